@@ -1,0 +1,120 @@
+#include "app/command_map.h"
+
+namespace kavrin {
+
+namespace {
+using K = TKavrinF;
+constexpr TKavrinF::Handler none = nullptr;
+
+MenuRow menu(const char* parent, const char* name, const char* caption, int picture = -1)
+{
+    return {parent, name, caption, "", picture, none, true};
+}
+MenuRow separator(const char* parent, const char* name) { return {parent, name, "-", "", -1, none}; }
+} // namespace
+
+const std::vector<MenuRow>& menuRows()
+{
+    static const std::vector<MenuRow> rows = {
+        menu("", "File1", "&File"),
+        {"File1", "Open1", "&Open...", "", 1, &K::Open1Click},
+        {"File1", "Save1", "&Save", "", 2, &K::Save1Click},
+        {"File1", "SaveAs1", "&Save As...", "", -1, &K::SaveAs1Click},
+        {"File1", "Close1", "&Close", "", 6, &K::Close1Click},
+        separator("File1", "N7"),
+        {"File1", "ImportCSV1", "Import CSV...", "", -1, none},
+        {"File1", "ImportTXT1", "Import TXT...", "", -1, none},
+        separator("File1", "N1"),
+        {"File1", "Exit1", "E&xit", "", -1, &K::Exit1Click},
+
+        menu("", "Insert2", "&Insert"),
+        menu("Insert2", "Bitmap1", "Bitmap", 20),
+        {"Bitmap1", "CharacterAligned1", "&Character Aligned", "Ctrl+M", -1, none},
+        {"Bitmap1", "LeftAligned1", "&Left Aligned", "", -1, none},
+        {"Bitmap1", "RightAligned1", "&Right Aligned", "", -1, none},
+        menu("Insert2", "HotspotsBitmap1", "&Hotspots Bitmap", 24),
+        {"HotspotsBitmap1", "CharacterAligned2", "&Character Aligned", "", -1, none},
+        {"HotspotsBitmap1", "LeftAligned2", "&Left Aligned", "", -1, none},
+        {"HotspotsBitmap1", "RightAligned2", "&Right Aligned", "", -1, none},
+        {"Insert2", "LineBreak1", "&Line Break", "", -1, none},
+        {"Insert2", "ParaDefault1", "Para Default", "F6", -1, none},
+        {"Insert2", "Box1", "&Box", "", 18, none},
+        menu("Insert2", "Border1", "Border"),
+        {"Border1", "Bottom1", "&Bottom", "F7", 14, none},
+        {"Border1", "Left2", "&Left", "", 15, none},
+        {"Border1", "Right2", "&Right", "", 16, none},
+        {"Border1", "Top1", "&Top", "", 17, none},
+        {"Border1", "Bar1", "B&ar Left", "", -1, none},
+        menu("Insert2", "AlignParagraph1", "&Align Paragraph"),
+        {"AlignParagraph1", "Left1", "&Left", "", 10, none},
+        {"AlignParagraph1", "Center1", "&Center", "", 11, none},
+        {"AlignParagraph1", "Right1", "&Right", "", 12, none},
+        {"AlignParagraph1", "Justify1", "&Justify", "", 13, none},
+        separator("AlignParagraph1", "N8"),
+        {"AlignParagraph1", "IndentLeft1", "Indent Left", "", -1, none},
+        {"AlignParagraph1", "IndentRight1", "Indent Right", "", -1, none},
+        {"Insert2", "SmallCaps1", "&Small Caps", "", -1, none},
+        menu("Insert2", "Table1", "&Table"),
+        {"Table1", "Table2", "&Table...", "Ctrl+Alt+T", -1, none},
+        {"Table1", "Cell1", "&Cell", "Ctrl+Alt+C", -1, none},
+        {"Table1", "Row1", "&Row", "Ctrl+R", -1, none},
+        separator("Insert2", "N5"),
+        {"Insert2", "Bold1", "&Bold", "Ctrl+B", 3, none},
+        {"Insert2", "Italic1", "&Italic", "Ctrl+I", 4, none},
+        {"Insert2", "Underline1", "&Underline", "Ctrl+U", 5, none},
+        {"Insert2", "Format1", "&Format", "F5", 9, none},
+        separator("Insert2", "N2"),
+        {"Insert2", "window21", ">window", "", -1, none},
+        {"Insert2", "mainwindow1", ">main window", "", -1, none},
+
+        menu("", "Topic1", "&Topic"),
+        {"Topic1", "Append1", "&Append", "F3", -1, &K::doTopicClick},
+        {"Topic1", "Insert1", "&Insert", "Shift+F3", -1, &K::Insert1Click},
+        {"Topic1", "Delete1", "&Delete", "Ctrl+F3", -1, &K::Delete1Click},
+        separator("Topic1", "N4"),
+        {"Topic1", "GetTopic", "Get Topic &Text", "F4", -1, &K::getTopicClick},
+
+        menu("", "Utilities1", "&Utilities"),
+        {"Utilities1", "ShapeEditor1", "&Hotspot Editor", "", -1, none, false, true},
+        {"Utilities1", "ProjectEditor1", "&Project Editor", "", -1, none, false, true},
+        menu("Utilities1", "Set1", "&Set"),
+        {"Set1", "SetHotspotEditor1", "&Hotspot Editor", "", -1, none},
+        {"Set1", "ProjectEditor2", "&Project Editor", "", -1, none},
+        separator("Utilities1", "N6"),
+        {"Utilities1", "HC31Compiler1", "HC31 Compiler", "", -1, none},
+        {"Utilities1", "ContentsFile1", "&Contents File", "", -1, none},
+
+        menu("", "Help1", "&Help"),
+        {"Help1", "Contents1", "&Contents", "F1", 19, &K::Contents1Click},
+        separator("Help1", "N3"),
+        {"Help1", "About1", "&About", "", -1, &K::About1Click},
+    };
+    return rows;
+}
+
+const std::vector<ToolRow>& toolRows()
+{
+    static const std::vector<ToolRow> rows = {
+        {"ToolButton1", ToolRow::Separator, -1, none},
+        {"doOpen", ToolRow::Button, 1, &K::Open1Click},
+        {"doSave", ToolRow::Button, 2, &K::Save1Click},
+        {"ToolButton2", ToolRow::Separator, -1, none},
+        {"doBold", ToolRow::Button, 3, none},
+        {"doItalic", ToolRow::Button, 4, none},
+        {"doUnderline", ToolRow::Button, 5, none},
+        {"doFormat", ToolRow::Button, 9, none},
+        {"ToolButton3", ToolRow::Separator, -1, none},
+        {"doBullets", ToolRow::Button, 7, none},
+        {"doNumbers", ToolRow::Button, 8, none},
+        {"ToolButton4", ToolRow::Separator, -1, none},
+        {"fontface", ToolRow::Box, -1, none, 97},
+        {"ToolButton5", ToolRow::Separator, -1, none},
+        {"fontsize", ToolRow::Box, -1, none, 57},
+        {"ToolButton6", ToolRow::Separator, -1, none},
+        {"fontcolors", ToolRow::Box, -1, none, 89},
+        {"ToolButton8", ToolRow::Separator, -1, none},
+    };
+    return rows;
+}
+
+} // namespace kavrin

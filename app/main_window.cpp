@@ -1,0 +1,313 @@
+#include "app/main_window.h"
+
+#include "app/command_map.h"
+#include "app/pictures.h"
+#include "markup/markup_lists.h"
+#include "platform/help_viewer.h"
+#include "platform/messages.h"
+#include "platform/program_folder.h"
+#include "topics/topic_model.h"
+#include "topics/topic_view.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kavrin {
+
+namespace {
+
+QFont sansFont(bool bold)
+{
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "DejaVu Sans", "Sans Serif"});
+    font.setPixelSize(13);
+    font.setBold(bold);
+    return font;
+}
+
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// The toolbar shows pictures only and gives no hints.
+class NoHints : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
+};
+
+QIcon colourSwatch(const NamedColour& colour)
+{
+    QPixmap pixmap(16, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(QRect(0, 0, 15, 11), QColor(colour.red, colour.green, colour.blue));
+    painter.setPen(QColor(64, 64, 64));
+    painter.drawRect(QRect(0, 0, 15, 11));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TKavrinF::TKavrinF(Services services, QWidget* parent)
+    : QMainWindow(parent), services_(services), runner_(services.dialogs)
+{
+    setObjectName("KavrinF");
+    OpenDialog1 = {"Text Files|*.txt|Bitmap Files|*.bmp|HotSpot Files|*.shg|Program Files|*.exe|"
+                   "Comma Seperated Values|*.csv",
+                   1, "txt", "Open", {}};
+    SaveDialog1 = {"Text Files|*.txt|Topic Files|*.tpc", 1, "txt", "Save As", {}};
+    model_ = new TopicModel(tree_, this);
+    buildLayout();
+    buildCommands();
+    connectPanel();
+    FormCreate();
+}
+
+TKavrinF::~TKavrinF() = default;
+
+void TKavrinF::buildLayout()
+{
+    setWindowTitle(msg::startCaption);
+    setFont(sansFont(false));
+    resize(618, 473);
+    move(107, 72);
+
+    Splitter1 = named(new QSplitter(Qt::Horizontal, this), "Splitter1");
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+
+    Topics = named(new TopicView(Splitter1), "Topics");
+    Topics->setModel(model_);
+    Topics->setHeaderHidden(true);
+    Topics->setRootIsDecorated(false);
+    Topics->setIndentation(19);
+    Topics->setUniformRowHeights(true);
+    Topics->setIconSize(QSize(16, 16));
+    Topics->setFont(sansFont(true));
+    Topics->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    Topics->setSelectionMode(QAbstractItemView::SingleSelection);
+    Topics->setDragEnabled(true);
+    Topics->setAcceptDrops(true);
+    Topics->setDragDropMode(QAbstractItemView::DragDrop);
+    Topics->setDefaultDropAction(Qt::MoveAction);
+    QPalette treePalette = Topics->palette();
+    treePalette.setColor(QPalette::Base, Qt::white);
+    treePalette.setColor(QPalette::Text, Qt::blue);
+    // The selection stays highlighted while the tree has no focus.
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        treePalette.setColor(QPalette::Inactive, role, treePalette.color(QPalette::Active, role));
+    Topics->setPalette(treePalette);
+
+    Panel2 = named(new QWidget(Splitter1), "Panel2");
+    auto* right = new QVBoxLayout(Panel2);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    Splitter1->setSizes({145, 618 - 145 - 3});
+    Splitter1->setStretchFactor(1, 1);
+
+    Panel3 = named(new QFrame(Panel2), "Panel3");
+    Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel3->setFixedHeight(105);
+    right->addWidget(Panel3);
+
+    QPalette labelPalette;
+    labelPalette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    auto label = [&](const char* name, const char* text, int x, int y) {
+        auto* l = named(new QLabel(text, Panel3), name);
+        l->setFont(sansFont(true));
+        l->setPalette(labelPalette);
+        l->move(x, y + 3);
+        return l;
+    };
+    auto edit = [&](const char* name, int x, int y, int width, bool bold) {
+        auto* e = named(new QLineEdit(Panel3), name);
+        e->setGeometry(x, y, width, 21);
+        e->setFont(sansFont(bold));
+        return e;
+    };
+    Label1 = label("Label1", "Title", 8, 8);
+    TopicTitle = edit("TopicTitle", 64, 8, 369, true);
+    Label2 = label("Label2", "ID", 8, 40);
+    TopicID = edit("TopicID", 64, 40, 185, false);
+    QPalette idPalette = TopicID->palette();
+    idPalette.setColor(QPalette::Base, QColor(192, 220, 192));
+    TopicID->setPalette(idPalette);
+    Label4 = label("Label4", "Browse", 264, 40);
+    Browse = edit("Browse", 328, 40, 105, true);
+    Label3 = label("Label3", "Keys", 8, 72);
+    Keywords = edit("Keywords", 64, 72, 369, true);
+
+    Panel1 = named(new QFrame(Panel2), "Panel1");
+    Panel1->setFrameStyle(QFrame::NoFrame);
+    Panel1->setFixedHeight(33);
+    right->addWidget(Panel1);
+    cboLib = named(new QComboBox(Panel1), "cboLib");
+    cboLib->setGeometry(16, 4, 145, 24);
+    cboLib->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    Editor = named(new QPlainTextEdit(Panel2), "Editor");
+    Editor->setFont(sansFont(true));
+    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Editor->setTabChangesFocus(false);
+    right->addWidget(Editor, 1);
+
+    ToolBar1 = named(new QToolBar(this), "ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar1->setMinimumHeight(29);
+    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(ToolBar1);
+
+    fontface = named(new QComboBox(ToolBar1), "fontface");
+    fontface->setEditable(true);
+    for (const auto face : fontFaces)
+        fontface->addItem(QString::fromLatin1(face.data(), static_cast<qsizetype>(face.size())));
+    fontsize = named(new QComboBox(ToolBar1), "fontsize");
+    fontsize->setEditable(true);
+    for (const auto size : fontSizes)
+        fontsize->addItem(QString::fromLatin1(size.data(), static_cast<qsizetype>(size.size())));
+    fontcolors = named(new QComboBox(ToolBar1), "fontcolors");
+    for (const auto& colour : colours)
+        fontcolors->addItem(colourSwatch(colour), QString::fromLatin1(colour.name.data(),
+                                                                      static_cast<qsizetype>(colour.name.size())));
+    for (QComboBox* box : {fontface, fontsize, fontcolors})
+        box->setInsertPolicy(QComboBox::NoInsert);
+
+    // Keyboard order: the panel's boxes, the editor, the library list, the tree, the toolbar.
+    QWidget::setTabOrder(TopicTitle, Keywords);
+    QWidget::setTabOrder(Keywords, Browse);
+    QWidget::setTabOrder(Browse, TopicID);
+    QWidget::setTabOrder(TopicID, Editor);
+    QWidget::setTabOrder(Editor, cboLib);
+    QWidget::setTabOrder(cboLib, Topics);
+    QWidget::setTabOrder(Topics, fontface);
+    QWidget::setTabOrder(fontface, fontsize);
+    QWidget::setTabOrder(fontsize, fontcolors);
+}
+
+QAction* TKavrinF::makeAction(const char* name, const char* caption, const char* shortcut, int pictureIndex,
+                              Handler handler)
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    if (*shortcut)
+        a->setShortcut(QKeySequence(shortcut));
+    if (pictureIndex >= 0)
+        a->setIcon(picture(pictureIndex));
+    if (handler)
+        connect(a, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+    actions_[name] = a;
+    return a;
+}
+
+void TKavrinF::buildCommands()
+{
+    std::map<QString, QMenu*> menus;
+    for (const MenuRow& row : menuRows()) {
+        QMenu* parent = *row.parent ? menus.at(row.parent) : nullptr;
+        if (row.submenu) {
+            QMenu* m = parent ? parent->addMenu(row.caption) : menuBar()->addMenu(row.caption);
+            m->setObjectName(row.name);
+            m->menuAction()->setObjectName(QString(row.name) + "Action");
+            if (row.picture >= 0)
+                m->setIcon(picture(row.picture));
+            menus[row.name] = m;
+        } else if (QString(row.caption) == "-") {
+            parent->addSeparator()->setObjectName(row.name);
+        } else {
+            QAction* a = makeAction(row.name, row.caption, row.shortcut, row.picture, row.handler);
+            a->setEnabled(!row.disabledAtStart);
+            parent->addAction(a);
+        }
+    }
+
+    auto* noHints = new NoHints(ToolBar1);
+    for (const ToolRow& row : toolRows()) {
+        QAction* a = nullptr;
+        switch (row.kind) {
+        case ToolRow::Separator: {
+            auto* gap = named(new QWidget(ToolBar1), row.name);
+            gap->setFixedWidth(8);
+            a = ToolBar1->addWidget(gap);
+            a->setObjectName(QString(row.name) + "Action");
+            continue;
+        }
+        case ToolRow::Button:
+            a = makeAction(row.name, row.name, "", row.picture, row.handler);
+            ToolBar1->addAction(a);
+            break;
+        case ToolRow::Box: {
+            auto* box = ToolBar1->findChild<QComboBox*>(row.name);
+            box->setFixedWidth(row.width);
+            a = ToolBar1->addWidget(box);
+            a->setObjectName(QString(row.name) + "Action");
+            break;
+        }
+        }
+        if (QWidget* w = ToolBar1->widgetForAction(a))
+            w->installEventFilter(noHints);
+    }
+
+    libpopup = named(new QMenu(this), "libpopup");
+    libpopup->addAction(makeAction("Add1", "&Add", "", -1, nullptr));
+    libpopup->addAction(makeAction("Delete2", "&Delete", "", -1, nullptr));
+    connect(cboLib, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { libpopup->popup(cboLib->mapToGlobal(at)); });
+}
+
+QAction* TKavrinF::action(const QString& name) const
+{
+    const auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void TKavrinF::runCommand(Handler handler)
+{
+    runner_.run([this, handler] { (this->*handler)(); });
+}
+
+void TKavrinF::FormCreate()
+{
+    programFolder_ = kavrin::programFolder();
+    topicFileName_.clear();
+    fontcolors->setCurrentIndex(0);
+    fontsize->setCurrentIndex(0);
+    fontface->setCurrentIndex(defaultFontFace);
+    numberingCounter_ = 1;
+}
+
+void TKavrinF::Exit1Click()
+{
+    close();
+    QCoreApplication::quit();
+}
+
+void TKavrinF::About1Click() { services_.dialogs.message(msg::aboutText); }
+
+void TKavrinF::Contents1Click()
+{
+    const QString helpFile = programFolder_ + "Kavrin.hlp";
+    qApp->setProperty("helpFile", helpFile);
+    if (services_.help.showContents(helpFile))
+        services_.help.jumpId(helpFile, "Kavrin");
+}
+
+} // namespace kavrin

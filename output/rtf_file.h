@@ -1,0 +1,34 @@
+#pragma once
+// Writes the RTF topic file beside the topic file: reads the RTF header file, builds the file from the
+// tree and replaces the RTF topic file whole. Failures throw KavrinError; nothing is written then.
+#include "topics/topic_tree.h"
+
+#include <QString>
+#include <string>
+
+namespace kavrin {
+
+enum class RtfResult {
+    Written,
+    NoTopics,              // nothing written; an earlier RTF topic file stays as it was
+    WouldReplaceTopicFile, // the topic file's own extension is ".rtf"; nothing written
+    NoFileName,            // the topic file has no name yet; nothing written
+};
+
+// The header is read first, even when the tree has no topics ("Cannot open file %s"); a topic node with
+// fewer than five field nodes gives the list-index error; an output that cannot be created gives
+// "Cannot create file %s" with the output name.
+RtfResult writeRtfTopicFile(const QString& topicFileName, const QString& headingFileName, const TopicTree& tree);
+
+QString rtfFileName(const QString& topicFileName);
+
+namespace msg {
+// Shown in a plain message box when the RTF topic file would take the topic file's place.
+inline std::string rtfWouldReplaceTopicFile(const std::string& topicFile)
+{
+    return "The RTF topic file was not written: it would replace the topic file " + topicFile +
+           ". Save the topic file with another extension, such as .txt or .tpc.";
+}
+} // namespace msg
+
+} // namespace kavrin

@@ -1,0 +1,45 @@
+#pragma once
+// What the windows ask of the author: file dialogs and message boxes. The program uses QtDialogs; tests
+// answer from a script and read back every question.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kavrin {
+
+// A file dialog as the windows describe it: the filter in the form "Text Files|*.txt|Topic Files|*.tpc"
+// and the picked entry numbered from 1. The dialog keeps the entry and folder last chosen in it.
+struct FileDialog {
+    QString filter;
+    int filterIndex = 1;
+    QString defaultExt;
+    QString title;
+    QString folder;
+};
+
+// "Text Files|*.txt|Bitmaps|*.bmp;*.dib" -> {"Text Files (*.txt)", "Bitmaps (*.bmp *.dib)"}
+QStringList qtNameFilters(const QString& filter);
+
+enum class Answer { Yes, No, Closed };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // An empty result means the author cancelled.
+    virtual QString openFile(FileDialog& dialog) = 0;
+    virtual QStringList openFiles(FileDialog& dialog) = 0;
+    virtual QString saveFile(FileDialog& dialog) = 0;
+
+    // Titled "Kavrin", no icon, OK.
+    virtual void message(const QString& text) = 0;
+    // Titled "Error", error icon, OK.
+    virtual void errorMessage(const QString& text) = 0;
+    // A failed platform operation: titled "Kavrin", error icon, OK.
+    virtual void errorBox(const QString& text) = 0;
+    // Titled "Confirm", "&Yes" (default) and "&No"; Escape answers No.
+    virtual Answer confirm(const QString& text) = 0;
+    virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) = 0;
+};
+
+} // namespace kavrin

@@ -1,0 +1,29 @@
+#include "platform/editor_text.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace kavrin {
+
+QString toEditorText(std::string_view bytes)
+{
+    QString text = fromCp1252(bytes);
+    text.replace("\r\n", "\n");
+    return text;
+}
+
+Cp1252Text fromEditorText(const QString& text)
+{
+    QString crlf = text;
+    crlf.replace("\n", "\r\n");
+    return toCp1252(crlf);
+}
+
+void insertAtCaret(QPlainTextEdit& editor, std::string_view bytes)
+{
+    QTextCursor cursor = editor.textCursor();
+    cursor.insertText(toEditorText(bytes));
+    editor.setTextCursor(cursor);
+}
+
+} // namespace kavrin

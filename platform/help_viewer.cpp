@@ -1,0 +1,45 @@
+#include "platform/help_viewer.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace kavrin {
+
+QtHelpViewer::QtHelpViewer() = default;
+QtHelpViewer::~QtHelpViewer() = default;
+
+bool QtHelpViewer::showContents(const QString& helpFile)
+{
+    QFile file(helpFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // The viewer speaks for itself about a missing help file.
+        QMessageBox::warning(nullptr, "Kavrin Help", "Cannot find the help file " + helpFile + ".");
+        return false;
+    }
+    if (!browser_) {
+        browser_ = std::make_unique<QTextBrowser>();
+        browser_->setObjectName("HelpViewer");
+        browser_->setOpenLinks(true);
+        browser_->resize(560, 480);
+    }
+    if (loaded_ != helpFile) {
+        browser_->setHtml(QString::fromUtf8(file.readAll()));
+        loaded_ = helpFile;
+    }
+    browser_->setWindowTitle("Kavrin Help");
+    browser_->show();
+    browser_->raise();
+    browser_->activateWindow();
+    return true;
+}
+
+void QtHelpViewer::jumpId(const QString& helpFile, const QString& topicId)
+{
+    if (!browser_ || loaded_ != helpFile)
+        return;
+    browser_->scrollToAnchor(topicId);
+}
+
+} // namespace kavrin

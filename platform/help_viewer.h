@@ -1,0 +1,32 @@
+#pragma once
+// The program's own help: a help file shown at a topic ID.
+#include <QString>
+#include <memory>
+
+class QTextBrowser;
+
+namespace kavrin {
+
+class HelpViewer {
+public:
+    virtual ~HelpViewer() = default;
+    // First the request to show the file's contents; then, when that succeeds, the jump to the topic.
+    virtual bool showContents(const QString& helpFile) = 0;
+    virtual void jumpId(const QString& helpFile, const QString& topicId) = 0;
+};
+
+// Shows a help file of HTML text in a window of its own; topics are the file's anchors.
+class QtHelpViewer : public HelpViewer {
+public:
+    QtHelpViewer();
+    ~QtHelpViewer() override;
+    bool showContents(const QString& helpFile) override;
+    void jumpId(const QString& helpFile, const QString& topicId) override;
+    QTextBrowser* window() const { return browser_.get(); }
+
+private:
+    std::unique_ptr<QTextBrowser> browser_;
+    QString loaded_;
+};
+
+} // namespace kavrin

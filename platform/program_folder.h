@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+namespace kavrin {
+
+// The folder of the running executable, ending in a path delimiter; the program's own files are named by
+// appending their bare names to it. Needs a QCoreApplication.
+QString programFolder();
+
+} // namespace kavrin

@@ -1,0 +1,90 @@
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "platform/file_name.h"
+#include "platform/text_lines.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavrin;
+using Lines = std::vector<std::string>;
+
+TEST(TextLines, SplitsAtEveryLineEndForm)
+{
+    const struct {
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"", {}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\n\r\nb", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {"\r\n\r\n", {"", ""}},
+        {"a\r\rb", {"a", "", "b"}},
+        {std::string("a\r\nb\0c\r\nd", 10), {"a", "b"}},
+        {std::string("\0abc", 4), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(splitLines(c.text), c.lines) << "text: " << c.text;
+}
+
+TEST(TextLines, JoinPutsCrLfAfterEveryLine)
+{
+    EXPECT_EQ(joinLines({}), "");
+    EXPECT_EQ(joinLines({""}), "\r\n");
+    EXPECT_EQ(joinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
+}
+
+TEST(TextLines, ReplaceAllDoesNotRescanItsOwnOutput)
+{
+    EXPECT_EQ(replaceAll("~~", "~", "~x"), "~x~x");
+    EXPECT_EQ(replaceAll("aaa", "aa", "b"), "ba");
+    EXPECT_EQ(replaceAll("", "~", "x"), "");
+}
+
+TEST(FileName, PartsUseEveryDelimiter)
+{
+    const struct {
+        std::string name, bare, folder, ext;
+    } cases[] = {
+        {"C:\\Help\\guide.txt", "guide.txt", "C:\\Help\\", ".txt"},
+        {"/home/a/guide.old.tpc", "guide.old.tpc", "/home/a/", ".tpc"},
+        {"C:guide", "guide", "C:", ""},
+        {"C:\\Help.v2\\guide", "guide", "C:\\Help.v2\\", ""},
+        {"guide.", "guide.", "", "."},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bareFileName(c.name), c.bare) << c.name;
+        EXPECT_EQ(folderPart(c.name), c.folder) << c.name;
+        EXPECT_EQ(extension(c.name), c.ext) << c.name;
+    }
+    EXPECT_EQ(replaceExtension("C:\\Help.v2\\guide", ".rtf"), "C:\\Help.v2\\guide.rtf");
+    EXPECT_EQ(replaceExtension("/a/guide.old.txt", ".rtf"), "/a/guide.old.rtf");
+}
+
+TEST(Codepage, EveryByteRoundTrips)
+{
+    for (int b = 0; b < 256; ++b) {
+        const auto back = unicodeToCp1252(cp1252ToUnicode(static_cast<unsigned char>(b)));
+        ASSERT_TRUE(back.has_value()) << b;
+        EXPECT_EQ(*back, b);
+    }
+    EXPECT_EQ(cp1252ToUnicode(0x80), U'\u20AC');
+    EXPECT_EQ(cp1252ToUnicode(0x81), U'\u0081');
+    EXPECT_FALSE(unicodeToCp1252(U'\u0100').has_value());
+    EXPECT_FALSE(unicodeToCp1252(U'\u0080').has_value()); // the euro sign owns byte 0x80
+    EXPECT_EQ(cp1252ToUtf8("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC");
+}
+
+TEST(ErrorBox, AppendsAFullStopOnlyAfterCharactersThatSortAfterIt)
+{
+    EXPECT_EQ(errorBoxText("Cannot open file /a/b.txt"), "Cannot open file /a/b.txt.");
+    EXPECT_EQ(errorBoxText("List index out of bounds (3)"), "List index out of bounds (3)");
+    EXPECT_EQ(errorBoxText("Invalid level (3) for item \"kw\""), "Invalid level (3) for item \"kw\"");
+    EXPECT_EQ(errorBoxText("Done."), "Done.");
+    EXPECT_EQ(errorBoxText("Cannot open file C:\\x\\"), "Cannot open file C:\\x\\.");
+    EXPECT_EQ(errorBoxText(""), "");
+}

@@ -1,0 +1,105 @@
+#include "platform/error.h"
+#include "topics/topic.h"
+#include "topics/topic_tree.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavrin;
+
+namespace {
+std::string titles(const TopicTree& tree)
+{
+    // A node whose row is stale is marked with "!".
+    std::string out;
+    const auto& top = tree.root().children;
+    for (std::size_t i = 0; i < top.size(); ++i)
+        out += top[i]->text + (top[i]->row == i ? " " : "! ");
+    return out;
+}
+
+void fiveTopics(TopicTree& tree)
+{
+    for (const char* t : {"A", "B", "C", "D", "E"})
+        tree.addAtEnd(nullptr, makeTopicNode({t, "", "", "gen", "", ""}));
+}
+} // namespace
+
+TEST(TopicTree, AddInsertAndRemoveKeepOrderAndRows)
+{
+    TopicTree tree;
+    fiveTopics(tree);
+    Node& b = *tree.root().children[1];
+    tree.addAtEnd(&b, std::make_unique<Node>("end"));
+    tree.insertBefore(b, std::make_unique<Node>("before B"));
+    EXPECT_EQ(titles(tree), "A before B B C D E end ");
+    tree.addAtEnd(&b.child(IdField), std::make_unique<Node>("field"));
+    EXPECT_EQ(b.childCount(), 6u);
+    EXPECT_EQ(b.child(5).text, "field");
+    tree.remove(*tree.root().children[0]);
+    EXPECT_EQ(titles(tree), "before B B C D E end ");
+    EXPECT_EQ(tree.firstTop()->text, "before B");
+}
+
+TEST(TopicTree, MoveBeforeTarget)
+{
+    const struct {
+        int node, target;
+        const char* result;
+    } cases[] = {
+        {3, 0, "D A B C E "}, // onto the first topic
+        {0, 3, "B C A D E "}, // downwards: lands just before the target
+        {1, 1, "A B C D E "}, // its own label
+        {1, 2, "A B C D E "}, // the topic right after it
+        {4, 3, "A B C E D "},
+    };
+    for (const auto& c : cases) {
+        TopicTree tree;
+        fiveTopics(tree);
+        Node& node = *tree.root().children[static_cast<std::size_t>(c.node)];
+        tree.moveBefore(node, *tree.root().children[static_cast<std::size_t>(c.target)]);
+        EXPECT_EQ(titles(tree), c.result) << c.node << " before " << c.target;
+        EXPECT_EQ(node.childCount(), 5u);
+    }
+}
+
+TEST(TopicTree, MoveIntoItsOwnSubtreeChangesNothing)
+{
+    TopicTree tree;
+    fiveTopics(tree);
+    Node& a = *tree.root().children[0];
+    tree.moveBefore(a, a.child(BodyField));
+    EXPECT_EQ(titles(tree), "A B C D E ");
+    EXPECT_EQ(a.childCount(), 5u);
+}
+
+TEST(TopicTree, NavigationAndLevels)
+{
+    TopicTree tree;
+    fiveTopics(tree);
+    Node& a = *tree.root().children[0];
+    EXPECT_EQ(tree.level(a), 0);
+    EXPECT_EQ(tree.level(a.child(BodyField)), 1);
+    EXPECT_EQ(tree.nextSibling(a)->text, "B");
+    EXPECT_EQ(tree.nextSibling(*tree.root().children[4]), nullptr);
+    EXPECT_EQ(tree.nextSibling(a.child(BodyField)), nullptr);
+    EXPECT_TRUE(isCompleteTopic(tree, a));
+    EXPECT_FALSE(isCompleteTopic(tree, a.child(IdField)));
+    TopicTree empty;
+    EXPECT_EQ(empty.firstTop(), nullptr);
+}
+
+TEST(TopicTree, MissingChildIsTheListIndexError)
+{
+    TopicTree tree;
+    Node& short3 = tree.addAtEnd(nullptr, std::make_unique<Node>("short"));
+    short3.addChild("id");
+    short3.addChild("kw");
+    short3.addChild("gen");
+    EXPECT_FALSE(isCompleteTopic(tree, short3));
+    try {
+        readTopic(short3);
+        FAIL();
+    } catch (const KavrinError& e) {
+        EXPECT_EQ(e.message(), "List index out of bounds (3)");
+    }
+}

@@ -1,0 +1,92 @@
+#include "app/command_map.h"
+#include "support/main_window_fixture.h"
+
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QToolBar>
+
+using namespace kavrin;
+using namespace kavrin::test;
+
+using StartUp = MainWindowTest;
+
+TEST_F(StartUp, WindowOpensInItsFirstState)
+{
+    EXPECT_EQ(window->windowTitle(), "Kavrin 8");
+    EXPECT_EQ(window->model().rowCount(), 0);
+    EXPECT_TRUE(window->topicFileName().isEmpty());
+    EXPECT_FALSE(window->action("ShapeEditor1")->isEnabled());
+    EXPECT_FALSE(window->action("ProjectEditor1")->isEnabled());
+    EXPECT_EQ(window->fontface->currentText(), "Arial");
+    EXPECT_EQ(window->fontsize->currentText(), "10");
+    EXPECT_EQ(window->fontcolors->currentIndex(), 0);
+    EXPECT_EQ(window->fontcolors->currentText(), "Black");
+    EXPECT_EQ(window->fontface->count(), 11);
+    EXPECT_EQ(window->fontcolors->count(), 16);
+    EXPECT_TRUE(window->Editor->toPlainText().isEmpty());
+    EXPECT_TRUE(window->programFolder().endsWith('/'));
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
+TEST_F(StartUp, EveryCommandOfTheMapIsThereByName)
+{
+    for (const MenuRow& row : menuRows()) {
+        if (row.submenu) {
+            auto* menu = window->findChild<QMenu*>(row.name);
+            ASSERT_NE(menu, nullptr) << row.name;
+            EXPECT_EQ(menu->title(), row.caption);
+        } else if (QString(row.caption) != "-") {
+            auto* a = window->findChild<QAction*>(row.name);
+            ASSERT_NE(a, nullptr) << row.name;
+            EXPECT_EQ(a->text(), row.caption);
+            EXPECT_EQ(a->shortcut(), QKeySequence(row.shortcut)) << row.name;
+            EXPECT_EQ(a->icon().isNull(), row.picture < 0) << row.name;
+        }
+    }
+    QStringList menus;
+    for (QAction* a : window->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, QStringList({"&File", "&Insert", "&Topic", "&Utilities", "&Help"}));
+    for (const char* name : {"doOpen", "doSave", "doBold", "doItalic", "doUnderline", "doFormat", "doBullets",
+                             "doNumbers", "Add1", "Delete2"})
+        EXPECT_NE(window->findChild<QAction*>(name), nullptr) << name;
+    for (const char* name : {"ToolBar1", "Topics", "Splitter1", "Panel2", "Panel3", "Label1", "TopicTitle", "Label2",
+                             "TopicID", "Label4", "Browse", "Label3", "Keywords", "Panel1", "cboLib", "Editor",
+                             "fontface", "fontsize", "fontcolors", "libpopup", "ToolButton1", "ToolButton8"})
+        EXPECT_NE(window->findChild<QWidget*>(name), nullptr) << name;
+}
+
+TEST_F(StartUp, KeyboardOrderRunsThroughThePanelFirst)
+{
+    QStringList order;
+    QWidget* w = window->TopicTitle;
+    for (int i = 0; i < 7; ++i) {
+        order << w->objectName();
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus || !w->isVisible())
+            w = w->nextInFocusChain();
+    }
+    EXPECT_EQ(order, QStringList({"TopicTitle", "Keywords", "Browse", "TopicID", "Editor", "cboLib", "Topics"}));
+}
+
+using ShellCommands = MainWindowTest;
+
+TEST_F(ShellCommands, AboutNamesTheProgram)
+{
+    trigger("About1");
+    ASSERT_EQ(dialogs.texts("message").size(), 1);
+    EXPECT_TRUE(dialogs.texts("message").first().startsWith("Kavrin 8"));
+}
+
+TEST_F(ShellCommands, HelpContentsShowsTheProgramsHelpAtItsTopic)
+{
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    const QString file = window->programFolder() + "Kavrin.hlp";
+    EXPECT_EQ(help.requests, QStringList({"contents " + file, "jump " + file + " Kavrin"}));
+    EXPECT_EQ(qApp->property("helpFile").toString(), file);
+    EXPECT_TRUE(QFile::exists(file)) << "the help file goes with the program";
+}

@@ -1,0 +1,10 @@
+// Tests of the platform layer need a QCoreApplication for the program folder and for starting processes.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A main window with scripted dialogs and a temporary folder, shown offscreen.
+#include "app/main_window.h"
+#include "support/scripted_dialogs.h"
+#include "topics/topic_model.h"
+#include "topics/topic_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kavrin::test {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<TKavrinF>(Services{dialogs, help});
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void trigger(const char* name)
+    {
+        QAction* a = window->action(name);
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    static void writeFile(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    static QByteArray readFile(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QWidget* focused() const { return QApplication::focusWidget(); }
+
+    ScriptedDialogs dialogs;
+    RecordingHelpViewer help;
+    QTemporaryDir dir;
+    std::unique_ptr<TKavrinF> window;
+};
+
+} // namespace kavrin::test

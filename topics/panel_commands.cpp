@@ -1,0 +1,270 @@
+// The editing panel and the tree commands of the main window: show, commit, the Enter chain, Append, Insert,
+// Delete, drag and drop, link insertion and the tree pictures.
+#include "app/main_window.h"
+
+#include "platform/editor_text.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "topics/panel_text.h"
+#include "topics/topic.h"
+#include "topics/topic_file.h"
+#include "topics/topic_model.h"
+#include "topics/topic_view.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace kavrin {
+
+namespace {
+constexpr int enterKey = 13;
+
+std::string fieldName(const TopicTree& tree, const Node& node)
+{
+    static const char* const fields[] = {"ID", "keywords", "browse sequence", "heading", "body"};
+    if (tree.isTopLevel(node))
+        return "title";
+    if (tree.isTopLevel(*node.parent) && node.row < topicFieldCount)
+        return fields[node.row];
+    return "text";
+}
+} // namespace
+
+void TKavrinF::connectPanel()
+{
+    model_->setPictureLookup([this](const Node& node) {
+        return std::pair{TopicsGetImageIndex(node), TopicsGetSelectedIndex(node)};
+    });
+    model_->setLabelCheck([this](const Node& node, const QString& text) { return acceptLabel(node, text); });
+
+    auto run = [this](auto&& f) { runner_.run(f); };
+    connect(Topics->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, run] { run([this] { TopicsChange(); }); });
+    connect(Topics, &TopicView::leftClick, this, [this, run] { run([this] { TopicsClick(); }); });
+    connect(Topics, &TopicView::mouseDown, this,
+            [this, run](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
+                run([&] { TopicsMouseDown(b, m, p); });
+            });
+    connect(Topics, &TopicView::mouseUp, this, [this, run](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
+        run([&] { TopicsMouseUp(b, m, p); });
+    });
+    connect(Topics, &TopicView::dragOver, this, [this](QObject* source, bool* accept) {
+        *accept = TopicsDragOver(source);
+    });
+    connect(Topics, &TopicView::dragDrop, this,
+            [this, run](QObject* source, QPoint p) { run([&] { TopicsDragDrop(source, p); }); });
+
+    for (QWidget* w : std::initializer_list<QWidget*>{TopicTitle, TopicID, Keywords, Editor})
+        w->installEventFilter(this);
+}
+
+bool TKavrinF::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    if (keyEvent->key() != Qt::Key_Return && keyEvent->key() != Qt::Key_Enter)
+        return false;
+    void (TKavrinF::*handler)(int&) = nullptr;
+    if (watched == TopicTitle)
+        handler = &TKavrinF::TopicTitleKeyPress;
+    else if (watched == TopicID)
+        handler = &TKavrinF::TopicIDKeyPress;
+    else if (watched == Keywords)
+        handler = &TKavrinF::KeywordsKeyPress;
+    else if (watched == Editor)
+        handler = &TKavrinF::EditorKeyPress;
+    if (!handler)
+        return false;
+    int key = enterKey;
+    runner_.run([&] { (this->*handler)(key); });
+    return key == 0;
+}
+
+Node* TKavrinF::selectedNode() const { return model_->node(Topics->currentIndex()); }
+
+void TKavrinF::selectNode(const Node* node)
+{
+    Topics->selectionModel()->setCurrentIndex(model_->indexOf(node), QItemSelectionModel::ClearAndSelect);
+}
+
+void TKavrinF::TopicsChange()
+{
+    const Node* node = selectedNode();
+    if (!node || !isCompleteTopic(tree_, *node))
+        return;
+    const PanelTexts panel = showTopic(readTopic(*node));
+    TopicTitle->setText(fromCp1252(panel.title));
+    TopicID->setText(fromCp1252(panel.id));
+    Keywords->setText(fromCp1252(panel.keywords));
+    Browse->setText(fromCp1252(panel.browse));
+    Editor->setPlainText(toEditorText(panel.body));
+}
+
+void TKavrinF::TopicsClick() { TopicsChange(); }
+
+std::optional<std::string> TKavrinF::acceptText(const QString& text, const std::string& field)
+{
+    const Cp1252Text bytes = toCp1252(text);
+    if (!bytes.ok()) {
+        services_.dialogs.message(fromUtf8(msg::notInCodePage(field, utf8(bytes.unmappable))));
+        return std::nullopt;
+    }
+    if (!fitsTopicFile(bytes.bytes)) {
+        services_.dialogs.message(fromUtf8(msg::cannotKeepText(field)));
+        return std::nullopt;
+    }
+    return bytes.bytes;
+}
+
+std::optional<std::string> TKavrinF::acceptLabel(const Node& node, const QString& text)
+{
+    return acceptText(text, fieldName(tree_, node));
+}
+
+void TKavrinF::getTopicClick()
+{
+    Node* node = selectedNode();
+    if (!node || !isCompleteTopic(tree_, *node))
+        return;
+    if (TopicTitle->text().isEmpty()) {
+        services_.dialogs.message(msg::noTopicTitle);
+        return;
+    }
+    // Convert every box first, then check the texts as they would be stored, so a refusal changes nothing.
+    PanelTexts panel;
+    const std::pair<QString, std::string*> boxes[] = {{TopicTitle->text(), &panel.title},
+                                                      {TopicID->text(), &panel.id},
+                                                      {Keywords->text(), &panel.keywords},
+                                                      {Browse->text(), &panel.browse}};
+    const char* const names[] = {"title", "ID", "keywords", "browse sequence"};
+    for (std::size_t i = 0; i < std::size(boxes); ++i) {
+        const Cp1252Text bytes = toCp1252(boxes[i].first);
+        if (!bytes.ok()) {
+            services_.dialogs.message(fromUtf8(msg::notInCodePage(names[i], utf8(bytes.unmappable))));
+            return;
+        }
+        *boxes[i].second = bytes.bytes;
+    }
+    const Cp1252Text body = fromEditorText(Editor->toPlainText());
+    if (!body.ok()) {
+        services_.dialogs.message(fromUtf8(msg::notInCodePage("body", utf8(body.unmappable))));
+        return;
+    }
+    panel.body = body.bytes;
+    const Topic topic = commitTopic(panel);
+    const std::pair<const std::string*, const char*> stored[] = {
+        {&topic.title, "title"}, {&topic.id, "ID"}, {&topic.keywords, "keywords"},
+        {&topic.browse, "browse sequence"}, {&topic.body, "body"}};
+    for (const auto& [text, name] : stored) {
+        if (!fitsTopicFile(*text)) {
+            services_.dialogs.message(fromUtf8(msg::cannotKeepText(name)));
+            return;
+        }
+    }
+    node->text = topic.title;
+    node->child(IdField).text = topic.id;
+    node->child(KeywordsField).text = topic.keywords;
+    node->child(BrowseField).text = topic.browse;
+    node->child(HeadingField).text = topic.heading;
+    node->child(BodyField).text = topic.body;
+    model_->textsChanged(*node);
+}
+
+void TKavrinF::addTopic(bool before)
+{
+    const Node* selected = selectedNode();
+    QModelIndex added;
+    if (before) {
+        if (!selected || !tree_.isTopLevel(*selected))
+            return;
+        added = model_->insertBefore(*selected, makeTopicNode(newTopic()));
+    } else {
+        // Whatever is selected, the new topic goes to the end of the topic list.
+        added = model_->addAtEnd(nullptr, makeTopicNode(newTopic()));
+    }
+    selectNode(model_->node(added));
+    TopicTitle->setFocus();
+}
+
+void TKavrinF::doTopicClick() { addTopic(false); }
+
+void TKavrinF::Insert1Click() { addTopic(true); }
+
+void TKavrinF::Delete1Click()
+{
+    if (Node* node = selectedNode(); node && tree_.isTopLevel(*node))
+        model_->remove(*node);
+}
+
+void TKavrinF::TopicTitleKeyPress(int& key)
+{
+    if (key != enterKey)
+        return;
+    key = 0;
+    if (TopicID->text().isEmpty())
+        TopicID->setText(TopicTitle->text().remove(' '));
+    getTopicClick();
+    Keywords->setFocus();
+}
+
+void TKavrinF::TopicIDKeyPress(int& key)
+{
+    if (key != enterKey)
+        return;
+    key = 0;
+    getTopicClick();
+    Keywords->setFocus();
+}
+
+void TKavrinF::KeywordsKeyPress(int& key)
+{
+    if (key != enterKey)
+        return;
+    key = 0;
+    getTopicClick();
+    Editor->setFocus();
+}
+
+void TKavrinF::EditorKeyPress(int& key)
+{
+    // The body is stored as it was before this Enter; the line end reaches the editor afterwards.
+    if (key == enterKey)
+        getTopicClick();
+}
+
+void TKavrinF::TopicsMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint)
+{
+    linkMode_ = button == Qt::RightButton && (modifiers & Qt::ShiftModifier) ? 1 : 0;
+}
+
+void TKavrinF::TopicsMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint point)
+{
+    if (button != Qt::RightButton)
+        return;
+    const Node* node = model_->node(Topics->labelAt(point));
+    if (!node)
+        return;
+    insertAtCaret(*Editor, linkText(node->text, node->child(IdField).text, linkMode_ == 1));
+}
+
+bool TKavrinF::TopicsDragOver(QObject* source) const { return qobject_cast<QTreeView*>(source) != nullptr; }
+
+void TKavrinF::TopicsDragDrop(QObject*, QPoint point)
+{
+    const Node* target = model_->node(Topics->labelAt(point));
+    Node* selected = selectedNode();
+    if (!target || !selected)
+        return;
+    // Only whole topics move, and only among topics, so every topic keeps its five field nodes.
+    if (!tree_.isTopLevel(*target) || !tree_.isTopLevel(*selected))
+        return;
+    model_->moveBefore(*selected, *target);
+}
+
+int TKavrinF::TopicsGetImageIndex(const Node& node) const { return nodePictures(tree_, node).first; }
+
+int TKavrinF::TopicsGetSelectedIndex(const Node& node) const { return nodePictures(tree_, node).second; }
+
+} // namespace kavrin

@@ -1,0 +1,30 @@
+#include "topics/topic.h"
+
+namespace kavrin {
+
+Topic newTopic() { return Topic{"name", "", "", "gen", "", "\\pard"}; }
+
+std::unique_ptr<Node> makeTopicNode(const Topic& topic)
+{
+    auto node = std::make_unique<Node>(topic.title);
+    for (const std::string* field : {&topic.id, &topic.keywords, &topic.browse, &topic.heading, &topic.body})
+        node->addChild(*field);
+    return node;
+}
+
+bool isCompleteTopic(const TopicTree& tree, const Node& node)
+{
+    return tree.isTopLevel(node) && node.childCount() == topicFieldCount;
+}
+
+Topic readTopic(const Node& node)
+{
+    return Topic{node.text,
+                 node.child(IdField).text,
+                 node.child(KeywordsField).text,
+                 node.child(BrowseField).text,
+                 node.child(HeadingField).text,
+                 node.child(BodyField).text};
+}
+
+} // namespace kavrin

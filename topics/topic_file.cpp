@@ -1,0 +1,60 @@
+#include "topics/topic_file.h"
+
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "platform/text_lines.h"
+
+#include <utility>
+
+namespace kavrin {
+
+std::string writeTopicFile(const TopicTree& tree)
+{
+    std::string out;
+    // Pre-order without recursion: (node, level) pairs, children pushed in reverse.
+    std::vector<std::pair<const Node*, std::size_t>> stack;
+    for (auto it = tree.root().children.rbegin(); it != tree.root().children.rend(); ++it)
+        stack.emplace_back(it->get(), 0);
+    while (!stack.empty()) {
+        const auto [node, level] = stack.back();
+        stack.pop_back();
+        out.append(level, '\t');
+        out += node->text;
+        out += "\r\n";
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+            stack.emplace_back(it->get(), level + 1);
+    }
+    return out;
+}
+
+void readTopicFile(std::string_view bytes, TopicTree& tree)
+{
+    tree.clear();
+    // path[k] is the last node made at level k on the way down to the previous node.
+    std::vector<Node*> path;
+    for (std::string& line : splitLines(bytes)) {
+        const std::size_t level = line.find_first_not_of("\t ") == std::string::npos ? line.size()
+                                                                                       : line.find_first_not_of("\t ");
+        std::string text = line.substr(level);
+        if (path.empty()) {
+            path.push_back(&tree.addAtEnd(nullptr, std::make_unique<Node>(std::move(text))));
+            continue;
+        }
+        if (level > path.size())
+            throw KavrinError(msg::invalidLevel(static_cast<long long>(level), cp1252ToUtf8(text)));
+        Node& parent = level == 0 ? tree.root() : *path[level - 1];
+        Node& node = tree.insert(parent, parent.childCount(), std::make_unique<Node>(std::move(text)));
+        path.resize(level);
+        path.push_back(&node);
+    }
+}
+
+bool fitsTopicFile(std::string_view text)
+{
+    if (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        return false;
+    return text.find_first_of("\r\n") == std::string_view::npos;
+}
+
+} // namespace kavrin

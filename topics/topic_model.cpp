@@ -1,0 +1,182 @@
+#include "topics/topic_model.h"
+
+#include "app/pictures.h"
+#include "platform/qt_text.h"
+
+#include <QHash>
+#include <QIcon>
+
+namespace kavrin {
+
+namespace {
+// One icon per picture pair, drawn normally and drawn selected, at every size the pictures come in.
+QIcon treeIcon(int normal, int selected)
+{
+    static QHash<int, QIcon> icons;
+    const int key = normal * pictureCount + selected;
+    if (const auto it = icons.constFind(key); it != icons.constEnd())
+        return *it;
+    QIcon icon;
+    for (const QSize& size : picture(normal).availableSizes())
+        icon.addPixmap(picture(normal).pixmap(size), QIcon::Normal);
+    for (const QSize& size : picture(selected).availableSizes())
+        icon.addPixmap(picture(selected).pixmap(size), QIcon::Selected);
+    return icons.insert(key, icon).value();
+}
+} // namespace
+
+TopicModel::TopicModel(TopicTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree) {}
+
+Node* TopicModel::node(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex TopicModel::indexOf(const Node* n) const
+{
+    if (!n || tree_.isRoot(*n))
+        return {};
+    return createIndex(static_cast<int>(n->row), 0, const_cast<Node*>(n));
+}
+
+const Node& TopicModel::parentNode(const QModelIndex& index) const
+{
+    const Node* n = node(index);
+    return n ? *n : tree_.root();
+}
+
+QModelIndex TopicModel::index(int row, int column, const QModelIndex& parent) const
+{
+    const Node& p = parentNode(parent);
+    if (column != 0 || row < 0 || static_cast<std::size_t>(row) >= p.childCount())
+        return {};
+    return createIndex(row, 0, p.children[static_cast<std::size_t>(row)].get());
+}
+
+QModelIndex TopicModel::parent(const QModelIndex& child) const
+{
+    const Node* n = node(child);
+    return n ? indexOf(n->parent) : QModelIndex();
+}
+
+int TopicModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    return static_cast<int>(parentNode(parent).childCount());
+}
+
+int TopicModel::columnCount(const QModelIndex&) const { return 1; }
+
+QVariant TopicModel::data(const QModelIndex& index, int role) const
+{
+    const Node* n = node(index);
+    if (!n)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return fromCp1252(n->text);
+    case Qt::DecorationRole: {
+        const auto [normal, selected] = pictures_ ? pictures_(*n) : std::pair{0, 0};
+        return treeIcon(normal, selected);
+    }
+    default:
+        return {};
+    }
+}
+
+bool TopicModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    Node* n = node(index);
+    if (!n || role != Qt::EditRole)
+        return false;
+    std::optional<std::string> text;
+    if (labelCheck_)
+        text = labelCheck_(*n, value.toString());
+    else if (const auto converted = toCp1252(value.toString()); converted.ok())
+        text = converted.bytes;
+    if (!text)
+        return false;
+    setText(*n, std::move(*text));
+    return true;
+}
+
+Qt::ItemFlags TopicModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+           Qt::ItemIsDropEnabled;
+}
+
+void TopicModel::rebuild(const std::function<void(TopicTree&)>& change)
+{
+    struct Reset {
+        TopicModel* model;
+        ~Reset() { model->endResetModel(); }
+    };
+    beginResetModel();
+    Reset reset{this};
+    change(tree_);
+}
+
+QModelIndex TopicModel::insertAt(Node& parent, std::size_t row, std::unique_ptr<Node> n)
+{
+    const int r = static_cast<int>(row);
+    beginInsertRows(indexOf(&parent), r, r);
+    Node& inserted = tree_.insert(parent, row, std::move(n));
+    endInsertRows();
+    return indexOf(&inserted);
+}
+
+QModelIndex TopicModel::addAtEnd(const Node* sibling, std::unique_ptr<Node> n)
+{
+    Node& parent = sibling ? *sibling->parent : tree_.root();
+    return insertAt(parent, parent.childCount(), std::move(n));
+}
+
+QModelIndex TopicModel::insertBefore(const Node& before, std::unique_ptr<Node> n)
+{
+    return insertAt(*before.parent, before.row, std::move(n));
+}
+
+void TopicModel::remove(Node& n)
+{
+    const int r = static_cast<int>(n.row);
+    beginRemoveRows(indexOf(n.parent), r, r);
+    tree_.remove(n);
+    endRemoveRows();
+}
+
+void TopicModel::moveBefore(Node& n, const Node& target)
+{
+    for (const Node* t = &target; t; t = t->parent)
+        if (t == &n)
+            return;
+    Node& to = *target.parent;
+    const int from = static_cast<int>(n.row);
+    const int dest = static_cast<int>(target.row);
+    if (n.parent == &to && (dest == from || dest == from + 1))
+        return; // already just before the target
+    beginMoveRows(indexOf(n.parent), from, from, indexOf(&to), dest);
+    tree_.moveBefore(n, target);
+    endMoveRows();
+}
+
+void TopicModel::setText(Node& n, std::string text)
+{
+    n.text = std::move(text);
+    const QModelIndex i = indexOf(&n);
+    emit dataChanged(i, i);
+}
+
+void TopicModel::textsChanged(const Node& n)
+{
+    const QModelIndex i = indexOf(&n);
+    emit dataChanged(i, i);
+    if (n.childCount() > 0)
+        emit dataChanged(index(0, 0, i), index(static_cast<int>(n.childCount()) - 1, 0, i));
+}
+
+} // namespace kavrin

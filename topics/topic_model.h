@@ -1,0 +1,58 @@
+#pragma once
+// Adapts the core topic tree in place for the tree view: an index points straight at its node, and every
+// change goes through here so the view hears of it once.
+#include "topics/topic_tree.h"
+
+#include <QAbstractItemModel>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kavrin {
+
+class TopicModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    // Picture indexes of a node, drawn normally and drawn selected.
+    using PictureLookup = std::function<std::pair<int, int>(const Node&)>;
+    // Turns an edited label into the node's new text, or refuses it (nothing).
+    using LabelCheck = std::function<std::optional<std::string>(const Node&, const QString&)>;
+
+    explicit TopicModel(TopicTree& tree, QObject* parent = nullptr);
+
+    TopicTree& tree() { return tree_; }
+    Node* node(const QModelIndex& index) const;
+    QModelIndex indexOf(const Node* node) const;
+
+    void setPictureLookup(PictureLookup lookup) { pictures_ = std::move(lookup); }
+    void setLabelCheck(LabelCheck check) { labelCheck_ = std::move(check); }
+
+    // Whole-tree changes (reading a file, clearing) are drawn once, when `change` ends, however it ends.
+    void rebuild(const std::function<void(TopicTree&)>& change);
+    QModelIndex addAtEnd(const Node* sibling, std::unique_ptr<Node> node);
+    QModelIndex insertBefore(const Node& before, std::unique_ptr<Node> node);
+    void remove(Node& node);
+    void moveBefore(Node& node, const Node& target);
+    void setText(Node& node, std::string text);
+    void textsChanged(const Node& node); // a node's text or its children's texts changed in place
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+
+private:
+    const Node& parentNode(const QModelIndex& index) const;
+    QModelIndex insertAt(Node& parent, std::size_t row, std::unique_ptr<Node> node);
+
+    TopicTree& tree_;
+    PictureLookup pictures_;
+    LabelCheck labelCheck_;
+};
+
+} // namespace kavrin

@@ -1,0 +1,62 @@
+#pragma once
+// The topic tree: an ordered forest of 8-bit text nodes, kept byte for byte. It is the one document of the
+// main window; the tree view adapts it in place.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kavrin {
+
+struct Node {
+    std::string text;
+    Node* parent = nullptr; // the tree's invisible root for a top-level node
+    std::size_t row = 0;    // position among the parent's children
+    std::vector<std::unique_ptr<Node>> children;
+
+    explicit Node(std::string t = {}) : text(std::move(t)) {}
+    ~Node(); // iterative, so a deep hand-made file cannot exhaust the stack
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    std::size_t childCount() const { return children.size(); }
+    // The child at that position; asking for one that does not exist is the list-index error.
+    Node& child(std::size_t index) const;
+    Node& addChild(std::string text);
+};
+
+class TopicTree {
+public:
+    TopicTree() = default;
+    TopicTree(const TopicTree&) = delete;
+    TopicTree& operator=(const TopicTree&) = delete;
+
+    const Node& root() const { return root_; }
+    Node& root() { return root_; }
+    bool isRoot(const Node& node) const { return &node == &root_; }
+    bool empty() const { return root_.children.empty(); }
+    std::size_t topCount() const { return root_.children.size(); }
+    Node* firstTop() const { return root_.children.empty() ? nullptr : root_.children.front().get(); }
+
+    // The new node becomes the last child of the sibling's parent; with no sibling the last top-level node.
+    Node& addAtEnd(const Node* sibling, std::unique_ptr<Node> node);
+    // The new node takes the given node's place; the given node and its followers move one place down.
+    Node& insertBefore(const Node& before, std::unique_ptr<Node> node);
+    Node& insert(Node& parent, std::size_t row, std::unique_ptr<Node> node);
+    void remove(Node& node);
+    // Takes the node with everything below it out and puts it just before the target, among the target's
+    // siblings. Moving a node before itself or into its own subtree changes nothing.
+    void moveBefore(Node& node, const Node& target);
+    void clear();
+
+    int level(const Node& node) const;
+    Node* nextSibling(const Node& node) const;
+    bool isTopLevel(const Node& node) const { return node.parent == &root_; }
+
+private:
+    std::unique_ptr<Node> take(Node& node);
+    static void renumber(Node& parent, std::size_t from);
+    Node root_;
+};
+
+} // namespace kavrin

@@ -1,0 +1,88 @@
+#include "topics/topic_view.h"
+
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace kavrin {
+
+namespace {
+const char* const dragFormat = "application/x-kavrin-topic-node";
+}
+
+TopicView::TopicView(QWidget* parent) : QTreeView(parent) {}
+
+QRect TopicView::labelRect(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.text = index.data().toString();
+    option.icon = index.data(Qt::DecorationRole).value<QIcon>();
+    option.decorationSize = iconSize();
+    option.font = font();
+    const QRect text = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int width = fontMetrics().horizontalAdvance(option.text) + 2 * margin;
+    return QRect(text.left(), text.top(), std::min(width, text.width()), text.height());
+}
+
+QModelIndex TopicView::labelAt(const QPoint& point) const
+{
+    const QModelIndex index = indexAt(point);
+    return labelRect(index).contains(point) ? index : QModelIndex();
+}
+
+void TopicView::mousePressEvent(QMouseEvent* event)
+{
+    emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
+    // The right button inserts links; it does not change the selected node.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void TopicView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton)
+        QTreeView::mouseReleaseEvent(event);
+    emit mouseUp(event->button(), event->modifiers(), event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        emit leftClick();
+}
+
+void TopicView::startDrag(Qt::DropActions)
+{
+    // The drop moves the node itself; nothing is removed here after the drag ends.
+    auto* drag = new QDrag(this);
+    auto* data = new QMimeData;
+    data->setData(dragFormat, {});
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
+void TopicView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void TopicView::dragMoveEvent(QDragMoveEvent* event)
+{
+    bool accept = false;
+    emit dragOver(event->source(), &accept);
+    if (accept)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TopicView::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    emit dragDrop(event->source(), event->position().toPoint());
+}
+
+} // namespace kavrin
