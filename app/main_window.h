@@ -86,6 +86,10 @@ public:
     void SaveAs1Click();
     void Close1Click();
 
+    // The RTF topic file, written after every save.
+    void CreateTopicFile();
+    void WriteRtfAfterSave();
+
     // The editing panel and the tree.
     void TopicsChange();
     void TopicsClick();

@@ -4,7 +4,6 @@
 #include "topics/topic_tree.h"
 
 #include <QString>
-#include <string>
 
 namespace kavrin {
 
@@ -21,14 +20,5 @@ enum class RtfResult {
 RtfResult writeRtfTopicFile(const QString& topicFileName, const QString& headingFileName, const TopicTree& tree);
 
 QString rtfFileName(const QString& topicFileName);
-
-namespace msg {
-// Shown in a plain message box when the RTF topic file would take the topic file's place.
-inline std::string rtfWouldReplaceTopicFile(const std::string& topicFile)
-{
-    return "The RTF topic file was not written: it would replace the topic file " + topicFile +
-           ". Save the topic file with another extension, such as .txt or .tpc.";
-}
-} // namespace msg
 
 } // namespace kavrin

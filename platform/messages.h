@@ -32,4 +32,11 @@ inline std::string notInCodePage(const std::string& field, const std::string& ch
            ". Nothing was changed.";
 }
 
+// A topic file whose own extension is ".rtf" would be replaced by its RTF topic file.
+inline std::string rtfWouldReplaceTopicFile(const std::string& topicFile)
+{
+    return "The RTF topic file was not written: it would replace the topic file " + topicFile +
+           ". Save the topic file with another extension, such as .txt or .tpc.";
+}
+
 } // namespace kavrin::msg

@@ -50,6 +50,7 @@ void TKavrinF::Save1Click()
         return;
     }
     writeTopicFile();
+    WriteRtfAfterSave();
 }
 
 void TKavrinF::SaveAs1Click()
@@ -59,6 +60,7 @@ void TKavrinF::SaveAs1Click()
         topicFileName_ = file;
         writeTopicFile();
         setCaptionFor(file);
+        WriteRtfAfterSave();
     }
     Editor->setFocus();
 }

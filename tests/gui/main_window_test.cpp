@@ -90,3 +90,11 @@ TEST_F(ShellCommands, HelpContentsShowsTheProgramsHelpAtItsTopic)
     EXPECT_EQ(qApp->property("helpFile").toString(), file);
     EXPECT_TRUE(QFile::exists(file)) << "the help file goes with the program";
 }
+
+TEST_F(ShellCommands, ExitEndsWithoutAskingAboutUnsavedTopics)
+{
+    trigger("Append1");
+    trigger("Exit1");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(dialogs.asked.empty());
+}

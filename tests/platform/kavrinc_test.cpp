@@ -1,6 +1,7 @@
 #include "output/rtf_file.h"
 #include "output/rtf_writer.h"
 #include "platform/files.h"
+#include "platform/messages.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
 #include "topics/topic_tree.h"

@@ -1,4 +1,5 @@
 #include "output/rtf_file.h"
+#include "platform/messages.h"
 
 #include "output/rtf_writer.h"
 #include "platform/error.h"
