@@ -1,6 +1,6 @@
 #include "output/rtf_writer.h"
 
-#include "platform/error.h"
+#include "support/error_of.h"
 #include "topics/topic.h"
 #include "topics/topic_tree.h"
 
@@ -199,12 +199,8 @@ TEST(RtfWriter, TopicWithMissingFieldsIsTheListIndexError)
         for (std::size_t i = 0; i < fields; ++i)
             broken.addChild("field");
         tree.addAtEnd(nullptr, makeTopicNode(note()));
-        try {
-            gatherTopics(tree);
-            ADD_FAILURE() << fields << " fields were accepted";
-        } catch (const KavrinError& error) {
-            EXPECT_EQ(error.message(), "List index out of bounds (" + std::to_string(fields) + ")");
-        }
+        EXPECT_EQ(test::errorOf([&] { gatherTopics(tree); }),
+                  "List index out of bounds (" + std::to_string(fields) + ")");
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/error.h"
+#include "support/error_of.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
 
@@ -124,12 +124,7 @@ TEST(TopicFile, LevelErrorStopsAndKeepsWhatWasRead)
     };
     for (const auto& c : cases) {
         TopicTree tree;
-        try {
-            readTopicFile(c.bytes, tree);
-            ADD_FAILURE() << "no error for " << c.bytes;
-        } catch (const KavrinError& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
+        EXPECT_EQ(test::errorOf([&] { readTopicFile(c.bytes, tree); }), c.message);
         EXPECT_EQ(outline(tree), c.kept);
     }
 }

@@ -1,4 +1,4 @@
-#include "platform/error.h"
+#include "support/error_of.h"
 #include "topics/topic.h"
 #include "topics/topic_tree.h"
 
@@ -96,10 +96,5 @@ TEST(TopicTree, MissingChildIsTheListIndexError)
     short3.addChild("kw");
     short3.addChild("gen");
     EXPECT_FALSE(isCompleteTopic(tree, short3));
-    try {
-        readTopic(short3);
-        FAIL();
-    } catch (const KavrinError& e) {
-        EXPECT_EQ(e.message(), "List index out of bounds (3)");
-    }
+    EXPECT_EQ(test::errorOf([&] { readTopic(short3); }), "List index out of bounds (3)");
 }

@@ -1,4 +1,4 @@
-#include "platform/error.h"
+#include "support/error_of.h"
 #include "platform/files.h"
 #include "platform/qt_text.h"
 
@@ -8,18 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace kavrin;
-
-namespace {
-std::string failure(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const KavrinError& e) {
-        return e.message();
-    }
-    return "<no error>";
-}
-} // namespace
+using test::errorOf;
 
 TEST(Files, ReadAndWriteWholeFilesByteForByte)
 {
@@ -38,14 +27,14 @@ TEST(Files, FailuresNameTheFullFileAndTouchNothing)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath("missing.txt");
-    EXPECT_EQ(failure([&] { readWholeFile(missing); }), "Cannot open file " + utf8(missing));
-    EXPECT_EQ(failure([&] { readWholeFile(dir.path()); }), "Cannot open file " + utf8(dir.path()));
+    EXPECT_EQ(errorOf([&] { readWholeFile(missing); }), "Cannot open file " + utf8(missing));
+    EXPECT_EQ(errorOf([&] { readWholeFile(dir.path()); }), "Cannot open file " + utf8(dir.path()));
 
     const QString noFolder = dir.filePath("no/such/out.txt");
-    EXPECT_EQ(failure([&] { writeWholeFile(noFolder, "x"); }), "Cannot create file " + utf8(noFolder));
+    EXPECT_EQ(errorOf([&] { writeWholeFile(noFolder, "x"); }), "Cannot create file " + utf8(noFolder));
     QDir(dir.path()).mkdir("folder.txt");
     const QString folder = dir.filePath("folder.txt");
-    EXPECT_EQ(failure([&] { writeWholeFile(folder, "x"); }), "Cannot create file " + utf8(folder));
+    EXPECT_EQ(errorOf([&] { writeWholeFile(folder, "x"); }), "Cannot create file " + utf8(folder));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList({"folder.txt"}))
         << "no temporary file is left behind";

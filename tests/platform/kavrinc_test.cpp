@@ -2,6 +2,7 @@
 #include "output/rtf_writer.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "support/test_files.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
 #include "topics/topic_tree.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 using namespace kavrin;
+using test::put;
 
 namespace {
 
@@ -38,13 +40,6 @@ Outcome kavrinc(const QStringList& args)
     run.out = process.readAllStandardOutput().toStdString();
     run.err = process.readAllStandardError().toStdString();
     return run;
-}
-
-void put(const QString& path, const std::string& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
 }
 
 const std::string header = "{\\rtf1\\ansi\n{\\fonttbl{\\f0 Tms Rmn;}{\\f1\\ftech Symbol;}}\n";

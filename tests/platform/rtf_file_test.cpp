@@ -1,9 +1,10 @@
 #include "output/rtf_file.h"
-#include "platform/messages.h"
 
 #include "output/rtf_writer.h"
-#include "platform/error.h"
 #include "platform/files.h"
+#include "platform/messages.h"
+#include "support/error_of.h"
+#include "support/test_files.h"
 #include "topics/topic.h"
 #include "topics/topic_tree.h"
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 using namespace kavrin;
+using test::errorOf;
+using test::put;
 
 namespace {
 
@@ -35,23 +38,6 @@ void fillExample(TopicTree& tree)
 {
     tree.addAtEnd(nullptr, makeTopicNode(gettingStarted()));
     tree.addAtEnd(nullptr, makeTopicNode(note()));
-}
-
-void put(const QString& path, const std::string& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-}
-
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const KavrinError& error) {
-        return error.message();
-    }
-    return "(no error)";
 }
 
 class RtfFile : public testing::Test {
