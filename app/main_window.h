@@ -25,6 +25,7 @@ class QWidget;
 namespace kavrin {
 
 class HelpViewer;
+struct Cp1252Text;
 class TopicModel;
 class TopicView;
 
@@ -123,8 +124,11 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void connectPanel();
     void addTopic(bool before);
-    // The edited text as 8-bit, or nothing after telling the author why it cannot enter the tree.
-    std::optional<std::string> acceptText(const QString& text, const std::string& field);
+    // Texts the topic file could not keep are refused where they enter the tree, with a message that names
+    // the field; each returns true when it refused.
+    bool refuseUnmappable(const Cp1252Text& text, const std::string& field);
+    bool refuseUnkeepable(const std::string& text, const std::string& field);
+    // An edited label as the node's new text, or nothing when it is refused.
     std::optional<std::string> acceptLabel(const Node& node, const QString& text);
 
     Services services_;

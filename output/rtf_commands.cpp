@@ -2,7 +2,6 @@
 #include "app/main_window.h"
 
 #include "output/rtf_file.h"
-#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 

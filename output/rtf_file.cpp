@@ -2,6 +2,7 @@
 
 #include "output/rtf_writer.h"
 #include "platform/files.h"
+#include "platform/qt_text.h"
 
 namespace kavrin {
 

@@ -2,14 +2,13 @@
 
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/qt_text.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace kavrin {
-
-std::string utf8(const QString& text) { return text.toStdString(); }
 
 std::string readWholeFile(const QString& path)
 {

@@ -12,6 +12,4 @@ std::string readWholeFile(const QString& path);
 // leaves the previous file as it was.
 void writeWholeFile(const QString& path, std::string_view bytes);
 
-std::string utf8(const QString& text);
-
 } // namespace kavrin

@@ -15,7 +15,8 @@ struct Cp1252Text {
 };
 Cp1252Text toCp1252(const QString& text);
 
-// UTF-8 messages for the screen.
+// Messages and file names in the core speak UTF-8.
 inline QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+inline std::string utf8(const QString& text) { return text.toStdString(); }
 
 } // namespace kavrin

@@ -3,7 +3,6 @@
 #include "app/main_window.h"
 
 #include "platform/editor_text.h"
-#include "platform/files.h"
 #include "platform/messages.h"
 #include "topics/panel_text.h"
 #include "topics/topic.h"
@@ -104,23 +103,29 @@ void TKavrinF::TopicsChange()
 
 void TKavrinF::TopicsClick() { TopicsChange(); }
 
-std::optional<std::string> TKavrinF::acceptText(const QString& text, const std::string& field)
+bool TKavrinF::refuseUnmappable(const Cp1252Text& text, const std::string& field)
 {
-    const Cp1252Text bytes = toCp1252(text);
-    if (!bytes.ok()) {
-        services_.dialogs.message(fromUtf8(msg::notInCodePage(field, utf8(bytes.unmappable))));
-        return std::nullopt;
-    }
-    if (!fitsTopicFile(bytes.bytes)) {
-        services_.dialogs.message(fromUtf8(msg::cannotKeepText(field)));
-        return std::nullopt;
-    }
-    return bytes.bytes;
+    if (text.ok())
+        return false;
+    services_.dialogs.message(fromUtf8(msg::notInCodePage(field, utf8(text.unmappable))));
+    return true;
+}
+
+bool TKavrinF::refuseUnkeepable(const std::string& text, const std::string& field)
+{
+    if (fitsTopicFile(text))
+        return false;
+    services_.dialogs.message(fromUtf8(msg::cannotKeepText(field)));
+    return true;
 }
 
 std::optional<std::string> TKavrinF::acceptLabel(const Node& node, const QString& text)
 {
-    return acceptText(text, fieldName(tree_, node));
+    const std::string field = fieldName(tree_, node);
+    const Cp1252Text bytes = toCp1252(text);
+    if (refuseUnmappable(bytes, field) || refuseUnkeepable(bytes.bytes, field))
+        return std::nullopt;
+    return bytes.bytes;
 }
 
 void TKavrinF::getTopicClick()
@@ -132,37 +137,23 @@ void TKavrinF::getTopicClick()
         services_.dialogs.message(msg::noTopicTitle);
         return;
     }
-    // Convert every box first, then check the texts as they would be stored, so a refusal changes nothing.
-    PanelTexts panel;
-    const std::pair<QString, std::string*> boxes[] = {{TopicTitle->text(), &panel.title},
-                                                      {TopicID->text(), &panel.id},
-                                                      {Keywords->text(), &panel.keywords},
-                                                      {Browse->text(), &panel.browse}};
-    const char* const names[] = {"title", "ID", "keywords", "browse sequence"};
-    for (std::size_t i = 0; i < std::size(boxes); ++i) {
-        const Cp1252Text bytes = toCp1252(boxes[i].first);
-        if (!bytes.ok()) {
-            services_.dialogs.message(fromUtf8(msg::notInCodePage(names[i], utf8(bytes.unmappable))));
-            return;
-        }
-        *boxes[i].second = bytes.bytes;
-    }
+    // Every text is checked before any is stored, so a refusal leaves the topic as it was.
+    const Cp1252Text title = toCp1252(TopicTitle->text());
+    const Cp1252Text id = toCp1252(TopicID->text());
+    const Cp1252Text keywords = toCp1252(Keywords->text());
+    const Cp1252Text browse = toCp1252(Browse->text());
     const Cp1252Text body = fromEditorText(Editor->toPlainText());
-    if (!body.ok()) {
-        services_.dialogs.message(fromUtf8(msg::notInCodePage("body", utf8(body.unmappable))));
-        return;
-    }
-    panel.body = body.bytes;
-    const Topic topic = commitTopic(panel);
-    const std::pair<const std::string*, const char*> stored[] = {
-        {&topic.title, "title"}, {&topic.id, "ID"}, {&topic.keywords, "keywords"},
-        {&topic.browse, "browse sequence"}, {&topic.body, "body"}};
-    for (const auto& [text, name] : stored) {
-        if (!fitsTopicFile(*text)) {
-            services_.dialogs.message(fromUtf8(msg::cannotKeepText(name)));
+    for (const auto& [text, field] : {std::pair{&title, "title"}, {&id, "ID"}, {&keywords, "keywords"},
+                                      {&browse, "browse sequence"}, {&body, "body"}})
+        if (refuseUnmappable(*text, field))
             return;
-        }
-    }
+    const Topic topic = commitTopic({title.bytes, id.bytes, keywords.bytes, browse.bytes, body.bytes});
+    // Checked as stored: blanks are gone from the ID by now.
+    for (const auto& [text, field] : {std::pair{&topic.title, "title"}, {&topic.id, "ID"},
+                                      {&topic.keywords, "keywords"}, {&topic.browse, "browse sequence"},
+                                      {&topic.body, "body"}})
+        if (refuseUnkeepable(*text, field))
+            return;
     node->text = topic.title;
     node->child(IdField).text = topic.id;
     node->child(KeywordsField).text = topic.keywords;

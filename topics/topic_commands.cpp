@@ -3,6 +3,7 @@
 
 #include "platform/file_name.h"
 #include "platform/files.h"
+#include "platform/qt_text.h"
 #include "platform/messages.h"
 #include "topics/topic_file.h"
 #include "topics/topic_model.h"

@@ -151,9 +151,8 @@ void TopicModel::remove(Node& n)
 
 void TopicModel::moveBefore(Node& n, const Node& target)
 {
-    for (const Node* t = &target; t; t = t->parent)
-        if (t == &n)
-            return;
+    if (TopicTree::isWithin(target, n))
+        return;
     Node& to = *target.parent;
     const int from = static_cast<int>(n.row);
     const int dest = static_cast<int>(target.row);

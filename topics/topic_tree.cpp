@@ -74,11 +74,18 @@ std::unique_ptr<Node> TopicTree::take(Node& node)
 
 void TopicTree::remove(Node& node) { take(node); }
 
+bool TopicTree::isWithin(const Node& node, const Node& ancestor)
+{
+    for (const Node* n = &node; n; n = n->parent)
+        if (n == &ancestor)
+            return true;
+    return false;
+}
+
 void TopicTree::moveBefore(Node& node, const Node& target)
 {
-    for (const Node* n = &target; n; n = n->parent)
-        if (n == &node)
-            return;
+    if (isWithin(target, node))
+        return;
     Node& parent = *target.parent;
     std::unique_ptr<Node> taken = take(node);
     // Taking the node out may have shifted the target up by one.

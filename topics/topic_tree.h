@@ -49,6 +49,8 @@ public:
     void moveBefore(Node& node, const Node& target);
     void clear();
 
+    // Whether `node` is `ancestor` itself or lies below it.
+    static bool isWithin(const Node& node, const Node& ancestor);
     int level(const Node& node) const;
     Node* nextSibling(const Node& node) const;
     bool isTopLevel(const Node& node) const { return node.parent == &root_; }

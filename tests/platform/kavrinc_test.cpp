@@ -2,6 +2,7 @@
 #include "output/rtf_writer.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/qt_text.h"
 #include "support/test_files.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
