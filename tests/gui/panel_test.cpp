@@ -577,20 +577,27 @@ TEST_F(TreeDrops, OnlyATreeViewMayDrop)
 
 // ---- Editing labels in place ----
 
-using TreeLabels = PanelWindow;
+class TreeLabels : public PanelWindow {
+protected:
+    // Types a new label into the view's own in-place editor of a topic node.
+    void renameInPlace(int row, const char* text)
+    {
+        window->selectNode(&topic(row));
+        window->Topics->setFocus();
+        window->Topics->edit(at(row));
+        auto* editor = qobject_cast<QLineEdit*>(focused());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        press(Qt::Key_Return);
+        QCoreApplication::processEvents(); // the view takes the edited text in a queued call
+    }
+};
 
 TEST_F(TreeLabels, EditedLabelReplacesTheNodeText)
 {
     load({gettingStarted});
-    window->selectNode(&topic(0));
-    window->Topics->setFocus();
-    window->Topics->edit(at(0));
-    auto* editor = qobject_cast<QLineEdit*>(focused());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, "Renamed");
-    press(Qt::Key_Return);
-    QCoreApplication::processEvents(); // the view takes the edited text in a queued call
+    renameInPlace(0, "Renamed");
     EXPECT_EQ(topic(0).text, "Renamed");
     // Only this edit can make the heading differ from the title.
     EXPECT_EQ(stored(0).heading, "Getting Started");
@@ -631,15 +638,7 @@ TEST_F(TreeLabels, LabelsTheTopicFileCannotKeepAreRefused)
 
     // The same refusal through the view's own editor: told once, and the label stays.
     dialogs.asked.clear();
-    window->selectNode(&topic(0));
-    window->Topics->setFocus();
-    window->Topics->edit(at(0));
-    auto* editor = qobject_cast<QLineEdit*>(focused());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, " Lead");
-    press(Qt::Key_Return);
-    QCoreApplication::processEvents();
+    renameInPlace(0, " Lead");
     EXPECT_EQ(dialogs.texts("message"), QStringList({fromUtf8(msg::cannotKeepText("title"))}));
     EXPECT_EQ(stored(0), gettingStarted);
     EXPECT_EQ(at(0).data().toString(), "Getting Started");
