@@ -395,7 +395,11 @@ TEST_F(TreeCommands, AppendAndInsertPlaceTheNewTopic)
             window->selectNode(&topic(1));
         }
         window->Topics->setFocus();
+        QSignalSpy inserted(&window->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&window->model(), &QAbstractItemModel::modelReset);
         press(Qt::Key_F3, c.modifiers);
+        EXPECT_EQ(inserted.count(), 1) << c.name << ": the topic and its fields arrive in one change";
+        EXPECT_EQ(reset.count(), 0) << c.name;
         EXPECT_EQ(titles(), c.order) << c.name;
         EXPECT_TRUE(allComplete()) << c.name;
         EXPECT_EQ(window->selectedNode(), &topic(c.newRow)) << c.name;
