@@ -3,9 +3,9 @@
 #include "output/rtf_file.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "platform/qt_text.h"
 #include "platform/messages.h"
 #include "platform/program_folder.h"
+#include "platform/qt_text.h"
 #include "topics/topic_file.h"
 #include "topics/topic_tree.h"
 

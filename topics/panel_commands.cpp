@@ -19,13 +19,12 @@ namespace kavrin {
 namespace {
 constexpr int enterKey = 13;
 
-std::string fieldName(const TopicTree& tree, const Node& node)
+std::string nodeName(const TopicTree& tree, const Node& node)
 {
-    static const char* const fields[] = {"ID", "keywords", "browse sequence", "heading", "body"};
     if (tree.isTopLevel(node))
-        return "title";
+        return titleName;
     if (tree.isTopLevel(*node.parent) && node.row < topicFieldCount)
-        return fields[node.row];
+        return fieldName(TopicField(node.row));
     return "text";
 }
 } // namespace
@@ -121,7 +120,7 @@ bool TKavrinF::refuseUnkeepable(const std::string& text, const std::string& fiel
 
 std::optional<std::string> TKavrinF::acceptLabel(const Node& node, const QString& text)
 {
-    const std::string field = fieldName(tree_, node);
+    const std::string field = nodeName(tree_, node);
     const Cp1252Text bytes = toCp1252(text);
     if (refuseUnmappable(bytes, field) || refuseUnkeepable(bytes.bytes, field))
         return std::nullopt;
@@ -143,15 +142,16 @@ void TKavrinF::getTopicClick()
     const Cp1252Text keywords = toCp1252(Keywords->text());
     const Cp1252Text browse = toCp1252(Browse->text());
     const Cp1252Text body = fromEditorText(Editor->toPlainText());
-    for (const auto& [text, field] : {std::pair{&title, "title"}, {&id, "ID"}, {&keywords, "keywords"},
-                                      {&browse, "browse sequence"}, {&body, "body"}})
+    for (const auto& [text, field] : {std::pair{&title, titleName}, {&id, fieldName(IdField)},
+                                      {&keywords, fieldName(KeywordsField)}, {&browse, fieldName(BrowseField)},
+                                      {&body, fieldName(BodyField)}})
         if (refuseUnmappable(*text, field))
             return;
     const Topic topic = commitTopic({title.bytes, id.bytes, keywords.bytes, browse.bytes, body.bytes});
     // Checked as stored: blanks are gone from the ID by now.
-    for (const auto& [text, field] : {std::pair{&topic.title, "title"}, {&topic.id, "ID"},
-                                      {&topic.keywords, "keywords"}, {&topic.browse, "browse sequence"},
-                                      {&topic.body, "body"}})
+    for (const auto& [text, field] : {std::pair{&topic.title, titleName}, {&topic.id, fieldName(IdField)},
+                                      {&topic.keywords, fieldName(KeywordsField)},
+                                      {&topic.browse, fieldName(BrowseField)}, {&topic.body, fieldName(BodyField)}})
         if (refuseUnkeepable(*text, field))
             return;
     node->text = topic.title;

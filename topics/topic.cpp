@@ -2,6 +2,12 @@
 
 namespace kavrin {
 
+const char* fieldName(TopicField field)
+{
+    static const char* const names[topicFieldCount] = {"ID", "keywords", "browse sequence", "heading", "body"};
+    return names[field];
+}
+
 Topic newTopic() { return Topic{"name", "", "", "gen", "", "\\pard"}; }
 
 std::unique_ptr<Node> makeTopicNode(const Topic& topic)

@@ -21,6 +21,10 @@ struct Topic {
     bool operator==(const Topic&) const = default;
 };
 
+// How messages name a topic's texts.
+inline constexpr const char* titleName = "title";
+const char* fieldName(TopicField field); // "ID", "keywords", "browse sequence", "heading", "body"
+
 // The texts of a newly created topic.
 Topic newTopic();
 

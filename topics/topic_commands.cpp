@@ -3,8 +3,8 @@
 
 #include "platform/file_name.h"
 #include "platform/files.h"
-#include "platform/qt_text.h"
 #include "platform/messages.h"
+#include "platform/qt_text.h"
 #include "topics/topic_file.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
