@@ -1,10 +1,19 @@
 #include "app/command_map.h"
 
+#include "output/rtf_commands.h"
+#include "topics/topic_commands.h"
+
 namespace kavrin {
 
 namespace {
 using K = TKavrinF;
-constexpr TKavrinF::Handler none = nullptr;
+constexpr Command none = nullptr;
+
+// One forwarder per subsystem: the row names the handler, the forwarder finds its owner.
+template <void (K::*handler)()>
+void shell(K& window) { (window.*handler)(); }
+template <void (TopicCommands::*handler)()>
+void topics(K& window) { (window.topicCommands().*handler)(); }
 
 MenuRow menu(const char* parent, const char* name, const char* caption, int picture = -1)
 {
@@ -17,15 +26,15 @@ const std::vector<MenuRow>& menuRows()
 {
     static const std::vector<MenuRow> rows = {
         menu("", "File1", "&File"),
-        {"File1", "Open1", "&Open...", "", 1, &K::Open1Click},
-        {"File1", "Save1", "&Save", "", 2, &K::Save1Click},
-        {"File1", "SaveAs1", "&Save As...", "", -1, &K::SaveAs1Click},
-        {"File1", "Close1", "&Close", "", 6, &K::Close1Click},
+        {"File1", "Open1", "&Open...", "", 1, topics<&TopicCommands::Open1Click>},
+        {"File1", "Save1", "&Save", "", 2, topics<&TopicCommands::Save1Click>},
+        {"File1", "SaveAs1", "&Save As...", "", -1, topics<&TopicCommands::SaveAs1Click>},
+        {"File1", "Close1", "&Close", "", 6, topics<&TopicCommands::Close1Click>},
         separator("File1", "N7"),
         {"File1", "ImportCSV1", "Import CSV...", "", -1, none},
         {"File1", "ImportTXT1", "Import TXT...", "", -1, none},
         separator("File1", "N1"),
-        {"File1", "Exit1", "E&xit", "", -1, &K::Exit1Click},
+        {"File1", "Exit1", "E&xit", "", -1, shell<&K::Exit1Click>},
 
         menu("", "Insert2", "&Insert"),
         menu("Insert2", "Bitmap1", "Bitmap", 20),
@@ -68,11 +77,11 @@ const std::vector<MenuRow>& menuRows()
         {"Insert2", "mainwindow1", ">main window", "", -1, none},
 
         menu("", "Topic1", "&Topic"),
-        {"Topic1", "Append1", "&Append", "F3", -1, &K::doTopicClick},
-        {"Topic1", "Insert1", "&Insert", "Shift+F3", -1, &K::Insert1Click},
-        {"Topic1", "Delete1", "&Delete", "Ctrl+F3", -1, &K::Delete1Click},
+        {"Topic1", "Append1", "&Append", "F3", -1, topics<&TopicCommands::doTopicClick>},
+        {"Topic1", "Insert1", "&Insert", "Shift+F3", -1, topics<&TopicCommands::Insert1Click>},
+        {"Topic1", "Delete1", "&Delete", "Ctrl+F3", -1, topics<&TopicCommands::Delete1Click>},
         separator("Topic1", "N4"),
-        {"Topic1", "GetTopic", "Get Topic &Text", "F4", -1, &K::getTopicClick},
+        {"Topic1", "GetTopic", "Get Topic &Text", "F4", -1, topics<&TopicCommands::getTopicClick>},
 
         menu("", "Utilities1", "&Utilities"),
         {"Utilities1", "ShapeEditor1", "&Hotspot Editor", "", -1, none, false, true},
@@ -85,9 +94,9 @@ const std::vector<MenuRow>& menuRows()
         {"Utilities1", "ContentsFile1", "&Contents File", "", -1, none},
 
         menu("", "Help1", "&Help"),
-        {"Help1", "Contents1", "&Contents", "F1", 19, &K::Contents1Click},
+        {"Help1", "Contents1", "&Contents", "F1", 19, shell<&K::Contents1Click>},
         separator("Help1", "N3"),
-        {"Help1", "About1", "&About", "", -1, &K::About1Click},
+        {"Help1", "About1", "&About", "", -1, shell<&K::About1Click>},
     };
     return rows;
 }
@@ -96,8 +105,8 @@ const std::vector<ToolRow>& toolRows()
 {
     static const std::vector<ToolRow> rows = {
         {"ToolButton1", ToolRow::Separator, -1, none},
-        {"doOpen", ToolRow::Button, 1, &K::Open1Click},
-        {"doSave", ToolRow::Button, 2, &K::Save1Click},
+        {"doOpen", ToolRow::Button, 1, topics<&TopicCommands::Open1Click>},
+        {"doSave", ToolRow::Button, 2, topics<&TopicCommands::Save1Click>},
         {"ToolButton2", ToolRow::Separator, -1, none},
         {"doBold", ToolRow::Button, 3, none},
         {"doItalic", ToolRow::Button, 4, none},

@@ -6,13 +6,16 @@
 
 namespace kavrin {
 
+// A command reaches the subsystem that carries it through the window that owns it.
+using Command = void (*)(TKavrinF&);
+
 struct MenuRow {
     const char* parent;   // objectName of the menu it stands in; empty for the menu bar
     const char* name;     // objectName
     const char* caption;  // "-" for a separator
     const char* shortcut; // empty for none
     int picture;          // index into the image list, -1 for none
-    TKavrinF::Handler handler; // null until the command is built
+    Command handler;      // null until the command is built
     bool submenu = false;
     bool disabledAtStart = false;
 };
@@ -22,7 +25,7 @@ struct ToolRow {
     const char* name;
     Kind kind;
     int picture;
-    TKavrinF::Handler handler;
+    Command handler;
     int width = 0; // of a box
 };
 

@@ -1,11 +1,14 @@
 #include "app/main_window.h"
 
 #include "app/command_map.h"
-#include "app/pictures.h"
+#include "platform/pictures.h"
 #include "markup/markup_lists.h"
+#include "output/rtf_commands.h"
+#include "platform/body_editor.h"
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
 #include "platform/program_folder.h"
+#include "topics/topic_commands.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
 
@@ -70,11 +73,10 @@ TKavrinF::TKavrinF(Services services, QWidget* parent)
     OpenDialog1 = {"Text Files|*.txt|Bitmap Files|*.bmp|HotSpot Files|*.shg|Program Files|*.exe|"
                    "Comma Seperated Values|*.csv",
                    1, "txt", "Open", {}};
-    SaveDialog1 = {"Text Files|*.txt|Topic Files|*.tpc", 1, "txt", "Save As", {}};
     model_ = new TopicModel(tree_, this);
     buildLayout();
+    buildSubsystems();
     buildCommands();
-    connectPanel();
     FormCreate();
 }
 
@@ -203,8 +205,21 @@ void TKavrinF::buildLayout()
     QWidget::setTabOrder(fontsize, fontcolors);
 }
 
+void TKavrinF::buildSubsystems()
+{
+    bodyEditor_ = std::make_unique<QtBodyEditor>(*Editor);
+    TopicCommands::Hooks hooks{[this](const QString& caption) { setWindowTitle(caption); },
+                               [this] { rtf_->WriteRtfAfterSave(); }};
+    topics_ = std::make_unique<TopicCommands>(tree_, *model_, *Topics,
+                                              TopicPanel{*TopicTitle, *TopicID, *Keywords, *Browse, *bodyEditor_},
+                                              services_.dialogs, OpenDialog1, runner_, std::move(hooks));
+    Editor->installEventFilter(topics_.get());
+    rtf_ = std::make_unique<RtfCommands>(tree_, topics_->topicFileName(), programFolder_, services_.dialogs,
+                                         *bodyEditor_);
+}
+
 QAction* TKavrinF::makeAction(const char* name, const char* caption, const char* shortcut, int pictureIndex,
-                              Handler handler)
+                              void (*handler)(TKavrinF&))
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
@@ -213,7 +228,7 @@ QAction* TKavrinF::makeAction(const char* name, const char* caption, const char*
     if (pictureIndex >= 0)
         a->setIcon(picture(pictureIndex));
     if (handler)
-        connect(a, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+        connect(a, &QAction::triggered, this, [this, handler] { runner_.run([this, handler] { handler(*this); }); });
     actions_[name] = a;
     return a;
 }
@@ -279,19 +294,13 @@ QAction* TKavrinF::action(const QString& name) const
     return it == actions_.end() ? nullptr : it->second;
 }
 
-void TKavrinF::runCommand(Handler handler)
-{
-    runner_.run([this, handler] { (this->*handler)(); });
-}
-
 void TKavrinF::FormCreate()
 {
     programFolder_ = kavrin::programFolder();
-    topicFileName_.clear();
+    topics_->clearTopicFileName();
     fontcolors->setCurrentIndex(0);
     fontsize->setCurrentIndex(0);
     fontface->setCurrentIndex(defaultFontFace);
-    numberingCounter_ = 1;
 }
 
 void TKavrinF::Exit1Click()

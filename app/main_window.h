@@ -6,10 +6,8 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <functional>
 #include <map>
-#include <optional>
-#include <string>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -24,8 +22,10 @@ class QWidget;
 
 namespace kavrin {
 
+class BodyEditor;
 class HelpViewer;
-struct Cp1252Text;
+class RtfCommands;
+class TopicCommands;
 class TopicModel;
 class TopicView;
 
@@ -38,8 +38,6 @@ struct Services {
 class TKavrinF : public QMainWindow {
     Q_OBJECT
 public:
-    using Handler = void (TKavrinF::*)();
-
     explicit TKavrinF(Services services, QWidget* parent = nullptr);
     ~TKavrinF() override;
 
@@ -65,15 +63,18 @@ public:
     QComboBox* fontcolors = nullptr;
     QMenu* libpopup = nullptr;
 
-    // Shared dialogs.
+    // The shared open dialog of the file commands, the imports, the hotspot pictures and the tool settings.
     FileDialog OpenDialog1;
-    FileDialog SaveDialog1;
 
     QAction* action(const QString& name) const;
     TopicTree& tree() { return tree_; }
     TopicModel& model() { return *model_; }
-    const QString& topicFileName() const { return topicFileName_; }
     const QString& programFolder() const { return programFolder_; }
+    BodyEditor& bodyEditor() { return *bodyEditor_; }
+
+    // Each subsystem's share of the window.
+    TopicCommands& topicCommands() { return *topics_; }
+    RtfCommands& rtfCommands() { return *rtf_; }
 
     // Commands of the shell.
     void FormCreate();
@@ -81,64 +82,21 @@ public:
     void About1Click();
     void Contents1Click();
 
-    // File commands.
-    void Open1Click();
-    void Save1Click();
-    void SaveAs1Click();
-    void Close1Click();
-
-    // The RTF topic file, written after every save.
-    void CreateTopicFile();
-    void WriteRtfAfterSave();
-
-    // The editing panel and the tree.
-    void TopicsChange();
-    void TopicsClick();
-    void getTopicClick();
-    void doTopicClick();
-    void Insert1Click();
-    void Delete1Click();
-    // An Enter typed in that control; setting `key` to 0 swallows it.
-    void TopicTitleKeyPress(int& key);
-    void TopicIDKeyPress(int& key);
-    void KeywordsKeyPress(int& key);
-    void EditorKeyPress(int& key);
-    void TopicsMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint point);
-    void TopicsMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint point);
-    bool TopicsDragOver(QObject* source) const;
-    void TopicsDragDrop(QObject* source, QPoint point);
-    int TopicsGetImageIndex(const Node& node) const;
-    int TopicsGetSelectedIndex(const Node& node) const;
-
-    Node* selectedNode() const;
-    void selectNode(const Node* node);
-    int linkMode() const { return linkMode_; }
-
 private:
     void buildLayout();
     void buildCommands();
-    void setCaptionFor(const QString& fileName);
-    void writeTopicFile();
-    QAction* makeAction(const char* name, const char* caption, const char* shortcut, int picture, Handler handler);
-    void runCommand(Handler handler);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void connectPanel();
-    void addTopic(bool before);
-    // Texts the topic file could not keep are refused where they enter the tree, with a message that names
-    // the field; each returns true when it refused.
-    bool refuseUnmappable(const Cp1252Text& text, const std::string& field);
-    bool refuseUnkeepable(const std::string& text, const std::string& field);
-    // An edited label as the node's new text, or nothing when it is refused.
-    std::optional<std::string> acceptLabel(const Node& node, const QString& text);
+    void buildSubsystems();
+    QAction* makeAction(const char* name, const char* caption, const char* shortcut, int picture,
+                        void (*handler)(TKavrinF&));
 
     Services services_;
     CommandRunner runner_;
     TopicTree tree_;
     TopicModel* model_ = nullptr;
-    QString topicFileName_;
     QString programFolder_;
-    int numberingCounter_ = 1;
-    int linkMode_ = 0;
+    std::unique_ptr<BodyEditor> bodyEditor_;
+    std::unique_ptr<TopicCommands> topics_;
+    std::unique_ptr<RtfCommands> rtf_;
     std::map<QString, QAction*> actions_;
 };
 

@@ -1,24 +1,23 @@
-// The main window's side of the RTF topic file: read the header, gather the topics, write beside the topic file.
-#include "app/main_window.h"
+#include "output/rtf_commands.h"
 
 #include "output/rtf_file.h"
+#include "platform/body_editor.h"
+#include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 
-#include <QPlainTextEdit>
-
 namespace kavrin {
 
-void TKavrinF::CreateTopicFile()
+void RtfCommands::CreateTopicFile()
 {
     if (writeRtfTopicFile(topicFileName_, programFolder_ + "heading", tree_) == RtfResult::WouldReplaceTopicFile)
-        services_.dialogs.message(fromUtf8(msg::rtfWouldReplaceTopicFile(utf8(topicFileName_))));
+        dialogs_.message(fromUtf8(msg::rtfWouldReplaceTopicFile(utf8(topicFileName_))));
 }
 
-void TKavrinF::WriteRtfAfterSave()
+void RtfCommands::WriteRtfAfterSave()
 {
     CreateTopicFile();
-    Editor->setFocus();
+    editor_.setFocus();
 }
 
 } // namespace kavrin

@@ -1,8 +1,9 @@
 // The editing panel and the tree commands of the main window: show, commit, the Enter chain, Append, Insert,
 // Delete, drag and drop, link insertion and the tree pictures.
-#include "app/main_window.h"
+#include "topics/topic_commands.h"
 
-#include "platform/editor_text.h"
+#include "platform/body_editor.h"
+#include "platform/command_runner.h"
 #include "platform/messages.h"
 #include "topics/panel_text.h"
 #include "topics/topic.h"
@@ -12,7 +13,6 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace kavrin {
 
@@ -29,96 +29,103 @@ std::string nodeName(const TopicTree& tree, const Node& node)
 }
 } // namespace
 
-void TKavrinF::connectPanel()
+TopicCommands::TopicCommands(TopicTree& tree, TopicModel& model, TopicView& view, TopicPanel panel,
+                             Dialogs& dialogs, FileDialog& openDialog, const CommandRunner& runner, Hooks hooks)
+    : QObject(&view), OpenDialog1(openDialog), tree_(tree), model_(model), Topics(view), panel_(panel),
+      dialogs_(dialogs), runner_(runner), hooks_(std::move(hooks))
 {
-    model_->setPictureLookup([this](const Node& node) {
+    SaveDialog1 = {"Text Files|*.txt|Topic Files|*.tpc", 1, "txt", "Save As", {}};
+    connectView();
+}
+
+void TopicCommands::connectView()
+{
+    model_.setPictureLookup([this](const Node& node) {
         return std::pair{TopicsGetImageIndex(node), TopicsGetSelectedIndex(node)};
     });
-    model_->setLabelCheck([this](const Node& node, const QString& text) { return acceptLabel(node, text); });
+    model_.setLabelCheck([this](const Node& node, const QString& text) { return acceptLabel(node, text); });
 
     auto run = [this](auto&& f) { runner_.run(f); };
-    connect(Topics->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(Topics.selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this, run] { run([this] { TopicsChange(); }); });
-    connect(Topics, &TopicView::leftClick, this, [this, run] { run([this] { TopicsClick(); }); });
-    connect(Topics, &TopicView::mouseDown, this,
+    connect(&Topics, &TopicView::leftClick, this, [this, run] { run([this] { TopicsClick(); }); });
+    connect(&Topics, &TopicView::mouseDown, this,
             [this, run](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
                 run([&] { TopicsMouseDown(b, m, p); });
             });
-    connect(Topics, &TopicView::mouseUp, this, [this, run](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
+    connect(&Topics, &TopicView::mouseUp, this, [this, run](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
         run([&] { TopicsMouseUp(b, m, p); });
     });
-    connect(Topics, &TopicView::dragOver, this, [this](QObject* source, bool* accept) {
+    connect(&Topics, &TopicView::dragOver, this, [this](QObject* source, bool* accept) {
         *accept = TopicsDragOver(source);
     });
-    connect(Topics, &TopicView::dragDrop, this,
+    connect(&Topics, &TopicView::dragDrop, this,
             [this, run](QObject* source, QPoint p) { run([&] { TopicsDragDrop(source, p); }); });
 
-    for (QWidget* w : std::initializer_list<QWidget*>{TopicTitle, TopicID, Keywords, Editor})
-        w->installEventFilter(this);
+    for (QLineEdit* box : {&panel_.title, &panel_.id, &panel_.keywords})
+        box->installEventFilter(this);
 }
 
-bool TKavrinF::eventFilter(QObject* watched, QEvent* event)
+bool TopicCommands::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
+        return QObject::eventFilter(watched, event);
     const auto* keyEvent = static_cast<QKeyEvent*>(event);
     if (keyEvent->key() != Qt::Key_Return && keyEvent->key() != Qt::Key_Enter)
         return false;
-    void (TKavrinF::*handler)(int&) = nullptr;
-    if (watched == TopicTitle)
-        handler = &TKavrinF::TopicTitleKeyPress;
-    else if (watched == TopicID)
-        handler = &TKavrinF::TopicIDKeyPress;
-    else if (watched == Keywords)
-        handler = &TKavrinF::KeywordsKeyPress;
-    else if (watched == Editor)
-        handler = &TKavrinF::EditorKeyPress;
-    if (!handler)
-        return false;
+    void (TopicCommands::*handler)(int&) = nullptr;
+    if (watched == &panel_.title)
+        handler = &TopicCommands::TopicTitleKeyPress;
+    else if (watched == &panel_.id)
+        handler = &TopicCommands::TopicIDKeyPress;
+    else if (watched == &panel_.keywords)
+        handler = &TopicCommands::KeywordsKeyPress;
+    else
+        handler = &TopicCommands::EditorKeyPress;
     int key = enterKey;
     runner_.run([&] { (this->*handler)(key); });
     return key == 0;
 }
 
-Node* TKavrinF::selectedNode() const { return model_->node(Topics->currentIndex()); }
+Node* TopicCommands::selectedNode() const { return model_.node(Topics.currentIndex()); }
 
-void TKavrinF::selectNode(const Node* node)
+void TopicCommands::selectNode(const Node* node)
 {
-    Topics->selectionModel()->setCurrentIndex(model_->indexOf(node), QItemSelectionModel::ClearAndSelect);
+    Topics.selectionModel()->setCurrentIndex(model_.indexOf(node), QItemSelectionModel::ClearAndSelect);
 }
 
-void TKavrinF::TopicsChange()
+void TopicCommands::TopicsChange()
 {
     const Node* node = selectedNode();
     if (!node || !isCompleteTopic(tree_, *node))
         return;
     const PanelTexts panel = showTopic(readTopic(*node));
-    TopicTitle->setText(fromCp1252(panel.title));
-    TopicID->setText(fromCp1252(panel.id));
-    Keywords->setText(fromCp1252(panel.keywords));
-    Browse->setText(fromCp1252(panel.browse));
-    Editor->setPlainText(toEditorText(panel.body));
+    panel_.title.setText(fromCp1252(panel.title));
+    panel_.id.setText(fromCp1252(panel.id));
+    panel_.keywords.setText(fromCp1252(panel.keywords));
+    panel_.browse.setText(fromCp1252(panel.browse));
+    panel_.body.setText(panel.body);
 }
 
-void TKavrinF::TopicsClick() { TopicsChange(); }
+void TopicCommands::TopicsClick() { TopicsChange(); }
 
-bool TKavrinF::refuseUnmappable(const Cp1252Text& text, const std::string& field)
+bool TopicCommands::refuseUnmappable(const Cp1252Text& text, const std::string& field)
 {
     if (text.ok())
         return false;
-    services_.dialogs.message(fromUtf8(msg::notInCodePage(field, utf8(text.unmappable))));
+    dialogs_.message(fromUtf8(msg::notInCodePage(field, utf8(text.unmappable))));
     return true;
 }
 
-bool TKavrinF::refuseUnkeepable(const std::string& text, const std::string& field)
+bool TopicCommands::refuseUnkeepable(const std::string& text, const std::string& field)
 {
     if (fitsTopicFile(text))
         return false;
-    services_.dialogs.message(fromUtf8(msg::cannotKeepText(field)));
+    dialogs_.message(fromUtf8(msg::cannotKeepText(field)));
     return true;
 }
 
-std::optional<std::string> TKavrinF::acceptLabel(const Node& node, const QString& text)
+std::optional<std::string> TopicCommands::acceptLabel(const Node& node, const QString& text)
 {
     const std::string field = nodeName(tree_, node);
     const Cp1252Text bytes = toCp1252(text);
@@ -127,21 +134,21 @@ std::optional<std::string> TKavrinF::acceptLabel(const Node& node, const QString
     return bytes.bytes;
 }
 
-void TKavrinF::getTopicClick()
+void TopicCommands::getTopicClick()
 {
     Node* node = selectedNode();
     if (!node || !isCompleteTopic(tree_, *node))
         return;
-    if (TopicTitle->text().isEmpty()) {
-        services_.dialogs.message(msg::noTopicTitle);
+    if (panel_.title.text().isEmpty()) {
+        dialogs_.message(msg::noTopicTitle);
         return;
     }
     // Every text is checked before any is stored, so a refusal leaves the topic as it was.
-    const Cp1252Text title = toCp1252(TopicTitle->text());
-    const Cp1252Text id = toCp1252(TopicID->text());
-    const Cp1252Text keywords = toCp1252(Keywords->text());
-    const Cp1252Text browse = toCp1252(Browse->text());
-    const Cp1252Text body = fromEditorText(Editor->toPlainText());
+    const Cp1252Text title = toCp1252(panel_.title.text());
+    const Cp1252Text id = toCp1252(panel_.id.text());
+    const Cp1252Text keywords = toCp1252(panel_.keywords.text());
+    const Cp1252Text browse = toCp1252(panel_.browse.text());
+    const Cp1252Text body = panel_.body.text();
     for (const auto& [text, field] : {std::pair{&title, titleName}, {&id, fieldName(IdField)},
                                       {&keywords, fieldName(KeywordsField)}, {&browse, fieldName(BrowseField)},
                                       {&body, fieldName(BodyField)}})
@@ -160,102 +167,102 @@ void TKavrinF::getTopicClick()
     node->child(BrowseField).text = topic.browse;
     node->child(HeadingField).text = topic.heading;
     node->child(BodyField).text = topic.body;
-    model_->textsChanged(*node);
+    model_.textsChanged(*node);
 }
 
-void TKavrinF::addTopic(bool before)
+void TopicCommands::addTopic(bool before)
 {
     const Node* selected = selectedNode();
     QModelIndex added;
     if (before) {
         if (!selected || !tree_.isTopLevel(*selected))
             return;
-        added = model_->insertBefore(*selected, makeTopicNode(newTopic()));
+        added = model_.insertBefore(*selected, makeTopicNode(newTopic()));
     } else {
         // Whatever is selected, the new topic goes to the end of the topic list.
-        added = model_->addAtEnd(nullptr, makeTopicNode(newTopic()));
+        added = model_.addAtEnd(nullptr, makeTopicNode(newTopic()));
     }
-    selectNode(model_->node(added));
-    TopicTitle->setFocus();
+    selectNode(model_.node(added));
+    panel_.title.setFocus();
 }
 
-void TKavrinF::doTopicClick() { addTopic(false); }
+void TopicCommands::doTopicClick() { addTopic(false); }
 
-void TKavrinF::Insert1Click() { addTopic(true); }
+void TopicCommands::Insert1Click() { addTopic(true); }
 
-void TKavrinF::Delete1Click()
+void TopicCommands::Delete1Click()
 {
     if (Node* node = selectedNode(); node && tree_.isTopLevel(*node))
-        model_->remove(*node);
+        model_.remove(*node);
 }
 
-void TKavrinF::TopicTitleKeyPress(int& key)
+void TopicCommands::TopicTitleKeyPress(int& key)
 {
     if (key != enterKey)
         return;
     key = 0;
-    if (TopicID->text().isEmpty())
-        TopicID->setText(TopicTitle->text().remove(' '));
+    if (panel_.id.text().isEmpty())
+        panel_.id.setText(panel_.title.text().remove(' '));
     getTopicClick();
-    Keywords->setFocus();
+    panel_.keywords.setFocus();
 }
 
-void TKavrinF::TopicIDKeyPress(int& key)
-{
-    if (key != enterKey)
-        return;
-    key = 0;
-    getTopicClick();
-    Keywords->setFocus();
-}
-
-void TKavrinF::KeywordsKeyPress(int& key)
+void TopicCommands::TopicIDKeyPress(int& key)
 {
     if (key != enterKey)
         return;
     key = 0;
     getTopicClick();
-    Editor->setFocus();
+    panel_.keywords.setFocus();
 }
 
-void TKavrinF::EditorKeyPress(int& key)
+void TopicCommands::KeywordsKeyPress(int& key)
+{
+    if (key != enterKey)
+        return;
+    key = 0;
+    getTopicClick();
+    panel_.body.setFocus();
+}
+
+void TopicCommands::EditorKeyPress(int& key)
 {
     // The body is stored as it was before this Enter; the line end reaches the editor afterwards.
     if (key == enterKey)
         getTopicClick();
 }
 
-void TKavrinF::TopicsMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint)
+void TopicCommands::TopicsMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint)
 {
     linkMode_ = button == Qt::RightButton && (modifiers & Qt::ShiftModifier) ? 1 : 0;
 }
 
-void TKavrinF::TopicsMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint point)
+void TopicCommands::TopicsMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint point)
 {
     if (button != Qt::RightButton)
         return;
-    const Node* node = model_->node(Topics->labelAt(point));
+    const Node* node = model_.node(Topics.labelAt(point));
     if (!node)
         return;
-    insertAtCaret(*Editor, linkText(node->text, node->child(IdField).text, linkMode_ == 1));
+    panel_.body.insert(linkText(node->text, node->child(IdField).text, linkMode_ == 1));
 }
 
-bool TKavrinF::TopicsDragOver(QObject* source) const { return qobject_cast<QTreeView*>(source) != nullptr; }
+bool TopicCommands::TopicsDragOver(QObject* source) const { return qobject_cast<QTreeView*>(source) != nullptr; }
 
-void TKavrinF::TopicsDragDrop(QObject*, QPoint point)
+void TopicCommands::TopicsDragDrop(QObject*, QPoint point)
 {
-    const Node* target = model_->node(Topics->labelAt(point));
+    const Node* target = model_.node(Topics.labelAt(point));
     Node* selected = selectedNode();
     if (!target || !selected)
         return;
     // Only whole topics move, and only among topics, so every topic keeps its five field nodes.
     if (!tree_.isTopLevel(*target) || !tree_.isTopLevel(*selected))
         return;
-    model_->moveBefore(*selected, *target);
+    model_.moveBefore(*selected, *target);
 }
 
-int TKavrinF::TopicsGetImageIndex(const Node& node) const { return nodePictures(tree_, node).first; }
+int TopicCommands::TopicsGetImageIndex(const Node& node) const { return nodePictures(tree_, node).first; }
 
-int TKavrinF::TopicsGetSelectedIndex(const Node& node) const { return nodePictures(tree_, node).second; }
+int TopicCommands::TopicsGetSelectedIndex(const Node& node) const { return nodePictures(tree_, node).second; }
 
 } // namespace kavrin

@@ -1,5 +1,7 @@
 // The file commands of the main window: Open, Save, Save As and Close.
-#include "app/main_window.h"
+#include "topics/topic_commands.h"
+
+#include "platform/body_editor.h"
 
 #include "platform/file_name.h"
 #include "platform/files.h"
@@ -10,75 +12,76 @@
 #include "topics/topic_view.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace kavrin {
 
-void TKavrinF::setCaptionFor(const QString& fileName)
+namespace {
+QString captionFor(const QString& fileName)
 {
-    setWindowTitle("Kavrin - " + QString::fromStdString(bareFileName(utf8(fileName))));
+    return "Kavrin - " + QString::fromStdString(bareFileName(utf8(fileName)));
 }
+} // namespace
 
-void TKavrinF::Open1Click()
+void TopicCommands::Open1Click()
 {
     OpenDialog1.filterIndex = 1;
-    const QString file = services_.dialogs.openFile(OpenDialog1);
+    const QString file = dialogs_.openFile(OpenDialog1);
     if (!file.isEmpty()) {
         const std::string bytes = readWholeFile(file); // a file that cannot be opened leaves the tree as it was
         try {
-            model_->rebuild([&](TopicTree& tree) { readTopicFile(bytes, tree); });
+            model_.rebuild([&](TopicTree& tree) { readTopicFile(bytes, tree); });
         } catch (...) {
             // The tree holds only part of the file now: no later Save may write it over any file unasked.
             topicFileName_.clear();
-            setWindowTitle(msg::appTitle);
+            hooks_.setCaption(msg::appTitle);
             throw;
         }
         topicFileName_ = file;
-        setCaptionFor(file);
+        hooks_.setCaption(captionFor(file));
     }
-    Editor->setFocus();
+    panel_.body.setFocus();
 }
 
-void TKavrinF::writeTopicFile()
+void TopicCommands::writeTopicFile()
 {
     writeWholeFile(topicFileName_, kavrin::writeTopicFile(tree_));
 }
 
-void TKavrinF::Save1Click()
+void TopicCommands::Save1Click()
 {
     if (topicFileName_.isEmpty()) {
         SaveAs1Click();
         return;
     }
     writeTopicFile();
-    WriteRtfAfterSave();
+    hooks_.afterSave();
 }
 
-void TKavrinF::SaveAs1Click()
+void TopicCommands::SaveAs1Click()
 {
-    const QString file = services_.dialogs.saveFile(SaveDialog1);
+    const QString file = dialogs_.saveFile(SaveDialog1);
     if (!file.isEmpty()) {
         topicFileName_ = file;
         writeTopicFile();
-        setCaptionFor(file);
-        WriteRtfAfterSave();
+        hooks_.setCaption(captionFor(file));
+        hooks_.afterSave();
     }
-    Editor->setFocus();
+    panel_.body.setFocus();
 }
 
-void TKavrinF::Close1Click()
+void TopicCommands::Close1Click()
 {
     // A dismissed question is no consent to throw the author's topics away.
-    if (services_.dialogs.confirm(msg::clearAllTopics) != Answer::Yes)
+    if (dialogs_.confirm(msg::clearAllTopics) != Answer::Yes)
         return;
     topicFileName_.clear();
-    setWindowTitle(msg::appTitle);
-    model_->rebuild([](TopicTree& tree) { tree.clear(); });
-    TopicTitle->clear();
-    Browse->clear();
-    Keywords->clear();
-    Editor->clear();
-    Editor->setFocus();
+    hooks_.setCaption(msg::appTitle);
+    model_.rebuild([](TopicTree& tree) { tree.clear(); });
+    panel_.title.clear();
+    panel_.browse.clear();
+    panel_.keywords.clear();
+    panel_.body.setText({});
+    panel_.body.setFocus();
 }
 
 } // namespace kavrin

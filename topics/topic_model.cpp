@@ -1,6 +1,6 @@
 #include "topics/topic_model.h"
 
-#include "app/pictures.h"
+#include "platform/pictures.h"
 #include "platform/qt_text.h"
 
 #include <QHash>

@@ -1,4 +1,5 @@
 #include "support/main_window_fixture.h"
+#include "topics/topic_commands.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -43,7 +44,7 @@ TEST_F(FileCommands, OpenReadsTheTreeAndNamesTheWindow)
     EXPECT_EQ(window->model().rowCount(first), 5);
     EXPECT_FALSE(window->Topics->isExpanded(first));
     EXPECT_EQ(window->windowTitle(), "Kavrin - guide.txt");
-    EXPECT_EQ(window->topicFileName(), path("guide.txt"));
+    EXPECT_EQ(window->topicCommands().topicFileName(), path("guide.txt"));
     EXPECT_EQ(focused(), window->Editor);
 }
 
@@ -73,7 +74,7 @@ TEST_F(FileCommands, LevelErrorKeepsThePartAndForgetsTheFileName)
     EXPECT_EQ(dialogs.texts("errorBox"), QStringList({"Invalid level (3) for item \"kw\""}));
     EXPECT_EQ(window->model().rowCount(), 1);
     EXPECT_EQ(window->windowTitle(), "Kavrin");
-    EXPECT_TRUE(window->topicFileName().isEmpty());
+    EXPECT_TRUE(window->topicCommands().topicFileName().isEmpty());
 
     // Save must not write the partial tree over the file it came from without asking.
     dialogs.cancelFile();
@@ -90,7 +91,7 @@ TEST_F(FileCommands, SaveWithoutANameAsksAndCancelWritesNothing)
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].kind, "save");
     EXPECT_EQ(dialogs.asked[0].dialog.filter, "Text Files|*.txt|Topic Files|*.tpc");
-    EXPECT_TRUE(window->topicFileName().isEmpty());
+    EXPECT_TRUE(window->topicCommands().topicFileName().isEmpty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_EQ(focused(), window->Editor);
 }
@@ -103,7 +104,7 @@ TEST_F(FileCommands, SaveAsThenSaveWriteTheTopicFile)
     trigger("SaveAs1");
     EXPECT_EQ(readFile(path("copy.tpc")), workedExample);
     EXPECT_EQ(window->windowTitle(), "Kavrin - copy.tpc");
-    EXPECT_EQ(window->topicFileName(), path("copy.tpc"));
+    EXPECT_EQ(window->topicCommands().topicFileName(), path("copy.tpc"));
 
     // The save dialog shows the entry last chosen in it.
     dialogs.cancelFile();
@@ -124,7 +125,7 @@ TEST_F(FileCommands, FailedSaveAsReportsAndKeepsTheChosenName)
     dialogs.answerFile(target);
     trigger("SaveAs1");
     EXPECT_EQ(dialogs.texts("errorBox"), QStringList({"Cannot create file " + target + "."}));
-    EXPECT_EQ(window->topicFileName(), target);
+    EXPECT_EQ(window->topicCommands().topicFileName(), target);
     EXPECT_EQ(window->windowTitle(), "Kavrin - guide.txt");
 
     trigger("Save1");
@@ -161,7 +162,7 @@ TEST_F(FileCommands, CloseAskedAndAnswered)
         EXPECT_EQ(dialogs.asked.back().text, "Clear All Topics?");
         EXPECT_EQ(window->model().rowCount(), c.clears ? 0 : 2);
         EXPECT_EQ(window->windowTitle(), c.clears ? "Kavrin" : "Kavrin - guide.txt");
-        EXPECT_EQ(window->topicFileName().isEmpty(), c.clears);
+        EXPECT_EQ(window->topicCommands().topicFileName().isEmpty(), c.clears);
         EXPECT_EQ(window->TopicTitle->text().isEmpty(), c.clears);
         EXPECT_EQ(window->Editor->toPlainText().isEmpty(), c.clears);
         EXPECT_EQ(window->Keywords->text().isEmpty(), c.clears);

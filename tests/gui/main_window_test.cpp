@@ -1,5 +1,6 @@
 #include "app/command_map.h"
 #include "support/main_window_fixture.h"
+#include "topics/topic_commands.h"
 
 #include <QComboBox>
 #include <QKeySequence>
@@ -18,7 +19,7 @@ TEST_F(StartUp, WindowOpensInItsFirstState)
 {
     EXPECT_EQ(window->windowTitle(), "Kavrin 8");
     EXPECT_EQ(window->model().rowCount(), 0);
-    EXPECT_TRUE(window->topicFileName().isEmpty());
+    EXPECT_TRUE(window->topicCommands().topicFileName().isEmpty());
     EXPECT_FALSE(window->action("ShapeEditor1")->isEnabled());
     EXPECT_FALSE(window->action("ProjectEditor1")->isEnabled());
     EXPECT_EQ(window->fontface->currentText(), "Arial");

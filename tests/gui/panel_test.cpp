@@ -2,6 +2,7 @@
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "support/main_window_fixture.h"
+#include "topics/topic_commands.h"
 #include "topics/topic.h"
 
 #include <QLineEdit>
@@ -136,7 +137,7 @@ TEST_F(PanelEnter, TitleEnterFillsAnEmptyIdBoxCommitsAndMovesToKeywords)
     } cases[] = {{"", "GettingStarted", "GettingStarted"}, {"my id", "my id", "myid"}};
     for (const auto& c : cases) {
         load({plainTopic("old")});
-        window->selectNode(&topic(0));
+        window->topicCommands().selectNode(&topic(0));
         window->TopicID->setText(c.idBox);
         window->TopicTitle->setFocus();
         window->TopicTitle->selectAll();
@@ -161,7 +162,7 @@ TEST_F(PanelEnter, IdAndKeywordsEnterCommitAndMoveOn)
     } cases[] = {{"TopicID", "Keywords"}, {"Keywords", "Editor"}};
     for (const auto& c : cases) {
         load({plainTopic("old")});
-        window->selectNode(&topic(0));
+        window->topicCommands().selectNode(&topic(0));
         window->Keywords->setText("start;basics");
         window->Editor->setPlainText("\\pard Body");
         pressIn(control(c.box), Qt::Key_Return);
@@ -176,7 +177,7 @@ TEST_F(PanelEnter, IdAndKeywordsEnterCommitAndMoveOn)
 TEST_F(PanelEnter, EditorEnterStoresTheBodyBeforeTheLineEnd)
 {
     load({plainTopic("old")});
-    window->selectNode(&topic(0));
+    window->topicCommands().selectNode(&topic(0));
     setEditor("\\pard Hello", 11, 11);
     pressIn(window->Editor, Qt::Key_Return);
     EXPECT_EQ(stored(0).body, "\\pard Hello");
@@ -190,7 +191,7 @@ TEST_F(PanelEnter, EditorEnterStoresTheBodyBeforeTheLineEnd)
 TEST_F(PanelEnter, BrowseEnterDoesNotCommit)
 {
     load({plainTopic("old")});
-    window->selectNode(&topic(0));
+    window->topicCommands().selectNode(&topic(0));
     window->TopicTitle->setText("new");
     window->Browse->setText("");
     pressIn(window->Browse, Qt::Key_Return);
@@ -205,7 +206,7 @@ using PanelCommit = PanelWindow;
 TEST_F(PanelCommit, GetTopicTextWithAnEmptyIdBoxUsesTheTitleAndLeavesTheBox)
 {
     load({plainTopic("old")});
-    window->selectNode(&topic(0));
+    window->topicCommands().selectNode(&topic(0));
     window->TopicTitle->setText("Getting  Started Now ");
     window->TopicID->clear();
     window->Keywords->setText("a; b");
@@ -230,7 +231,7 @@ TEST_F(PanelCommit, EmptyTitleIsRefusedOnGetTopicTextAndEveryEnter)
     for (const auto& c : cases) {
         dialogs.asked.clear();
         load({gettingStarted});
-        window->selectNode(&topic(0));
+        window->topicCommands().selectNode(&topic(0));
         window->TopicTitle->clear();
         window->TopicID->clear();
         window->Keywords->setText("changed");
@@ -246,17 +247,17 @@ TEST_F(PanelCommit, EmptyTitleIsRefusedOnGetTopicTextAndEveryEnter)
 TEST_F(PanelCommit, EmptyBrowseBoxMakesAPopupTopicAtOnce)
 {
     load({gettingStarted});
-    window->selectNode(&topic(0));
-    EXPECT_EQ(window->TopicsGetImageIndex(topic(0)), 0);
-    EXPECT_EQ(window->TopicsGetSelectedIndex(topic(0)), 23);
+    window->topicCommands().selectNode(&topic(0));
+    EXPECT_EQ(window->topicCommands().TopicsGetImageIndex(topic(0)), 0);
+    EXPECT_EQ(window->topicCommands().TopicsGetSelectedIndex(topic(0)), 23);
     const qint64 normalIcon = at(0).data(Qt::DecorationRole).value<QIcon>().cacheKey();
 
     QSignalSpy changed(&window->model(), &QAbstractItemModel::dataChanged);
     window->Browse->clear();
     window->Editor->setFocus();
     press(Qt::Key_F4);
-    EXPECT_EQ(window->TopicsGetImageIndex(topic(0)), 21);
-    EXPECT_EQ(window->TopicsGetSelectedIndex(topic(0)), 22);
+    EXPECT_EQ(window->topicCommands().TopicsGetImageIndex(topic(0)), 21);
+    EXPECT_EQ(window->topicCommands().TopicsGetSelectedIndex(topic(0)), 22);
     const QIcon popupIcon = at(0).data(Qt::DecorationRole).value<QIcon>();
     EXPECT_FALSE(popupIcon.isNull());
     EXPECT_NE(popupIcon.cacheKey(), normalIcon);
@@ -266,15 +267,15 @@ TEST_F(PanelCommit, EmptyBrowseBoxMakesAPopupTopicAtOnce)
         topicRedrawn |= args.at(0).toModelIndex() == at(0);
     EXPECT_TRUE(topicRedrawn);
     // Field nodes keep the plain picture whatever the browse field holds.
-    EXPECT_EQ(window->TopicsGetImageIndex(topic(0).child(BrowseField)), 0);
-    EXPECT_EQ(window->TopicsGetSelectedIndex(topic(0).child(BrowseField)), 0);
+    EXPECT_EQ(window->topicCommands().TopicsGetImageIndex(topic(0).child(BrowseField)), 0);
+    EXPECT_EQ(window->topicCommands().TopicsGetSelectedIndex(topic(0).child(BrowseField)), 0);
 }
 
 TEST_F(PanelCommit, LineEndsRoundTripAsTildes)
 {
     load({plainTopic("first"), plainTopic("second")});
     click(onLabel(at(0)));
-    ASSERT_EQ(window->selectedNode(), &topic(0));
+    ASSERT_EQ(window->topicCommands().selectedNode(), &topic(0));
     window->Editor->setFocus();
     window->Editor->selectAll();
     QTest::keyClicks(window->Editor, "\\pard one");
@@ -294,14 +295,14 @@ TEST_F(PanelCommit, ClickOnTheSelectedTopicThrowsAwayEdits)
 {
     load({gettingStarted, plainTopic("Note")});
     click(onLabel(at(0)));
-    ASSERT_EQ(window->selectedNode(), &topic(0));
+    ASSERT_EQ(window->topicCommands().selectedNode(), &topic(0));
     window->TopicTitle->setText("edited");
     window->TopicID->setText("edited");
     window->Keywords->setText("edited");
     window->Browse->setText("edited");
     window->Editor->setPlainText("edited");
     click(onLabel(at(0)));
-    EXPECT_EQ(window->selectedNode(), &topic(0));
+    EXPECT_EQ(window->topicCommands().selectedNode(), &topic(0));
     EXPECT_EQ(window->TopicTitle->text(), "Getting Started");
     EXPECT_EQ(window->TopicID->text(), "GettingStarted");
     EXPECT_EQ(window->Keywords->text(), "start;basics");
@@ -331,7 +332,7 @@ TEST_F(PanelCommit, TextsTheTopicCannotKeepAreRefused)
     for (const auto& c : cases) {
         dialogs.asked.clear();
         load({gettingStarted});
-        window->selectNode(&topic(0));
+        window->topicCommands().selectNode(&topic(0));
         if (auto* box = qobject_cast<QLineEdit*>(control(c.control)))
             box->setText(c.text);
         else
@@ -362,7 +363,7 @@ TEST_F(TreeCommands, AppendOnAnEmptyTreeShowsTheNewTopic)
     ASSERT_EQ(window->model().rowCount(), 1);
     EXPECT_EQ(stored(0), newTopic());
     EXPECT_EQ(stored(0), (Topic{"name", "", "", "gen", "", "\\pard"}));
-    EXPECT_EQ(window->selectedNode(), &topic(0));
+    EXPECT_EQ(window->topicCommands().selectedNode(), &topic(0));
     EXPECT_FALSE(window->Topics->isExpanded(at(0)));
     EXPECT_EQ(window->TopicTitle->text(), "name");
     EXPECT_EQ(window->TopicID->text(), "");
@@ -390,9 +391,9 @@ TEST_F(TreeCommands, AppendAndInsertPlaceTheNewTopic)
         load({plainTopic("T1"), plainTopic("T2"), plainTopic("T3"), plainTopic("T4"), plainTopic("T5")});
         if (c.fieldSelected) {
             window->Topics->expand(at(1));
-            window->selectNode(&topic(1).child(KeywordsField));
+            window->topicCommands().selectNode(&topic(1).child(KeywordsField));
         } else {
-            window->selectNode(&topic(1));
+            window->topicCommands().selectNode(&topic(1));
         }
         window->Topics->setFocus();
         QSignalSpy inserted(&window->model(), &QAbstractItemModel::rowsInserted);
@@ -402,7 +403,7 @@ TEST_F(TreeCommands, AppendAndInsertPlaceTheNewTopic)
         EXPECT_EQ(reset.count(), 0) << c.name;
         EXPECT_EQ(titles(), c.order) << c.name;
         EXPECT_TRUE(allComplete()) << c.name;
-        EXPECT_EQ(window->selectedNode(), &topic(c.newRow)) << c.name;
+        EXPECT_EQ(window->topicCommands().selectedNode(), &topic(c.newRow)) << c.name;
         EXPECT_EQ(stored(c.newRow), newTopic()) << c.name;
         EXPECT_EQ(window->TopicTitle->text(), "name") << c.name;
         EXPECT_EQ(focused(), window->TopicTitle) << c.name;
@@ -422,16 +423,16 @@ TEST_F(TreeCommands, InsertAndDeleteWithoutASelectedTopicChangeNothing)
             if (fieldSelected) {
                 window->Topics->expand(at(0));
                 field = &topic(0).child(IdField);
-                window->selectNode(field);
+                window->topicCommands().selectNode(field);
             }
-            ASSERT_EQ(window->selectedNode(), field);
+            ASSERT_EQ(window->topicCommands().selectedNode(), field);
             window->TopicTitle->setText("panel");
             // Not the tree: focusing it with nothing current makes its first topic current.
             window->Editor->setFocus();
             press(Qt::Key_F3, command.modifiers);
             EXPECT_EQ(titles(), QStringList({"T1", "T2"})) << command.name << fieldSelected;
             EXPECT_TRUE(allComplete()) << command.name << fieldSelected;
-            EXPECT_EQ(window->selectedNode(), field) << command.name << fieldSelected;
+            EXPECT_EQ(window->topicCommands().selectedNode(), field) << command.name << fieldSelected;
             EXPECT_EQ(window->TopicTitle->text(), "panel") << command.name << fieldSelected;
             EXPECT_EQ(focused(), window->Editor) << command.name << fieldSelected;
         }
@@ -442,7 +443,7 @@ TEST_F(TreeCommands, InsertAndDeleteWithoutASelectedTopicChangeNothing)
 TEST_F(TreeCommands, DeleteRemovesTheTopicWithItsFieldsAndAsksNothing)
 {
     load({plainTopic("A"), plainTopic("B"), plainTopic("C")});
-    window->selectNode(&topic(1));
+    window->topicCommands().selectNode(&topic(1));
     window->Keywords->setFocus();
     QSignalSpy removed(&window->model(), &QAbstractItemModel::rowsRemoved);
     press(Qt::Key_F3, Qt::ControlModifier);
@@ -464,7 +465,7 @@ using TreeLinks = PanelWindow;
 TEST_F(TreeLinks, RightClickInsertsALinkToTheTopicUnderTheMouse)
 {
     load({gettingStarted, plainTopic("Note")});
-    window->selectNode(&topic(1));
+    window->topicCommands().selectNode(&topic(1));
     // Shift first: a later press without Shift must go back to a jump link.
     const struct {
         Qt::KeyboardModifiers modifiers;
@@ -480,7 +481,7 @@ TEST_F(TreeLinks, RightClickInsertsALinkToTheTopicUnderTheMouse)
         EXPECT_FALSE(cursor.hasSelection());
         EXPECT_EQ(cursor.position(), 3 + c.link.size());
         EXPECT_NE(focused(), window->Editor);
-        EXPECT_EQ(window->selectedNode(), &topic(1));
+        EXPECT_EQ(window->topicCommands().selectedNode(), &topic(1));
         EXPECT_EQ(window->TopicTitle->text(), "Note");
     }
     EXPECT_TRUE(dialogs.asked.empty());
@@ -531,12 +532,12 @@ TEST_F(TreeDrops, DropOnALabelMovesTheSelectedTopicJustBeforeIt)
     for (const auto& c : cases) {
         load({plainTopic("A"), plainTopic("B"), plainTopic("C")});
         Node* moved = &topic(c.selected);
-        window->selectNode(moved);
+        window->topicCommands().selectNode(moved);
         window->TopicTitle->setText("unsaved");
-        window->TopicsDragDrop(window->Topics, onLabel(at(c.target)));
+        window->topicCommands().TopicsDragDrop(window->Topics, onLabel(at(c.target)));
         EXPECT_EQ(titles(), c.order) << c.selected << " on " << c.target;
         EXPECT_TRUE(allComplete());
-        EXPECT_EQ(window->selectedNode(), moved);
+        EXPECT_EQ(window->topicCommands().selectedNode(), moved);
         EXPECT_EQ(readTopic(*moved), plainTopic(moved->text));
         EXPECT_EQ(window->TopicTitle->text(), "unsaved");
     }
@@ -562,21 +563,21 @@ TEST_F(TreeDrops, DropsOffALabelOrWithAFieldChangeNothing)
         const Node* selected = c.fieldSelected ? &topic(2).child(IdField) : &topic(2);
         if (c.fieldSelected)
             window->Topics->expand(at(2));
-        window->selectNode(selected);
-        window->TopicsDragDrop(window->Topics, c.point());
+        window->topicCommands().selectNode(selected);
+        window->topicCommands().TopicsDragDrop(window->Topics, c.point());
         EXPECT_EQ(titles(), QStringList({"A", "B", "C"})) << c.name;
         EXPECT_TRUE(allComplete()) << c.name;
-        EXPECT_EQ(window->selectedNode(), selected) << c.name;
+        EXPECT_EQ(window->topicCommands().selectedNode(), selected) << c.name;
     }
 }
 
 TEST_F(TreeDrops, OnlyATreeViewMayDrop)
 {
     QTreeView otherTree;
-    EXPECT_TRUE(window->TopicsDragOver(window->Topics));
-    EXPECT_TRUE(window->TopicsDragOver(&otherTree));
-    EXPECT_FALSE(window->TopicsDragOver(window->Editor));
-    EXPECT_FALSE(window->TopicsDragOver(nullptr));
+    EXPECT_TRUE(window->topicCommands().TopicsDragOver(window->Topics));
+    EXPECT_TRUE(window->topicCommands().TopicsDragOver(&otherTree));
+    EXPECT_FALSE(window->topicCommands().TopicsDragOver(window->Editor));
+    EXPECT_FALSE(window->topicCommands().TopicsDragOver(nullptr));
 }
 
 // ---- Editing labels in place ----
@@ -586,7 +587,7 @@ protected:
     // Types a new label into the view's own in-place editor of a topic node.
     void renameInPlace(int row, const char* text)
     {
-        window->selectNode(&topic(row));
+        window->topicCommands().selectNode(&topic(row));
         window->Topics->setFocus();
         window->Topics->edit(at(row));
         auto* editor = qobject_cast<QLineEdit*>(focused());
@@ -608,7 +609,7 @@ TEST_F(TreeLabels, EditedLabelReplacesTheNodeText)
     EXPECT_TRUE(window->model().setData(fieldAt(0, HeadingField), "Other heading"));
     EXPECT_EQ(stored(0).heading, "Other heading");
     EXPECT_EQ(window->TopicTitle->text(), "Getting Started") << "the panel follows at the next show";
-    window->TopicsChange();
+    window->topicCommands().TopicsChange();
     EXPECT_EQ(window->TopicTitle->text(), "Renamed");
     EXPECT_TRUE(dialogs.asked.empty());
 }

@@ -1,0 +1,32 @@
+#pragma once
+// The main window's share of the RTF topic file: written beside the topic file after every save.
+#include <QString>
+
+namespace kavrin {
+
+class BodyEditor;
+class Dialogs;
+class TopicTree;
+
+class RtfCommands {
+public:
+    // `topicFileName` and `programFolder` are the window's, read when a save runs.
+    RtfCommands(const TopicTree& tree, const QString& topicFileName, const QString& programFolder, Dialogs& dialogs,
+                BodyEditor& editor)
+        : tree_(tree), topicFileName_(topicFileName), programFolder_(programFolder), dialogs_(dialogs),
+          editor_(editor)
+    {
+    }
+
+    void CreateTopicFile();
+    void WriteRtfAfterSave();
+
+private:
+    const TopicTree& tree_;
+    const QString& topicFileName_;
+    const QString& programFolder_;
+    Dialogs& dialogs_;
+    BodyEditor& editor_;
+};
+
+} // namespace kavrin

@@ -1,0 +1,33 @@
+#include "platform/body_editor.h"
+
+#include "platform/editor_text.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace kavrin {
+
+Cp1252Text QtBodyEditor::text() const { return fromEditorText(editor_.toPlainText()); }
+
+void QtBodyEditor::setText(std::string_view bytes) { editor_.setPlainText(toEditorText(bytes)); }
+
+Cp1252Text QtBodyEditor::selectedText() const
+{
+    QString selected = editor_.textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, '\n');
+    return fromEditorText(selected);
+}
+
+void QtBodyEditor::insert(std::string_view bytes, int back)
+{
+    insertAtCaret(editor_, bytes);
+    if (back <= 0)
+        return;
+    QTextCursor cursor = editor_.textCursor();
+    cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::MoveAnchor, back);
+    editor_.setTextCursor(cursor);
+}
+
+void QtBodyEditor::setFocus() { editor_.setFocus(); }
+
+} // namespace kavrin

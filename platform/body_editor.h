@@ -1,0 +1,40 @@
+#pragma once
+// The body editor as the subsystems see it: 8-bit text with CR LF line ends, insertion at the caret and
+// the focus. The window's editor widget stays the window's.
+#include "platform/qt_text.h"
+
+#include <string_view>
+
+class QPlainTextEdit;
+
+namespace kavrin {
+
+class BodyEditor {
+public:
+    virtual ~BodyEditor() = default;
+
+    // The whole text, CR LF line ends, with whatever the code page could not hold.
+    virtual Cp1252Text text() const = 0;
+    virtual void setText(std::string_view bytes) = 0;
+    virtual Cp1252Text selectedText() const = 0;
+    // Replaces the selection (or goes in at the caret), leaves the caret after the text with nothing
+    // selected, then moves the caret back by `back` characters, a line end counting as two.
+    virtual void insert(std::string_view bytes, int back = 0) = 0;
+    virtual void setFocus() = 0;
+};
+
+class QtBodyEditor : public BodyEditor {
+public:
+    explicit QtBodyEditor(QPlainTextEdit& editor) : editor_(editor) {}
+
+    Cp1252Text text() const override;
+    void setText(std::string_view bytes) override;
+    Cp1252Text selectedText() const override;
+    void insert(std::string_view bytes, int back = 0) override;
+    void setFocus() override;
+
+private:
+    QPlainTextEdit& editor_;
+};
+
+} // namespace kavrin

@@ -1,0 +1,102 @@
+#pragma once
+// The main window's share of the topic store: the file commands, the editing panel and the tree commands.
+// The window owns the controls and hands over only what these commands use.
+#include "platform/dialogs.h"
+#include "topics/topic_tree.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QLineEdit;
+
+namespace kavrin {
+
+class BodyEditor;
+class CommandRunner;
+struct Cp1252Text;
+class TopicModel;
+class TopicView;
+
+// The panel's controls.
+struct TopicPanel {
+    QLineEdit& title;
+    QLineEdit& id;
+    QLineEdit& keywords;
+    QLineEdit& browse;
+    BodyEditor& body;
+};
+
+class TopicCommands : public QObject {
+public:
+    struct Hooks {
+        std::function<void(const QString&)> setCaption; // the main window's caption
+        std::function<void()> afterSave;                // runs after every written topic file
+    };
+
+    // `openDialog` is the window's shared open dialog.
+    TopicCommands(TopicTree& tree, TopicModel& model, TopicView& view, TopicPanel panel, Dialogs& dialogs,
+                  FileDialog& openDialog, const CommandRunner& runner, Hooks hooks);
+
+    FileDialog SaveDialog1;
+
+    const QString& topicFileName() const { return topicFileName_; }
+    void clearTopicFileName() { topicFileName_.clear(); }
+    Node* selectedNode() const;
+    void selectNode(const Node* node);
+    int linkMode() const { return linkMode_; }
+
+    // File commands.
+    void Open1Click();
+    void Save1Click();
+    void SaveAs1Click();
+    void Close1Click();
+
+    // The editing panel and the tree.
+    void TopicsChange();
+    void TopicsClick();
+    void getTopicClick();
+    void doTopicClick();
+    void Insert1Click();
+    void Delete1Click();
+    // An Enter typed in that control; setting `key` to 0 swallows it.
+    void TopicTitleKeyPress(int& key);
+    void TopicIDKeyPress(int& key);
+    void KeywordsKeyPress(int& key);
+    void EditorKeyPress(int& key);
+    void TopicsMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint point);
+    void TopicsMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint point);
+    bool TopicsDragOver(QObject* source) const;
+    void TopicsDragDrop(QObject* source, QPoint point);
+    int TopicsGetImageIndex(const Node& node) const;
+    int TopicsGetSelectedIndex(const Node& node) const;
+
+    // Texts the topic file could not keep are refused where they enter the tree, with a message that names
+    // the field; each returns true when it refused.
+    bool refuseUnmappable(const Cp1252Text& text, const std::string& field);
+    bool refuseUnkeepable(const std::string& text, const std::string& field);
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void connectView();
+    void writeTopicFile();
+    void addTopic(bool before);
+    // An edited label as the node's new text, or nothing when it is refused.
+    std::optional<std::string> acceptLabel(const Node& node, const QString& text);
+
+    FileDialog& OpenDialog1;
+    TopicTree& tree_;
+    TopicModel& model_;
+    TopicView& Topics;
+    TopicPanel panel_;
+    Dialogs& dialogs_;
+    const CommandRunner& runner_;
+    Hooks hooks_;
+    QString topicFileName_;
+    int linkMode_ = 0;
+};
+
+} // namespace kavrin
