@@ -1,0 +1,80 @@
+#include "cli/cli.h"
+
+#include "platform/error.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+namespace kavrin::cli {
+
+std::optional<QString> Arguments::value(const QString& option) const
+{
+    const auto it = values.find(option);
+    return it == values.end() ? std::nullopt : std::optional<QString>(it->second);
+}
+
+std::optional<Arguments> parseArguments(const QStringList& args, const std::set<QString>& valued,
+                                        const std::set<QString>& flags, int minFiles, int maxFiles)
+{
+    Arguments parsed;
+    bool optionsDone = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (optionsDone || !arg.startsWith('-') || arg.size() == 1) {
+            if (arg.isEmpty())
+                return std::nullopt;
+            parsed.files << arg;
+            continue;
+        }
+        if (arg == "--") {
+            optionsDone = true;
+            continue;
+        }
+        const qsizetype equals = arg.indexOf('=');
+        const QString name = equals < 0 ? arg : arg.left(equals);
+        if (valued.count(name)) {
+            QString value;
+            if (equals >= 0)
+                value = arg.mid(equals + 1);
+            else if (++i < args.size())
+                value = args[i];
+            else
+                return std::nullopt;
+            if (value.isEmpty() || !parsed.values.emplace(name, value).second)
+                return std::nullopt;
+        } else if (flags.count(arg)) {
+            if (!parsed.flags.insert(arg).second)
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (parsed.files.size() < minFiles || parsed.files.size() > maxFiles)
+        return std::nullopt;
+    return parsed;
+}
+
+void say(const std::string& text)
+{
+    std::fputs(text.c_str(), stderr);
+    std::fputc('\n', stderr);
+}
+
+void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+int guarded(const std::function<int()>& work)
+{
+    try {
+        return work();
+    } catch (const KavrinError& error) {
+        say(error.message());
+    } catch (const std::bad_alloc&) {
+        say("Out of memory.");
+    } catch (const std::exception& error) {
+        say(error.what());
+    }
+    return exitError;
+}
+
+} // namespace kavrin::cli

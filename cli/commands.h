@@ -1,0 +1,10 @@
+#pragma once
+// The kavrinc commands. Each takes the arguments after its name and returns the exit status; exitUsage makes
+// kavrinc print the usage.
+#include <QStringList>
+
+namespace kavrin::cli {
+
+int rtfCommand(const QStringList& args);
+
+} // namespace kavrin::cli

@@ -1,0 +1,42 @@
+// kavrinc rtf TOPICFILE [--heading FILE]: the RTF topic file of a topic file, as Save writes it.
+#include "cli/commands.h"
+
+#include "cli/cli.h"
+#include "output/rtf_file.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/program_folder.h"
+#include "platform/qt_text.h"
+#include "topics/topic_file.h"
+#include "topics/topic_tree.h"
+
+namespace kavrin::cli {
+
+int rtfCommand(const QStringList& args)
+{
+    const std::optional<Arguments> parsed = parseArguments(args, {"--heading"}, {}, 1, 1);
+    if (!parsed)
+        return exitUsage;
+    const QString topicFile = parsed->files.front();
+    return guarded([&] {
+        TopicTree tree;
+        readTopicFile(readWholeFile(topicFile), tree);
+        const QString heading = parsed->value("--heading").value_or(programFolder() + "heading");
+        switch (writeRtfTopicFile(topicFile, heading, tree)) {
+        case RtfResult::Written:
+            return exitOk;
+        case RtfResult::NoTopics:
+            // As in the program: an empty tree is not an error, and an earlier RTF topic file stays.
+            say("No topics: nothing written");
+            return exitOk;
+        case RtfResult::WouldReplaceTopicFile:
+            say(msg::rtfWouldReplaceTopicFile(utf8(topicFile)));
+            return exitError;
+        case RtfResult::NoFileName: // the parser insists on a topic file name
+            break;
+        }
+        return exitError;
+    });
+}
+
+} // namespace kavrin::cli
