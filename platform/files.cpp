@@ -21,17 +21,43 @@ std::string readWholeFile(const QString& path)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-void writeWholeFile(const QString& path, std::string_view bytes)
+struct SafeFileWriter::Impl {
+    explicit Impl(const QString& path) : file(path) {}
+    QSaveFile file;
+};
+
+SafeFileWriter::SafeFileWriter(const QString& path) : impl_(std::make_unique<Impl>(path)), path_(path)
 {
     const QFileInfo target(path);
     // The rename would replace a file we may not write, or a folder standing in its place.
     if (target.exists() && (target.isDir() || !target.isWritable()))
-        throw KavrinError(msg::cannotCreate(utf8(path)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw KavrinError(msg::cannotCreate(utf8(path)));
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) || !file.commit())
-        throw KavrinError(msg::cannotCreate(utf8(path)));
+        fail();
+    if (!impl_->file.open(QIODevice::WriteOnly))
+        fail();
+}
+
+SafeFileWriter::~SafeFileWriter() = default; // an uncommitted QSaveFile removes its temporary file
+
+void SafeFileWriter::fail() const { throw KavrinError(msg::cannotCreate(utf8(path_))); }
+
+void SafeFileWriter::write(std::string_view bytes)
+{
+    if (impl_->file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        fail();
+}
+
+void SafeFileWriter::commit()
+{
+    // Buffered bytes that cannot reach the disc must fail the write before the rename.
+    if (!impl_->file.flush() || !impl_->file.commit())
+        fail();
+}
+
+void writeWholeFile(const QString& path, std::string_view bytes)
+{
+    SafeFileWriter file(path);
+    file.write(bytes);
+    file.commit();
 }
 
 } // namespace kavrin

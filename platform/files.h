@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and writing. Failures throw KavrinError with the message the author sees.
 #include <QString>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -8,8 +9,27 @@ namespace kavrin {
 
 std::string readWholeFile(const QString& path);
 
-// Writes to a temporary file beside the target and renames it into place, so a write that fails part way
-// leaves the previous file as it was.
+// Writes a file in pieces to a temporary file beside the target; commit() renames it into place. A write that
+// fails part way, or a writer dropped before commit(), leaves the previous file as it was and no temporary
+// file behind. Every failure is "Cannot create file %s".
+class SafeFileWriter {
+public:
+    explicit SafeFileWriter(const QString& path);
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    void write(std::string_view bytes);
+    void commit();
+
+private:
+    [[noreturn]] void fail() const;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    QString path_;
+};
+
+// The whole file through a SafeFileWriter.
 void writeWholeFile(const QString& path, std::string_view bytes);
 
 } // namespace kavrin
