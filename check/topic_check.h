@@ -1,0 +1,31 @@
+#pragma once
+// The check of a topic tree before it is compiled: faults the help compiler would reject or that would break
+// the help file, and things that are legal but usually a mistake. Pure: the tree in, findings out.
+#include "topics/topic_tree.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kavrin {
+
+struct Finding {
+    enum class Severity { Error, Warning };
+    Severity severity = Severity::Error;
+    std::string kind;          // a short stable name of the check, such as "duplicate-id"
+    const Node* node = nullptr; // the node whose line holds the fault
+    std::size_t line = 0;      // 1-based line of the topic file that holds the fault
+    std::size_t column = 0;    // 0-based byte offset in the node's text (a body finding), else 0
+    std::string message;       // UTF-8
+};
+
+struct CheckOptions {
+    // Picture files are looked for here (the topic file's folder); empty: the picture check is skipped.
+    std::vector<std::string> folderFiles; // the bare names of the files in that folder
+    bool havePictureFolder = false;
+};
+
+// The findings in line order.
+std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options = {});
+
+} // namespace kavrin
