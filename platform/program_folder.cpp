@@ -2,12 +2,47 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace kavrin {
 
-QString programFolder()
+namespace {
+QString withDelimiter(const QString& folder) { return folder.endsWith('/') ? folder : folder + "/"; }
+} // namespace
+
+ProgramFolders decideProgramFolders(const QString& exeFolder, bool exeFolderHoldsProgramFiles,
+                                    const QString& userConfigFolder)
 {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/");
+    const QString exe = withDelimiter(exeFolder);
+    if (exeFolderHoldsProgramFiles)
+        return {exe, exe, false};
+    const QString share = withDelimiter(QDir::cleanPath(exe + "../share/kavrin"));
+    return {share, withDelimiter(userConfigFolder), true};
+}
+
+const ProgramFolders& programFolders()
+{
+    static const ProgramFolders folders = [] {
+        const QString exe = QCoreApplication::applicationDirPath();
+        // The header goes with every copy of the program; its presence marks a folder of the program's own.
+        const bool own = QFileInfo::exists(exe + "/heading");
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/kavrin";
+        ProgramFolders found = decideProgramFolders(exe, own, config);
+        found.program = QDir::toNativeSeparators(found.program);
+        found.user = QDir::toNativeSeparators(found.user);
+        return found;
+    }();
+    return folders;
+}
+
+QString programFolder() { return programFolders().program; }
+
+QString userFolder()
+{
+    const QString folder = programFolders().user;
+    QDir().mkpath(folder);
+    return folder;
 }
 
 } // namespace kavrin
