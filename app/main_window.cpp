@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -301,6 +302,11 @@ void TKavrinF::FormCreate()
     fontcolors->setCurrentIndex(0);
     fontsize->setCurrentIndex(0);
     fontface->setCurrentIndex(defaultFontFace);
+}
+
+void TKavrinF::openAtStart(const QString& file)
+{
+    runner_.run([&] { topics_->openTopicFile(QFileInfo(file).absoluteFilePath()); });
 }
 
 void TKavrinF::Exit1Click()

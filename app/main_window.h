@@ -76,6 +76,9 @@ public:
     TopicCommands& topicCommands() { return *topics_; }
     RtfCommands& rtfCommands() { return *rtf_; }
 
+    // Opens a topic file named at start-up, as Open does; a failure is shown in the error box.
+    void openAtStart(const QString& file);
+
     // Commands of the shell.
     void FormCreate();
     void Exit1Click();

@@ -2,6 +2,7 @@
 // window's own code and messages.
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "platform/messages.h"
 
 #include <QCoreApplication>
 
@@ -44,6 +45,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 
+    if (args.contains("--version")) {
+        print(std::string(kavrin::msg::versionText) + "\n");
+        return exitOk;
+    }
     if (args.contains("--help") || args.contains("-h")) {
         printUsage(stdout);
         return exitOk;

@@ -7,6 +7,7 @@ namespace kavrin::msg {
 
 inline const char* const appTitle = "Kavrin";
 inline const char* const startCaption = "Kavrin 8";
+inline const char* const versionText = "Kavrin " KAVRIN_VERSION;
 inline const char* const aboutText = "Kavrin 8\n\nA WinHelp source authoring tool, written by the Kavrin team.";
 
 inline std::string cannotOpen(const std::string& file) { return "Cannot open file " + file; }

@@ -478,6 +478,20 @@ QIcon picture(int index)
     return pictures().icons[index];
 }
 
+QImage programIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    entries[pictureTopic].paint(p);
+    p.translate(6.5, 6.5);
+    p.scale(0.6, 0.6);
+    entries[19].paint(p);
+    return image;
+}
+
 QPixmap picturePixmap(int index)
 {
     if (index < 0 || index >= pictureCount)

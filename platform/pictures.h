@@ -1,6 +1,7 @@
 #pragma once
 // The image list `ImageList1`: the small pictures shared by the tree, the toolbar and the menus.
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 namespace kavrin {
@@ -19,5 +20,9 @@ QIcon picture(int index);
 
 // The 16 x 16 pixmap of picture(index) in its normal state; a null pixmap outside the range.
 QPixmap picturePixmap(int index);
+
+// The program's own icon at size x size pixels: a topic page with the help book over its corner, drawn with
+// the pictures above.
+QImage programIcon(int size);
 
 } // namespace kavrin

@@ -26,20 +26,24 @@ void TopicCommands::Open1Click()
 {
     OpenDialog1.filterIndex = 1;
     const QString file = dialogs_.openFile(OpenDialog1);
-    if (!file.isEmpty()) {
-        const std::string bytes = readWholeFile(file); // a file that cannot be opened leaves the tree as it was
-        try {
-            model_.rebuild([&](TopicTree& tree) { readTopicFile(bytes, tree); });
-        } catch (...) {
-            // The tree holds only part of the file now: no later Save may write it over any file unasked.
-            topicFileName_.clear();
-            hooks_.setCaption(msg::appTitle);
-            throw;
-        }
-        topicFileName_ = file;
-        hooks_.setCaption(captionFor(file));
-    }
+    if (!file.isEmpty())
+        openTopicFile(file);
     panel_.body.setFocus();
+}
+
+void TopicCommands::openTopicFile(const QString& file)
+{
+    const std::string bytes = readWholeFile(file); // a file that cannot be opened leaves the tree as it was
+    try {
+        model_.rebuild([&](TopicTree& tree) { readTopicFile(bytes, tree); });
+    } catch (...) {
+        // The tree holds only part of the file now: no later Save may write it over any file unasked.
+        topicFileName_.clear();
+        hooks_.setCaption(msg::appTitle);
+        throw;
+    }
+    topicFileName_ = file;
+    hooks_.setCaption(captionFor(file));
 }
 
 void TopicCommands::writeTopicFile()

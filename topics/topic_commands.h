@@ -51,6 +51,8 @@ public:
 
     // File commands.
     void Open1Click();
+    // What Open does once a file is chosen (also the file named when the program starts).
+    void openTopicFile(const QString& file);
     void Save1Click();
     void SaveAs1Click();
     void Close1Click();
