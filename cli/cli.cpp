@@ -1,9 +1,10 @@
 #include "cli/cli.h"
 
 #include "platform/error.h"
+#include "platform/messages.h"
 
 #include <cstdio>
-#include <exception>
+#include <stdexcept>
 #include <new>
 
 namespace kavrin::cli {
@@ -70,9 +71,12 @@ int guarded(const std::function<int()>& work)
     } catch (const KavrinError& error) {
         say(error.message());
     } catch (const std::bad_alloc&) {
-        say("Out of memory.");
-    } catch (const std::exception& error) {
-        say(error.what());
+        say(msg::outOfMemory);
+    } catch (const std::length_error&) {
+        say(msg::outOfMemory);
+    } catch (const std::exception&) {
+        // The library's own words name its internals, not what the author did.
+        say(msg::unexpectedFailure);
     }
     return exitError;
 }

@@ -2,9 +2,11 @@
 
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/messages.h"
 #include "platform/qt_text.h"
 
 #include <new>
+#include <stdexcept>
 
 namespace kavrin {
 
@@ -16,7 +18,12 @@ bool CommandRunner::run(const std::function<void()>& command) const
     } catch (const KavrinError& e) {
         dialogs_.errorBox(fromUtf8(errorBoxText(e.message())));
     } catch (const std::bad_alloc&) {
-        dialogs_.errorBox("Out of memory.");
+        dialogs_.errorBox(msg::outOfMemory);
+    } catch (const std::length_error&) {
+        dialogs_.errorBox(msg::outOfMemory);
+    } catch (const std::exception&) {
+        // The library's own words name its internals, not what the author did.
+        dialogs_.errorBox(msg::unexpectedFailure);
     }
     return false;
 }

@@ -10,15 +10,34 @@
 
 namespace kavrin {
 
+void throwTooLarge(const QString& path) { throw KavrinError(msg::tooLargeToOpen(utf8(path))); }
+
 std::string readWholeFile(const QString& path)
 {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw KavrinError(msg::cannotOpen(utf8(path)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw KavrinError(msg::cannotOpen(utf8(path)));
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return whileReading(path, [&] {
+        const qint64 size = file.size();
+        std::string bytes;
+        if (size > 0)
+            bytes.resize(static_cast<std::size_t>(size));
+        // Read in one piece when the size is known; a device that tells none is read to its end.
+        qint64 got = size > 0 ? file.read(bytes.data(), size) : 0;
+        if (got < 0)
+            throw KavrinError(msg::cannotOpen(utf8(path)));
+        bytes.resize(static_cast<std::size_t>(got));
+        while (!file.atEnd()) {
+            char chunk[65536];
+            const qint64 more = file.read(chunk, sizeof chunk);
+            if (more <= 0)
+                break;
+            bytes.append(chunk, static_cast<std::size_t>(more));
+        }
+        if (file.error() != QFileDevice::NoError)
+            throw KavrinError(msg::cannotOpen(utf8(path)));
+        return bytes;
+    });
 }
 
 struct SafeFileWriter::Impl {

@@ -2,12 +2,19 @@
 // Whole-file reading and writing. Failures throw KavrinError with the message the author sees.
 #include <QString>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace kavrin {
 
+// Fails with "Cannot open file %s", or "The file is too large to open: %s" when it does not fit in memory.
 std::string readWholeFile(const QString& path);
+
+// Runs `work` on what was read of `path`; running out of memory there is "The file is too large to open: %s".
+template <class Work>
+auto whileReading(const QString& path, Work&& work) -> decltype(work());
 
 // Writes a file in pieces to a temporary file beside the target; commit() renames it into place. A write that
 // fails part way, or a writer dropped before commit(), leaves the previous file as it was and no temporary
@@ -31,5 +38,19 @@ private:
 
 // The whole file through a SafeFileWriter.
 void writeWholeFile(const QString& path, std::string_view bytes);
+
+[[noreturn]] void throwTooLarge(const QString& path);
+
+template <class Work>
+auto whileReading(const QString& path, Work&& work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throwTooLarge(path);
+    } catch (const std::length_error&) {
+        throwTooLarge(path);
+    }
+}
 
 } // namespace kavrin

@@ -35,7 +35,7 @@ void TopicCommands::openTopicFile(const QString& file)
 {
     const std::string bytes = readWholeFile(file); // a file that cannot be opened leaves the tree as it was
     try {
-        model_.rebuild([&](TopicTree& tree) { readTopicFile(bytes, tree); });
+        whileReading(file, [&] { model_.rebuild([&](TopicTree& tree) { readTopicFile(bytes, tree); }); });
     } catch (...) {
         // The tree holds only part of the file now: no later Save may write it over any file unasked.
         topicFileName_.clear();
