@@ -13,8 +13,8 @@ inline const char* const aboutText = "Kavrin 8\n\nA WinHelp source authoring too
 inline std::string cannotOpen(const std::string& file) { return "Cannot open file " + file; }
 inline std::string cannotCreate(const std::string& file) { return "Cannot create file " + file; }
 inline std::string tooLargeToOpen(const std::string& file) { return "The file is too large to open: " + file; }
-inline const char* const outOfMemory = "There is not enough memory to finish this command. Nothing was changed on disc.";
-inline const char* const unexpectedFailure = "The command could not be finished. Nothing was changed on disc.";
+inline const char* const outOfMemory = "There is not enough memory to finish this command.";
+inline const char* const unexpectedFailure = "The command could not be finished because of an unexpected failure.";
 inline std::string listIndex(long long index) { return "List index out of bounds (" + std::to_string(index) + ")"; }
 inline std::string invalidLevel(long long level, const std::string& item)
 {
