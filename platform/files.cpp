@@ -15,7 +15,8 @@ void throwTooLarge(const QString& path) { throw KavrinError(msg::tooLargeToOpen(
 std::string readWholeFile(const QString& path)
 {
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    // Only a plain file: a folder cannot be read, and a pipe or a device could keep the program waiting.
+    if (!QFileInfo(path).isFile() || file.isSequential() || !file.open(QIODevice::ReadOnly))
         throw KavrinError(msg::cannotOpen(utf8(path)));
     return whileReading(path, [&] {
         const qint64 size = file.size();

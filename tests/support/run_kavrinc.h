@@ -1,0 +1,38 @@
+#pragma once
+// Runs the built kavrinc as a script would: arguments in, exit status and both output streams out.
+#include <QProcess>
+#include <QStringList>
+
+#include <string>
+
+namespace kavrin::test {
+
+struct Outcome {
+    int exitCode = -1; // -1: it did not start, did not end in time, or died of a signal
+    std::string out;
+    std::string err;
+};
+
+// `prefix` runs in front of kavrinc (such as {"prlimit", "--as=67108864"}).
+inline Outcome kavrinc(const QStringList& args, const QStringList& prefix = {}, int timeoutMs = 60000)
+{
+    QProcess process;
+    const QString program = KAVRIN_BIN_DIR "/kavrinc";
+    if (prefix.isEmpty())
+        process.start(program, args);
+    else
+        process.start(prefix.front(), prefix.mid(1) + QStringList{program} + args);
+    Outcome run;
+    if (!process.waitForStarted(10000) || !process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+} // namespace kavrin::test
