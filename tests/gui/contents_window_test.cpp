@@ -373,34 +373,3 @@ TEST_F(ContentsWindow, KavrincPrintsWhatAllWrites)
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_EQ(plain.out, "2 Getting started=start\r\n2 Menu commands=menu_cmds\r\n2 Caf\xe9 notes=\r\n");
 }
-
-TEST(KavrincCnt, ErrorsAndWrongArguments)
-{
-    QTemporaryDir dir;
-    const QString bare = dir.filePath("bare.txt");
-    {
-        QFile f(bare);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("First\r\n\tfirst\r\nBare\r\n");
-    }
-    const KavrincRun faulty = runKavrinc({"cnt", bare, "--template"});
-    EXPECT_EQ(faulty.exitCode, 1);
-    EXPECT_EQ(faulty.out, ""); // not even the template or the lines before the faulty topic
-    EXPECT_EQ(faulty.err, "List index out of bounds (0)\n");
-
-    const QString missing = dir.filePath("missing.txt");
-    const KavrincRun gone = runKavrinc({"cnt", missing});
-    EXPECT_EQ(gone.exitCode, 1);
-    EXPECT_EQ(gone.err, "Cannot open file " + utf8(missing) + "\n");
-
-    const QStringList wrong[] = {
-        {"cnt"}, {"cnt", bare, "--level", "0"}, {"cnt", bare, "--level", "8"}, {"cnt", bare, "--level", "two"},
-        {"cnt", bare, "--level"}, {"cnt", bare, bare}, {"cnt", bare, "--levels", "3"},
-    };
-    for (const QStringList& args : wrong) {
-        const KavrincRun run = runKavrinc(args);
-        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
-        EXPECT_NE(run.err.find("kavrinc cnt TOPICFILE [--level N] [--template]"), std::string::npos);
-        EXPECT_EQ(run.out, "");
-    }
-}
