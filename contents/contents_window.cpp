@@ -66,6 +66,7 @@ void THelpContentF::buildLayout()
     Level->setSingleStep(1);
     Level->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     Level->setToolTip(msg::contentsLevelHint);
+    Level->setMinimumWidth(44);
     ToolBar1->addWidget(Level)->setObjectName("LevelAction");
 
     Splitter1 = named(new QSplitter(Qt::Horizontal, this), "Splitter1");

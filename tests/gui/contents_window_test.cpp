@@ -122,6 +122,7 @@ TEST_F(ContentsWindow, PicksWriteLinesAtTheCaretInClickOrderWithTheLevelOfTheMom
     click(cnt->model().index(0, 0, topic(0)));
     const QRect last = cnt->CTopics->visualRect(cnt->model().index(2, 0));
     QTest::mouseClick(cnt->CTopics->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 40));
+    QTest::keyClick(cnt->CTopics, Qt::Key_Down); // moving with the keyboard is no pick
 
     EXPECT_EQ(memo(), "[2 Menu commands=menu_cmds\r\n5 Getting started=start\r\n5 Getting started=start\r\n"
                       "1 Caf\xe9 notes=\r\n]");
