@@ -91,7 +91,7 @@ const std::vector<MenuRow>& menuRows()
         {"Set1", "ProjectEditor2", "&Project Editor", "", -1, none},
         separator("Utilities1", "N6"),
         {"Utilities1", "HC31Compiler1", "HC31 Compiler", "", -1, none},
-        {"Utilities1", "ContentsFile1", "&Contents File", "", -1, none},
+        {"Utilities1", "ContentsFile1", "&Contents File", "", -1, shell<&K::ContentsFile1Click>},
 
         menu("", "Help1", "&Help"),
         {"Help1", "Contents1", "&Contents", "F1", 19, shell<&K::Contents1Click>},

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/command_map.h"
+#include "contents/contents_window.h"
 #include "platform/pictures.h"
 #include "markup/markup_lists.h"
 #include "output/rtf_commands.h"
@@ -317,12 +318,15 @@ void TKavrinF::Exit1Click()
 
 void TKavrinF::About1Click() { services_.dialogs.message(msg::aboutText); }
 
-void TKavrinF::Contents1Click()
+void TKavrinF::Contents1Click() { applicationHelpJump(services_.help, programFolder_, "Kavrin"); }
+
+void TKavrinF::ContentsFile1Click()
 {
-    const QString helpFile = programFolder_ + "Kavrin.hlp";
-    qApp->setProperty("helpFile", helpFile);
-    if (services_.help.showContents(helpFile))
-        services_.help.jumpId(helpFile, "Kavrin");
+    if (!HelpContentF)
+        HelpContentF = new THelpContentF(services_.dialogs, services_.help, programFolder_, this);
+    HelpContentF->show();
+    HelpContentF->raise();
+    HelpContentF->activateWindow();
 }
 
 } // namespace kavrin

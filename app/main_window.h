@@ -24,6 +24,7 @@ namespace kavrin {
 
 class BodyEditor;
 class HelpViewer;
+class THelpContentF;
 class RtfCommands;
 class TopicCommands;
 class TopicModel;
@@ -62,6 +63,7 @@ public:
     QComboBox* fontsize = nullptr;
     QComboBox* fontcolors = nullptr;
     QMenu* libpopup = nullptr;
+    THelpContentF* HelpContentF = nullptr; // the contents window, made on first use and kept
 
     // The shared open dialog of the file commands, the imports, the hotspot pictures and the tool settings.
     FileDialog OpenDialog1;
@@ -84,6 +86,7 @@ public:
     void Exit1Click();
     void About1Click();
     void Contents1Click();
+    void ContentsFile1Click();
 
 private:
     void buildLayout();

@@ -23,6 +23,10 @@ const Command commands[] = {
      "kavrinc rtf TOPICFILE [--heading FILE]\n"
      "    Writes the RTF topic file of TOPICFILE beside it, under its name with the extension \".rtf\".\n"
      "    The RTF header is read from FILE, by default from \"heading\" in the program folder.\n"},
+    {"cnt", cntCommand,
+     "kavrinc cnt TOPICFILE [--level N] [--template]\n"
+     "    Prints a contents line (\"N title=ID\") for every topic of TOPICFILE, at level N (1 to 7, by\n"
+     "    default 2); with --template the base line and the title line of a new contents file come first.\n"},
 };
 
 void printUsage(std::FILE* stream)

@@ -4,10 +4,17 @@
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace kavrin {
 
-Cp1252Text QtBodyEditor::text() const { return fromEditorText(editor_.toPlainText()); }
+Cp1252Text QtBodyEditor::text() const
+{
+    // The raw text: toPlainText() would turn every no-break space into a blank.
+    QString text = editor_.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, '\n');
+    return fromEditorText(text);
+}
 
 void QtBodyEditor::setText(std::string_view bytes) { editor_.setPlainText(toEditorText(bytes)); }
 

@@ -1,11 +1,20 @@
 #include "platform/help_viewer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <QUrl>
 
 namespace kavrin {
+
+void applicationHelpJump(HelpViewer& help, const QString& programFolder, const QString& topicId)
+{
+    const QString helpFile = programFolder + "Kavrin.hlp";
+    QCoreApplication::instance()->setProperty("helpFile", helpFile);
+    if (help.showContents(helpFile))
+        help.jumpId(helpFile, topicId);
+}
 
 QtHelpViewer::QtHelpViewer() = default;
 QtHelpViewer::~QtHelpViewer() = default;

@@ -15,6 +15,10 @@ public:
     virtual void jumpId(const QString& helpFile, const QString& topicId) = 0;
 };
 
+// The application help jump: the application's help file becomes the program folder followed by
+// "Kavrin.hlp"; its contents are shown and, when that succeeds, the topic.
+void applicationHelpJump(HelpViewer& help, const QString& programFolder, const QString& topicId);
+
 // Shows a help file of HTML text in a window of its own; topics are the file's anchors.
 class QtHelpViewer : public HelpViewer {
 public:

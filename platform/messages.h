@@ -43,4 +43,14 @@ inline std::string rtfWouldReplaceTopicFile(const std::string& topicFile)
            ". Save the topic file with another extension, such as .txt or .tpc.";
 }
 
+// The contents window.
+inline const char* const contentsCaption = "Kavrin Contents";
+inline const char* const contentsLevelHint = "Contents Level";
+inline const char* const closeContent = "Close Content?";
+inline std::string contentsNotInCodePage(const std::string& characters)
+{
+    return "The contents text holds characters that a contents file cannot carry: " + characters +
+           ". The file was not written.";
+}
+
 } // namespace kavrin::msg

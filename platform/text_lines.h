@@ -16,4 +16,8 @@ std::string joinLines(const std::vector<std::string>& lines);
 // Replaces every occurrence of `from` (not empty) left to right; replaced text is not scanned again.
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+// A file read whole into a memo: every lone CR and every lone LF becomes CR LF; CR LF pairs and all other
+// bytes stay as they are.
+std::string memoText(std::string_view bytes);
+
 } // namespace kavrin

@@ -1,3 +1,4 @@
+#include "platform/body_editor.h"
 #include "platform/command_runner.h"
 #include "platform/editor_text.h"
 #include "platform/error.h"
@@ -49,4 +50,19 @@ TEST(EditorText, LineEndsAndCaret)
     EXPECT_EQ(fromEditorText(editor.toPlainText()).bytes, "o[a\r\nb]\r\ntwo\xE9");
     EXPECT_FALSE(editor.textCursor().hasSelection());
     EXPECT_EQ(editor.textCursor().position(), 6); // after "o[a\nb]": the editor counts a line end once
+}
+
+TEST(BodyEditorText, EveryByteButNulComesBackUnchanged)
+{
+    // A no-break space (0xA0) is where a plain-text read of the editor loses a byte.
+    std::string bytes = "line\r\n";
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            bytes += char(b);
+    QPlainTextEdit editor;
+    QtBodyEditor body(editor);
+    body.setText(bytes);
+    EXPECT_EQ(body.text().bytes, bytes);
+    editor.selectAll();
+    EXPECT_EQ(body.selectedText().bytes, bytes);
 }

@@ -1,0 +1,286 @@
+#include "contents/contents_window.h"
+
+#include "contents/contents_text.h"
+#include "platform/body_editor.h"
+#include "platform/file_name.h"
+#include "platform/files.h"
+#include "platform/help_viewer.h"
+#include "platform/messages.h"
+#include "platform/qt_text.h"
+#include "platform/text_lines.h"
+#include "topics/topic_file.h"
+#include "topics/topic_model.h"
+#include "topics/topic_view.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextCursor>
+#include <QToolBar>
+
+namespace kavrin {
+
+namespace {
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QString bareName(const QString& fileName) { return fromUtf8(bareFileName(utf8(fileName))); }
+} // namespace
+
+THelpContentF::THelpContentF(Dialogs& dialogs, HelpViewer& help, const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), dialogs_(dialogs), help_(help), programFolder_(programFolder),
+      runner_(dialogs)
+{
+    setObjectName("HelpContentF");
+    OpenDialog1 = {"Topic Files|*.txt|Content Files|*.cnt", 1, "txt", "Open", {}};
+    SaveDialog1 = {"Content Files|*.cnt", 1, "cnt", "Save As", {}};
+    model_ = new TopicModel(tree_, this);
+    buildLayout();
+    buildCommands();
+    FormCreate();
+}
+
+THelpContentF::~THelpContentF() = default;
+
+void THelpContentF::buildLayout()
+{
+    setWindowTitle(msg::contentsCaption);
+    resize(560, 420);
+
+    ToolBar1 = named(new QToolBar(this), "ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(ToolBar1);
+    Level = named(new QSpinBox(ToolBar1), "Level");
+    Level->setRange(minContentsLevel, maxContentsLevel);
+    Level->setSingleStep(1);
+    Level->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    Level->setToolTip(msg::contentsLevelHint);
+    Level->setMinimumWidth(44);
+    ToolBar1->addWidget(Level)->setObjectName("LevelAction");
+
+    Splitter1 = named(new QSplitter(Qt::Horizontal, this), "Splitter1");
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+
+    // Read-only: no label editing, no dragging; the tree is only picked from.
+    CTopics = named(new TopicView(Splitter1), "CTopics");
+    CTopics->setModel(model_);
+    CTopics->setHeaderHidden(true);
+    CTopics->setUniformRowHeights(true);
+    CTopics->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CTopics->setSelectionMode(QAbstractItemView::SingleSelection);
+    CTopics->setDragEnabled(false);
+    CTopics->setAcceptDrops(false);
+    CTopics->setDragDropMode(QAbstractItemView::NoDragDrop);
+    CTopics->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    Contents = named(new QPlainTextEdit(Splitter1), "Contents");
+    Contents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Contents->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Contents->setTabChangesFocus(false);
+    memo_ = std::make_unique<QtBodyEditor>(*Contents);
+
+    Splitter1->setSizes({180, 560 - 180});
+    Splitter1->setStretchFactor(1, 1);
+
+    StatusBar1 = named(new QStatusBar(this), "StatusBar1");
+    setStatusBar(StatusBar1);
+    panels_[0] = named(new QLabel(StatusBar1), "StatusPanel1");
+    panels_[0]->setFixedWidth(180);
+    panels_[1] = named(new QLabel(StatusBar1), "StatusPanel2");
+    StatusBar1->addWidget(panels_[0]);
+    StatusBar1->addWidget(panels_[1], 1);
+}
+
+QAction* THelpContentF::makeAction(const char* name, const char* caption, const char* shortcut,
+                                   void (THelpContentF::*handler)())
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    if (*shortcut)
+        a->setShortcut(QKeySequence(shortcut));
+    if (handler)
+        connect(a, &QAction::triggered, this, [this, handler] { runner_.run([this, handler] { (this->*handler)(); }); });
+    actions_[name] = a;
+    return a;
+}
+
+void THelpContentF::buildCommands()
+{
+    using H = THelpContentF;
+    QMenu* file = named(menuBar()->addMenu("&File"), "File1");
+    file->addAction(makeAction("Open1", "&Open...", "", &H::Open1Click));
+    file->addAction(makeAction("Exit1", "E&xit", "", nullptr)); // bound to nothing
+    QMenu* contents = named(menuBar()->addMenu("&Contents"), "Contents1");
+    contents->addAction(makeAction("New1", "&New", "", &H::New1Click));
+    contents->addAction(makeAction("Open2", "&Open...", "", &H::Open2Click));
+    contents->addAction(makeAction("Save2", "&Save", "", &H::Save2Click));
+    contents->addAction(makeAction("SaveAs2", "Save &As...", "", &H::SaveAs2Click));
+    contents->addAction(makeAction("Close1", "&Close", "", &H::Close1Click));
+    QMenu* help = named(menuBar()->addMenu("&Help"), "Help1");
+    help->addAction(makeAction("Contents2", "&Contents", "F1", &H::Contents2Click));
+
+    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    PopupMenu1->addAction(makeAction("All1", "All", "", &H::All1Click));
+    connect(CTopics, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(CTopics->viewport()->mapToGlobal(at)); });
+    connect(CTopics, &TopicView::leftClick, this, [this] { runner_.run([this] { CTopicsClick(); }); });
+}
+
+QAction* THelpContentF::action(const QString& name) const
+{
+    const auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QString THelpContentF::panelText(int panel) const { return panels_[panel]->text(); }
+
+void THelpContentF::setPanel(int panel, const QString& fileName)
+{
+    panels_[panel]->setText(fileName.isEmpty() ? QString() : bareName(fileName));
+}
+
+void THelpContentF::FormCreate()
+{
+    sourceFileName_.clear();
+    contentsFileName_.clear();
+    setPanel(0, {});
+    setPanel(1, {});
+    Level->setValue(startContentsLevel);
+}
+
+int THelpContentF::level() const { return contentsLevel(utf8(Level->text())); }
+
+void THelpContentF::Open1Click()
+{
+    OpenDialog1.filterIndex = 1;
+    const QString file = dialogs_.openFile(OpenDialog1);
+    if (file.isEmpty())
+        return;
+    // Read first: a file that cannot be opened leaves the tree and the panel naming it as they were.
+    const std::string bytes = readWholeFile(file);
+    sourceFileName_ = file;
+    setPanel(0, file);
+    model_->rebuild([&](TopicTree& tree) { readTopicFile(bytes, tree); });
+}
+
+void THelpContentF::CTopicsClick()
+{
+    const QModelIndexList selected = CTopics->selectionModel()->selectedIndexes();
+    const Node* node = selected.isEmpty() ? nullptr : model_->node(selected.front());
+    if (!node || !tree_.isTopLevel(*node))
+        return;
+    memo_->insert(contentsLine(level(), *node));
+}
+
+void THelpContentF::All1Click()
+{
+    if (tree_.empty())
+        return;
+    // Built whole before it goes in: a faulty topic stops it with nothing inserted.
+    memo_->insert(allTopicsText(level(), tree_));
+}
+
+void THelpContentF::replaceContents(const std::string& bytes)
+{
+    memo_->setText(bytes);
+    Contents->moveCursor(QTextCursor::Start);
+}
+
+void THelpContentF::New1Click()
+{
+    if (!contentsFileName_.isEmpty() && dialogs_.confirm(msg::closeContent) != Answer::Yes)
+        return;
+    contentsFileName_.clear();
+    setPanel(1, {});
+    replaceContents(contentsTemplate());
+}
+
+void THelpContentF::Open2Click()
+{
+    OpenDialog1.filterIndex = 2;
+    const QString file = dialogs_.openFile(OpenDialog1);
+    if (file.isEmpty())
+        return;
+    // A failed read puts the name and the panel back, so a later Save cannot write the text still shown
+    // over the file that failed to load.
+    const QString previousName = contentsFileName_;
+    const QString previousPanel = panelText(1);
+    contentsFileName_ = file;
+    setPanel(1, file);
+    std::string bytes;
+    try {
+        bytes = readWholeFile(file);
+    } catch (...) {
+        contentsFileName_ = previousName;
+        panels_[1]->setText(previousPanel);
+        throw;
+    }
+    replaceContents(memoText(bytes));
+}
+
+bool THelpContentF::contentsFit(std::string& bytes)
+{
+    Cp1252Text text = memo_->text();
+    if (!text.ok()) {
+        dialogs_.message(fromUtf8(msg::contentsNotInCodePage(utf8(text.unmappable))));
+        return false;
+    }
+    bytes = std::move(text.bytes);
+    return true;
+}
+
+void THelpContentF::writeContents(const QString& file)
+{
+    std::string bytes;
+    if (contentsFit(bytes))
+        writeWholeFile(file, bytes);
+}
+
+void THelpContentF::Save2Click()
+{
+    if (contentsFileName_.isEmpty()) {
+        SaveAs2Click();
+        return;
+    }
+    writeContents(contentsFileName_);
+}
+
+void THelpContentF::SaveAs2Click()
+{
+    // Checked before the dialog, so a text that cannot be written names no file.
+    std::string bytes;
+    if (!contentsFit(bytes))
+        return;
+    const QString file = dialogs_.saveFile(SaveDialog1);
+    if (file.isEmpty())
+        return;
+    contentsFileName_ = file; // the second panel keeps showing what it showed
+    writeWholeFile(file, bytes);
+}
+
+void THelpContentF::Close1Click()
+{
+    if (contentsFileName_.isEmpty())
+        return;
+    if (dialogs_.confirm(msg::closeContent) != Answer::Yes)
+        return;
+    Contents->clear();
+    contentsFileName_.clear();
+    setPanel(1, {});
+}
+
+void THelpContentF::Contents2Click() { applicationHelpJump(help_, programFolder_, "ContentFile"); }
+
+} // namespace kavrin
