@@ -39,4 +39,21 @@ inline std::string rtfWouldReplaceTopicFile(const std::string& topicFile)
            ". Save the topic file with another extension, such as .txt or .tpc.";
 }
 
+// The outside tools and the project window.
+inline std::string unableToWrite(const std::string& file) { return "Unable to write to " + file; }
+inline const char* const hcwFailed = "Failed to execute hcw.exe";
+inline const char* const shedFailed = "Failed to execute Shed.exe";
+inline const char* const projectCaption = "Kavrin HC31";
+inline const char* const firstClose = "First close: ";
+inline const char* const noProjectLoaded = "No Project File loaded";
+inline const char* const noProjectOpen = "No Project File Open";
+inline std::string helpCompilerFailed(const std::string& program)
+{
+    return "The help compiler " + program + " could not be started.";
+}
+inline std::string helpViewerFailed(const std::string& helpFile)
+{
+    return "The help viewer winhlp32.exe could not be started for " + helpFile + ".";
+}
+
 } // namespace kavrin::msg

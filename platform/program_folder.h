@@ -7,4 +7,7 @@ namespace kavrin {
 // appending their bare names to it. Needs a QCoreApplication.
 QString programFolder();
 
+// The settings file: the executable's full name with its extension replaced by ".ini".
+QString settingsFileName();
+
 } // namespace kavrin

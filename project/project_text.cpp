@@ -1,0 +1,53 @@
+#include "project/project_text.h"
+
+#include "platform/file_name.h"
+#include "platform/messages.h"
+
+namespace kavrin {
+
+std::string projectCaption(std::string_view fileName) { return msg::projectCaption + bareFileName(fileName); }
+
+std::string rootText(std::string_view fileName)
+{
+    std::string folder = folderPart(fileName);
+    if (!folder.empty())
+        folder.pop_back();
+    return folder;
+}
+
+std::string fileListText(const std::vector<std::string>& fileNames)
+{
+    std::string text;
+    for (const std::string& name : fileNames)
+        text += bareFileName(name) + "\r\n";
+    return text;
+}
+
+std::string memoText(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            text += "\r\n";
+            ++i;
+        } else if (c == '\r' || c == '\n') {
+            text += "\r\n";
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+CommandLine compileCommand(std::string_view programFolder, std::string_view projectFile)
+{
+    return {std::string(programFolder) + "hcp.exe", {std::string(projectFile)}};
+}
+
+std::string compiledHelpFile(std::string_view projectFile) { return replaceExtension(projectFile, ".hlp"); }
+
+CommandLine viewerCommand(std::string_view helpFile) { return {"winhlp32.exe", {std::string(helpFile)}}; }
+
+} // namespace kavrin
