@@ -1,6 +1,7 @@
 #include "app/command_map.h"
 
 #include "output/rtf_commands.h"
+#include "project/tool_commands.h"
 #include "topics/topic_commands.h"
 
 namespace kavrin {
@@ -14,6 +15,8 @@ template <void (K::*handler)()>
 void shell(K& window) { (window.*handler)(); }
 template <void (TopicCommands::*handler)()>
 void topics(K& window) { (window.topicCommands().*handler)(); }
+template <void (ToolCommands::*handler)()>
+void tools(K& window) { (window.toolCommands().*handler)(); }
 
 MenuRow menu(const char* parent, const char* name, const char* caption, int picture = -1)
 {
@@ -84,13 +87,15 @@ const std::vector<MenuRow>& menuRows()
         {"Topic1", "GetTopic", "Get Topic &Text", "F4", -1, topics<&TopicCommands::getTopicClick>},
 
         menu("", "Utilities1", "&Utilities"),
-        {"Utilities1", "ShapeEditor1", "&Hotspot Editor", "", -1, none, false, true},
-        {"Utilities1", "ProjectEditor1", "&Project Editor", "", -1, none, false, true},
+        {"Utilities1", "ShapeEditor1", "&Hotspot Editor", "", -1, tools<&ToolCommands::ShapeEditor1Click>, false,
+         true},
+        {"Utilities1", "ProjectEditor1", "&Project Editor", "", -1, tools<&ToolCommands::ProjectEditor1Click>, false,
+         true},
         menu("Utilities1", "Set1", "&Set"),
-        {"Set1", "SetHotspotEditor1", "&Hotspot Editor", "", -1, none},
-        {"Set1", "ProjectEditor2", "&Project Editor", "", -1, none},
+        {"Set1", "SetHotspotEditor1", "&Hotspot Editor", "", -1, tools<&ToolCommands::SetHotspotEditor1Click>},
+        {"Set1", "ProjectEditor2", "&Project Editor", "", -1, tools<&ToolCommands::ProjectEditor2Click>},
         separator("Utilities1", "N6"),
-        {"Utilities1", "HC31Compiler1", "HC31 Compiler", "", -1, none},
+        {"Utilities1", "HC31Compiler1", "HC31 Compiler", "", -1, shell<&K::HC31Compiler1Click>},
         {"Utilities1", "ContentsFile1", "&Contents File", "", -1, shell<&K::ContentsFile1Click>},
 
         menu("", "Help1", "&Help"),

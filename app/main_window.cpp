@@ -9,6 +9,9 @@
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
 #include "platform/program_folder.h"
+#include "platform/program_starter.h"
+#include "project/hc31_window.h"
+#include "project/tool_commands.h"
 #include "topics/topic_commands.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
@@ -79,10 +82,24 @@ TKavrinF::TKavrinF(Services services, QWidget* parent)
     buildLayout();
     buildSubsystems();
     buildCommands();
+    buildToolCommands();
     FormCreate();
+    // The project window exists from start-up on, hidden until the Utilities menu shows it.
+    hc31_ = std::make_unique<THC31F>(services_.dialogs, *services_.starter, programFolder_);
 }
 
 TKavrinF::~TKavrinF() = default;
+
+void TKavrinF::buildToolCommands()
+{
+    if (!services_.starter) {
+        ownStarter_ = std::make_unique<QtProgramStarter>();
+        services_.starter = ownStarter_.get();
+    }
+    const QString settings = services_.settingsFile.isEmpty() ? settingsFileName() : services_.settingsFile;
+    tools_ = std::make_unique<ToolCommands>(services_.dialogs, OpenDialog1, *action("ProjectEditor1"),
+                                            *action("ShapeEditor1"), programFolder_, settings, *services_.starter);
+}
 
 void TKavrinF::buildLayout()
 {
@@ -298,7 +315,9 @@ QAction* TKavrinF::action(const QString& name) const
 
 void TKavrinF::FormCreate()
 {
-    programFolder_ = kavrin::programFolder();
+    programFolder_ = services_.programFolder.isEmpty() ? kavrin::programFolder() : services_.programFolder;
+    if (!runner_.run([this] { tools_->FormCreate(); }))
+        return;
     topics_->clearTopicFileName();
     fontcolors->setCurrentIndex(0);
     fontsize->setCurrentIndex(0);
@@ -327,6 +346,13 @@ void TKavrinF::ContentsFile1Click()
     HelpContentF->show();
     HelpContentF->raise();
     HelpContentF->activateWindow();
+}
+
+void TKavrinF::HC31Compiler1Click()
+{
+    hc31_->show();
+    hc31_->raise();
+    hc31_->activateWindow();
 }
 
 } // namespace kavrin

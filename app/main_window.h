@@ -25,6 +25,9 @@ namespace kavrin {
 class BodyEditor;
 class HelpViewer;
 class THelpContentF;
+class ProgramStarter;
+class THC31F;
+class ToolCommands;
 class RtfCommands;
 class TopicCommands;
 class TopicModel;
@@ -34,6 +37,11 @@ class TopicView;
 struct Services {
     Dialogs& dialogs;
     HelpViewer& help;
+    // Starts the outside tools; the window's own QtProgramStarter when null.
+    ProgramStarter* starter = nullptr;
+    // Where the program's own files and the settings file are; empty: beside the executable.
+    QString programFolder = {};
+    QString settingsFile = {};
 };
 
 class TKavrinF : public QMainWindow {
@@ -77,6 +85,8 @@ public:
     // Each subsystem's share of the window.
     TopicCommands& topicCommands() { return *topics_; }
     RtfCommands& rtfCommands() { return *rtf_; }
+    ToolCommands& toolCommands() { return *tools_; }
+    THC31F& projectWindow() { return *hc31_; }
 
     // Opens a topic file named at start-up, as Open does; a failure is shown in the error box.
     void openAtStart(const QString& file);
@@ -87,11 +97,13 @@ public:
     void About1Click();
     void Contents1Click();
     void ContentsFile1Click();
+    void HC31Compiler1Click();
 
 private:
     void buildLayout();
     void buildCommands();
     void buildSubsystems();
+    void buildToolCommands();
     QAction* makeAction(const char* name, const char* caption, const char* shortcut, int picture,
                         void (*handler)(TKavrinF&));
 
@@ -103,6 +115,9 @@ private:
     std::unique_ptr<BodyEditor> bodyEditor_;
     std::unique_ptr<TopicCommands> topics_;
     std::unique_ptr<RtfCommands> rtf_;
+    std::unique_ptr<ProgramStarter> ownStarter_;
+    std::unique_ptr<ToolCommands> tools_;
+    std::unique_ptr<THC31F> hc31_;
     std::map<QString, QAction*> actions_;
 };
 

@@ -53,4 +53,21 @@ inline std::string contentsNotInCodePage(const std::string& characters)
            ". The file was not written.";
 }
 
+// The outside tools and the project window.
+inline std::string unableToWrite(const std::string& file) { return "Unable to write to " + file; }
+inline const char* const hcwFailed = "Failed to execute hcw.exe";
+inline const char* const shedFailed = "Failed to execute Shed.exe";
+inline const char* const projectCaption = "Kavrin HC31";
+inline const char* const firstClose = "First close: ";
+inline const char* const noProjectLoaded = "No Project File loaded";
+inline const char* const noProjectOpen = "No Project File Open";
+inline std::string helpCompilerFailed(const std::string& program)
+{
+    return "The help compiler " + program + " could not be started.";
+}
+inline std::string helpViewerFailed(const std::string& helpFile)
+{
+    return "The help viewer winhlp32.exe could not be started for " + helpFile + ".";
+}
+
 } // namespace kavrin::msg

@@ -1,5 +1,8 @@
 #include "platform/program_folder.h"
 
+#include "platform/file_name.h"
+#include "platform/qt_text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +46,16 @@ QString userFolder()
     const QString folder = programFolders().user;
     QDir().mkpath(folder);
     return folder;
+}
+
+QString settingsFileName()
+{
+    // Beside the executable, named after it; installed, in the user's folder under the same bare name.
+    const QString executable = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+    const std::string beside = replaceExtension(utf8(executable), ".ini");
+    if (!programFolders().installed)
+        return fromUtf8(beside);
+    return userFolder() + fromUtf8(bareFileName(beside));
 }
 
 } // namespace kavrin

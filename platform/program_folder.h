@@ -30,5 +30,8 @@ QString programFolder();
 // The folder of the files the program writes (the settings file, the snippet library), ending in a path
 // delimiter: the program folder itself, unless the program is installed. It is created when it is missing.
 QString userFolder();
+// The settings file: the executable's full name with its extension replaced by ".ini"; installed, that bare
+// name in the user folder.
+QString settingsFileName();
 
 } // namespace kavrin

@@ -69,21 +69,3 @@ TEST(ContentsText, LevelTextIsHeldToOneToSevenAndReadsAsOneOtherwise)
     for (const auto& c : cases)
         EXPECT_EQ(contentsLevel(c.text), c.level) << '"' << c.text << '"';
 }
-
-TEST(MemoText, LoneCrAndLoneLfBecomeCrLf)
-{
-    const struct {
-        std::string in, out;
-    } cases[] = {
-        {"", ""},
-        {"a\r\nb\r\n", "a\r\nb\r\n"},
-        {"a\nb\n", "a\r\nb\r\n"},
-        {"a\rb", "a\r\nb"},
-        {"\n\r", "\r\n\r\n"},       // LF then CR: two lone line ends, not one pair
-        {"a\r\r\nb", "a\r\n\r\nb"}, // a lone CR before a pair
-        {"no end", "no end"},
-        {std::string("a\0\n\xff", 4), std::string("a\0\r\n\xff", 5)}, // other bytes stay
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(memoText(c.in), c.out);
-}

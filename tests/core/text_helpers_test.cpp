@@ -88,3 +88,23 @@ TEST(ErrorBox, AppendsAFullStopOnlyAfterCharactersThatSortAfterIt)
     EXPECT_EQ(errorBoxText("Cannot open file C:\\x\\"), "Cannot open file C:\\x\\.");
     EXPECT_EQ(errorBoxText(""), "");
 }
+
+TEST(MemoText, LoneCrAndLoneLfBecomeCrLf)
+{
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\rb", "a\r\nb"},
+        {"\n\r", "\r\n\r\n"},       // LF then CR: two lone line ends, not one pair
+        {"a\r\r\nb", "a\r\n\r\nb"}, // a lone CR before a pair
+        {"no end", "no end"},
+        {std::string("a\0\n\xff", 4), std::string("a\0\r\n\xff", 5)}, // other bytes stay
+        {"\n\n\r\r\r\n", "\r\n\r\n\r\n\r\n\r\n"},
+        {"\r", "\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(memoText(c.in), c.out);
+}

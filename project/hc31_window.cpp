@@ -1,0 +1,248 @@
+#include "project/hc31_window.h"
+
+#include "platform/editor_text.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/qt_text.h"
+#include "platform/text_lines.h"
+#include "project/help_tools.h"
+#include "project/project_text.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace kavrin {
+
+namespace {
+// The memo's text as typed: toPlainText() would turn no-break spaces into blanks.
+QString memoContents(const QPlainTextEdit& memo)
+{
+    QString text = memo.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, '\n');
+    text.replace(QChar::LineSeparator, '\n');
+    return text;
+}
+} // namespace
+
+THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), starter_(starter), programFolder_(programFolder), runner_(dialogs)
+{
+    setObjectName("HC31F");
+    // Only the main window ends the program; this one just hides.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(544, 375);
+    OpenDialog1 = {"Help Project Files|*.hpj|Rich Text Files|*.rtf|Bitmaps|*.bmp|Hotspot Files|*.shg", 1, "hpj",
+                   "Open", {}};
+    SaveDialog1 = {"Help Project Files|*.hpj", 1, "hpj", "Save As", {}};
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ProjectFile = new QPlainTextEdit(central);
+    ProjectFile->setObjectName("ProjectFile");
+    ProjectFile->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    ProjectFile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Errors = new QPlainTextEdit(central);
+    Errors->setObjectName("Errors");
+    Errors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Errors->setFixedHeight(90);
+    layout->addWidget(ProjectFile, 1);
+    layout->addWidget(Errors);
+    setCentralWidget(central);
+
+    buildMenu();
+    FormCreate();
+}
+
+void THC31F::buildMenu()
+{
+    struct Item {
+        const char* name;
+        const char* caption;
+        void (THC31F::*handler)();
+    };
+    struct Menu {
+        const char* name;
+        const char* caption;
+        std::vector<Item> items;
+    };
+    const std::vector<Menu> menus = {
+        {"Project1",
+         "&Project",
+         {{"NewProject1", "&New", &THC31F::NewProject1Click},
+          {"OpenProject1", "&Open...", &THC31F::OpenProject1Click},
+          {"SaveProject1", "&Save", &THC31F::SaveProject1Click},
+          {"CloseProject1", "&Close", &THC31F::CloseProject1Click},
+          {"N1", "-", nullptr},
+          {"Exit1", "E&xit", &THC31F::Exit1Click}}},
+        {"Edit1",
+         "&Edit",
+         {{"InsertRoot1", "Insert &Root", &THC31F::InsertRoot1Click},
+          {"InsertTopicFile1", "Insert &File", &THC31F::InsertTopicFile1Click}}},
+        {"Compiler1",
+         "&Compiler",
+         {{"Compile1", "&Compile", &THC31F::Compile1Click},
+          {"ShowErrors1", "Show &Errors", &THC31F::ShowErrors1Click},
+          {"ShowHelpFile1", "&Show Help File", &THC31F::ShowHelpFile1Click}}},
+    };
+    for (const Menu& m : menus) {
+        QMenu* menu = menuBar()->addMenu(m.caption);
+        menu->setObjectName(m.name);
+        for (const Item& item : m.items) {
+            if (!item.handler) {
+                menu->addSeparator()->setObjectName(item.name);
+                continue;
+            }
+            QAction* a = menu->addAction(item.caption);
+            a->setObjectName(item.name);
+            const auto handler = item.handler;
+            connect(a, &QAction::triggered, this, [this, handler] { runner_.run([this, handler] { (this->*handler)(); }); });
+            actions_[item.name] = a;
+        }
+    }
+}
+
+QAction* THC31F::action(const QString& name) const
+{
+    const auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void THC31F::FormCreate()
+{
+    projectFileName_.clear();
+    setWindowTitle(msg::projectCaption);
+}
+
+void THC31F::showText(QPlainTextEdit& memo, std::string_view bytes)
+{
+    memo.setPlainText(toEditorText(memoText(bytes)));
+    memo.moveCursor(QTextCursor::Start);
+}
+
+void THC31F::readInto(QPlainTextEdit& memo, const QString& file) { showText(memo, readWholeFile(file)); }
+
+std::optional<std::string> THC31F::projectBytes()
+{
+    const Cp1252Text text = fromEditorText(memoContents(*ProjectFile));
+    if (!text.ok()) {
+        dialogs_.message(fromUtf8(msg::notInCodePage("project text", utf8(text.unmappable))));
+        return std::nullopt;
+    }
+    return text.bytes;
+}
+
+void THC31F::insertAtCaret(const QString& text)
+{
+    QTextCursor cursor = ProjectFile->textCursor();
+    cursor.insertText(text);
+    ProjectFile->setTextCursor(cursor);
+}
+
+void THC31F::NewProject1Click()
+{
+    if (!projectFileName_.isEmpty()) {
+        dialogs_.message(msg::firstClose + projectFileName_);
+        return;
+    }
+    readInto(*ProjectFile, programFolder_ + "default.hpj");
+    Errors->clear();
+}
+
+void THC31F::OpenProject1Click()
+{
+    OpenDialog1.filterIndex = 1;
+    const QString chosen = dialogs_.openFile(OpenDialog1);
+    if (chosen.isEmpty())
+        return;
+    // The name changes only with a text read: a failed read must not leave the old text under the new name,
+    // where a later Save would write it over the file that failed to load.
+    const std::string bytes = readWholeFile(chosen);
+    projectFileName_ = chosen;
+    showText(*ProjectFile, bytes);
+    setWindowTitle(fromUtf8(projectCaption(utf8(projectFileName_))));
+}
+
+void THC31F::SaveProject1Click()
+{
+    const std::optional<std::string> bytes = projectBytes();
+    if (!bytes)
+        return;
+    if (!projectFileName_.isEmpty()) {
+        writeWholeFile(projectFileName_, *bytes);
+        return;
+    }
+    SaveDialog1.filterIndex = 1;
+    const QString chosen = dialogs_.saveFile(SaveDialog1);
+    if (chosen.isEmpty())
+        return;
+    projectFileName_ = chosen;
+    writeWholeFile(projectFileName_, *bytes);
+    setWindowTitle(fromUtf8(projectCaption(utf8(projectFileName_))));
+}
+
+void THC31F::CloseProject1Click()
+{
+    ProjectFile->clear();
+    Errors->clear();
+    setWindowTitle(msg::projectCaption);
+    projectFileName_.clear();
+}
+
+void THC31F::Exit1Click() { close(); }
+
+void THC31F::InsertRoot1Click()
+{
+    OpenDialog1.filterIndex = 2;
+    const QString chosen = dialogs_.openFile(OpenDialog1);
+    if (chosen.isEmpty())
+        return;
+    insertAtCaret(fromUtf8(rootText(utf8(chosen))));
+}
+
+void THC31F::InsertTopicFile1Click()
+{
+    // Multiple selection belongs to this one showing of the dialog only; Open and Insert Root ask for one file.
+    OpenDialog1.filterIndex = 2;
+    const QStringList chosen = dialogs_.openFiles(OpenDialog1);
+    std::vector<std::string> names;
+    for (const QString& name : chosen)
+        names.push_back(utf8(name));
+    if (names.empty())
+        return;
+    QString list = fromUtf8(fileListText(names));
+    list.replace("\r\n", "\n");
+    insertAtCaret(list);
+}
+
+void THC31F::Compile1Click()
+{
+    if (projectFileName_.isEmpty()) {
+        dialogs_.message(msg::noProjectLoaded);
+        return;
+    }
+    Errors->clear();
+    if (!startHelpCompiler(starter_, programFolder_, projectFileName_))
+        dialogs_.errorMessage(fromUtf8(msg::helpCompilerFailed(utf8(programFolder_ + "hcp.exe"))));
+}
+
+void THC31F::ShowErrors1Click() { readInto(*Errors, programFolder_ + "error.log"); }
+
+void THC31F::ShowHelpFile1Click()
+{
+    if (projectFileName_.isEmpty()) {
+        dialogs_.message(msg::noProjectOpen);
+        return;
+    }
+    const QString helpFile = fromUtf8(compiledHelpFile(utf8(projectFileName_)));
+    if (!startHelpViewer(starter_, helpFile))
+        dialogs_.errorMessage(fromUtf8(msg::helpViewerFailed(utf8(helpFile))));
+}
+
+} // namespace kavrin

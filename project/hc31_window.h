@@ -1,0 +1,64 @@
+#pragma once
+// The project window: one help project file edited as plain text, with the help compiler, its error log and
+// the help viewer. Closing it only hides it; its text, name and caption stay for the next showing.
+#include "platform/command_runner.h"
+#include "platform/dialogs.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QAction;
+class QPlainTextEdit;
+
+namespace kavrin {
+
+class ProgramStarter;
+
+class THC31F : public QMainWindow {
+    Q_OBJECT
+public:
+    // `programFolder` is the main window's, read when a command runs.
+    THC31F(Dialogs& dialogs, ProgramStarter& starter, const QString& programFolder, QWidget* parent = nullptr);
+
+    QPlainTextEdit* ProjectFile = nullptr;
+    QPlainTextEdit* Errors = nullptr;
+    FileDialog OpenDialog1;
+    FileDialog SaveDialog1;
+
+    QAction* action(const QString& name) const;
+    const QString& projectFileName() const { return projectFileName_; }
+
+    void FormCreate();
+    void NewProject1Click();
+    void OpenProject1Click();
+    void SaveProject1Click();
+    void CloseProject1Click();
+    void Exit1Click();
+    void InsertRoot1Click();
+    void InsertTopicFile1Click();
+    void Compile1Click();
+    void ShowErrors1Click();
+    void ShowHelpFile1Click();
+
+private:
+    void buildMenu();
+    // A file read whole replaces the memo's text, the caret at its start.
+    static void showText(QPlainTextEdit& memo, std::string_view bytes);
+    void readInto(QPlainTextEdit& memo, const QString& file);
+    // The project text as the code page holds it; nothing, after a message, when it cannot.
+    std::optional<std::string> projectBytes();
+    void insertAtCaret(const QString& text);
+
+    Dialogs& dialogs_;
+    ProgramStarter& starter_;
+    const QString& programFolder_;
+    CommandRunner runner_;
+    QString projectFileName_;
+    std::map<QString, QAction*> actions_;
+};
+
+} // namespace kavrin

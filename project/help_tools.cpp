@@ -1,0 +1,32 @@
+#include "project/help_tools.h"
+
+#include "platform/file_name.h"
+#include "platform/program_starter.h"
+#include "platform/qt_text.h"
+#include "project/project_text.h"
+
+#include <QStringList>
+
+namespace kavrin {
+
+namespace {
+bool startIn(ProgramStarter& starter, const CommandLine& command, const QString& file)
+{
+    QStringList arguments;
+    for (const std::string& argument : command.arguments)
+        arguments << fromUtf8(argument);
+    return starter.start(fromUtf8(command.program), arguments, fromUtf8(folderPart(utf8(file))));
+}
+} // namespace
+
+bool startHelpCompiler(ProgramStarter& starter, const QString& programFolder, const QString& projectFile)
+{
+    return startIn(starter, compileCommand(utf8(programFolder), utf8(projectFile)), projectFile);
+}
+
+bool startHelpViewer(ProgramStarter& starter, const QString& helpFile)
+{
+    return startIn(starter, viewerCommand(utf8(helpFile)), helpFile);
+}
+
+} // namespace kavrin

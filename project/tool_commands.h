@@ -1,0 +1,58 @@
+#pragma once
+// The main window's share of the outside tools: where Help Workshop and the Hotspot Editor are, kept in the
+// settings file, and their start from the Utilities menu.
+#include "platform/settings_file.h"
+
+#include <QString>
+
+class QAction;
+
+namespace kavrin {
+
+class Dialogs;
+struct FileDialog;
+class ProgramStarter;
+
+class ToolCommands {
+public:
+    // `openDialog` is the window's shared open dialog; `programFolder` is the window's, read when a command
+    // runs. The two actions are the launch items, enabled once their tool has a path.
+    ToolCommands(Dialogs& dialogs, FileDialog& openDialog, QAction& ProjectEditor1, QAction& ShapeEditor1,
+                 const QString& programFolder, const QString& settingsFile, ProgramStarter& starter);
+
+    // At start-up: a tool lying in the program folder is written to the settings file, then both paths are
+    // read from it.
+    void FormCreate();
+
+    void ProjectEditor1Click();
+    void ShapeEditor1Click();
+    void ProjectEditor2Click();
+    void SetHotspotEditor1Click();
+
+    const QString& helpWorkshopPath() const { return hcw_.path; }
+    const QString& hotspotEditorPath() const { return shed_.path; }
+    const SettingsFile& settings() const { return settings_; }
+
+private:
+    struct Tool {
+        const char* key;
+        const char* fileName;  // looked for in the program folder
+        const char* valueName; // written after the program folder when found
+        const char* failure;
+        QAction& launch;
+        QString path;
+    };
+    void discover(Tool& tool);
+    void set(Tool& tool);
+    void launch(const Tool& tool);
+
+    Dialogs& dialogs_;
+    FileDialog& OpenDialog1;
+    const QString& programFolder_;
+    SettingsFile settings_;
+    ProgramStarter& starter_;
+    Tool hcw_;
+    Tool shed_;
+};
+
+} // namespace kavrin
