@@ -22,6 +22,10 @@ const Command commands[] = {
      "kavrinc rtf TOPICFILE [--heading FILE]\n"
      "    Writes the RTF topic file of TOPICFILE beside it, under its name with the extension \".rtf\".\n"
      "    The RTF header is read from FILE, by default from \"heading\" in the program folder.\n"},
+    {"check", checkCommand,
+     "kavrinc check TOPICFILE [--werror]\n"
+     "    Checks the topics of TOPICFILE and prints one line per finding: FILE:LINE: error: MESSAGE (or\n"
+     "    warning). Exits with 1 when there is an error, with --werror also when there is a warning.\n"},
 };
 
 void printUsage(std::FILE* stream)
