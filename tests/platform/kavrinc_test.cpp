@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
+#include "support/kavrinc_run.h"
 #include "support/test_files.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
@@ -19,29 +20,11 @@
 #include <vector>
 
 using namespace kavrin;
+using test::kavrinc;
+using test::Outcome;
 using test::put;
 
 namespace {
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome kavrinc(const QStringList& args)
-{
-    QProcess process;
-    process.start(KAVRIN_BIN_DIR "/kavrinc", args);
-    Outcome run;
-    if (!process.waitForStarted(10000) || !process.waitForFinished(30000))
-        return run;
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
 
 const std::string header = "{\\rtf1\\ansi\n{\\fonttbl{\\f0 Tms Rmn;}{\\f1\\ftech Symbol;}}\n";
 
