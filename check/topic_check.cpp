@@ -76,8 +76,10 @@ struct KnownId {
 
 class Checker {
 public:
-    explicit Checker(const CheckOptions& options) : options_(options)
+    Checker(const CheckOptions& options, std::size_t topics) : options_(options)
     {
+        ids_.reserve(topics);
+        hashes_.reserve(topics);
         if (options.havePictureFolder)
             for (const std::string& name : options.folderFiles)
                 pictures_.insert(folded(name));
@@ -248,7 +250,7 @@ private:
 
 std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options)
 {
-    Checker checker(options);
+    Checker checker(options, tree.topCount());
     std::size_t line = 1;
     for (const auto& topic : tree.root().children)
         line = checker.topic(*topic, line);
