@@ -52,6 +52,8 @@ TEST(KavrincCheck, ExitStatus)
                                 "\".\" and \"_\": older help compilers refuse it\n";
     const QString clean = checkData + "/clean.txt";
     const QString missing = dir.filePath("missing.txt");
+    const QString tooDeep = dir.filePath("deep.txt");
+    test::put(tooDeep, "Top\r\n\t\t\tdeep\r\n");
     const struct {
         QStringList args;
         int exitCode;
@@ -63,6 +65,7 @@ TEST(KavrincCheck, ExitStatus)
         {{"check", warningsOnly}, 0, warning, ""},
         {{"check", "--werror", warningsOnly}, 1, warning, ""},
         {{"check", missing}, 1, "", "Cannot open file " + utf8(missing) + "\n"},
+        {{"check", tooDeep}, 1, "", "Invalid level (3) for item \"deep\"\n"},
     };
     for (const auto& row : rows) {
         const Outcome run = kavrinc(row.args);
