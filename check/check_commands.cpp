@@ -19,14 +19,14 @@ namespace kavrin {
 
 CheckCommands::CheckCommands(const TopicTree& tree, TopicModel& model, TopicCommands& topics, BodyEditor& editor,
                              Dialogs& dialogs, const CommandRunner& runner, QMainWindow& window)
-    : tree_(tree), topics_(topics), editor_(editor), dialogs_(dialogs), runner_(runner)
+    : tree_(tree), topics_(topics), editor_(editor), dialogs_(dialogs), runner_(runner), window_(window)
 {
     CheckResults = new QDockWidget(msg::checkTopicsCaption, &window);
     CheckResults->setObjectName("CheckResults");
     CheckFindings = new QListWidget(CheckResults);
     CheckFindings->setObjectName("CheckFindings");
     CheckResults->setWidget(CheckFindings);
-    window.addDockWidget(Qt::RightDockWidgetArea, CheckResults);
+    window.addDockWidget(Qt::BottomDockWidgetArea, CheckResults);
     CheckResults->hide();
 
     connect(CheckFindings, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
@@ -50,10 +50,17 @@ void CheckCommands::CheckTopics1Click()
         return;
     }
     const std::string file = topicFile.isEmpty() ? msg::unsavedTopicFile : bareFileName(utf8(topicFile));
-    for (const Finding& finding : findings_)
-        CheckFindings->addItem(fromUtf8(formatFinding(file, finding)));
+    for (const Finding& finding : findings_) {
+        const QString text = fromUtf8(formatFinding(file, finding));
+        CheckFindings->addItem(text);
+        CheckFindings->item(CheckFindings->count() - 1)->setToolTip(text);
+    }
+    const bool first = !shownOnce_;
+    shownOnce_ = true;
     CheckResults->show();
     CheckResults->raise();
+    if (first) // a few lines high, so the body editor keeps most of the room; the author may drag it
+        window_.resizeDocks({CheckResults}, {CheckFindings->fontMetrics().height() * 7}, Qt::Vertical);
 }
 
 void CheckCommands::CheckFindingsDblClick(int row)

@@ -20,7 +20,8 @@ class TopicModel;
 
 class CheckCommands : public QObject {
 public:
-    // The list is docked at the right of `window`, hidden until the first check that finds something.
+    // The list is docked below the panels of `window` (long lines read best across the width), hidden until
+    // the first check that finds something.
     CheckCommands(const TopicTree& tree, TopicModel& model, TopicCommands& topics, BodyEditor& editor,
                   Dialogs& dialogs, const CommandRunner& runner, QMainWindow& window);
 
@@ -41,7 +42,9 @@ private:
     BodyEditor& editor_;
     Dialogs& dialogs_;
     const CommandRunner& runner_;
+    QMainWindow& window_;
     std::vector<Finding> findings_;
+    bool shownOnce_ = false;
 };
 
 } // namespace kavrin
