@@ -1,5 +1,6 @@
 #include "app/command_map.h"
 
+#include "check/check_commands.h"
 #include "output/rtf_commands.h"
 #include "project/tool_commands.h"
 #include "topics/topic_commands.h"
@@ -17,6 +18,8 @@ template <void (TopicCommands::*handler)()>
 void topics(K& window) { (window.topicCommands().*handler)(); }
 template <void (ToolCommands::*handler)()>
 void tools(K& window) { (window.toolCommands().*handler)(); }
+template <void (CheckCommands::*handler)()>
+void checks(K& window) { (window.checkCommands().*handler)(); }
 
 MenuRow menu(const char* parent, const char* name, const char* caption, int picture = -1)
 {
@@ -97,6 +100,7 @@ const std::vector<MenuRow>& menuRows()
         separator("Utilities1", "N6"),
         {"Utilities1", "HC31Compiler1", "HC31 Compiler", "", -1, shell<&K::HC31Compiler1Click>},
         {"Utilities1", "ContentsFile1", "&Contents File", "", -1, shell<&K::ContentsFile1Click>},
+        {"Utilities1", "CheckTopics1", "Check Topics", "", -1, checks<&CheckCommands::CheckTopics1Click>},
 
         menu("", "Help1", "&Help"),
         {"Help1", "Contents1", "&Contents", "F1", 19, shell<&K::Contents1Click>},

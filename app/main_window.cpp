@@ -5,6 +5,7 @@
 #include "platform/pictures.h"
 #include "markup/markup_lists.h"
 #include "output/rtf_commands.h"
+#include "check/check_commands.h"
 #include "platform/body_editor.h"
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
@@ -235,6 +236,8 @@ void TKavrinF::buildSubsystems()
     Editor->installEventFilter(topics_.get());
     rtf_ = std::make_unique<RtfCommands>(tree_, topics_->topicFileName(), programFolder_, services_.dialogs,
                                          *bodyEditor_);
+    checks_ = std::make_unique<CheckCommands>(tree_, *model_, *topics_, *bodyEditor_, services_.dialogs, runner_,
+                                              *this);
 }
 
 QAction* TKavrinF::makeAction(const char* name, const char* caption, const char* shortcut, int pictureIndex,

@@ -23,6 +23,7 @@ class QWidget;
 namespace kavrin {
 
 class BodyEditor;
+class CheckCommands;
 class HelpViewer;
 class THelpContentF;
 class ProgramStarter;
@@ -90,6 +91,7 @@ public:
 
     // Opens a topic file named at start-up, as Open does; a failure is shown in the error box.
     void openAtStart(const QString& file);
+    CheckCommands& checkCommands() { return *checks_; }
 
     // Commands of the shell.
     void FormCreate();
@@ -118,6 +120,7 @@ private:
     std::unique_ptr<ProgramStarter> ownStarter_;
     std::unique_ptr<ToolCommands> tools_;
     std::unique_ptr<THC31F> hc31_;
+    std::unique_ptr<CheckCommands> checks_;
     std::map<QString, QAction*> actions_;
 };
 

@@ -1,4 +1,5 @@
 // Big help files: reading, writing, building the RTF topic file, and showing the tree in the view.
+#include "check/topic_check.h"
 #include "output/rtf_writer.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
@@ -44,6 +45,23 @@ void WriteTopicFileAndRtf(benchmark::State& state)
     }
 }
 BENCHMARK(WriteTopicFileAndRtf)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Every topic's body links to the next topic, so each link is looked up.
+void CheckTopics(benchmark::State& state)
+{
+    const int topics = static_cast<int>(state.range(0));
+    TopicTree tree;
+    for (int i = 0; i < topics; ++i) {
+        const std::string n = std::to_string(i);
+        tree.addAtEnd(nullptr, makeTopicNode({"Topic " + n, "Topic" + n, "", "gen", "Topic " + n,
+                                              "\\pard See {\\uldb next}{\\v Topic" + std::to_string((i + 1) % topics) +
+                                                  "}.~\\{bmc logo.bmp\\}"}));
+    }
+    const CheckOptions options{{"logo.bmp"}, true};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checkTopics(tree, options));
+}
+BENCHMARK(CheckTopics)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void OpenInTheTreeView(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavrin {
@@ -27,5 +28,15 @@ struct CheckOptions {
 
 // The findings in line order.
 std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options = {});
+
+// "FILE:LINE: error: MESSAGE" (or "warning"), the form compilers use, without a line end. `file` is UTF-8.
+std::string formatFinding(std::string_view file, const Finding& finding);
+
+// Whether the findings should stop a build: any error, or with `warningsFail` any finding at all.
+bool failsBuild(const std::vector<Finding>& findings, bool warningsFail = false);
+
+// Where a byte of the stored body stands in the body as the editor shows it, every line-break mark "~"
+// shown as CR LF (so counting a line end as two). A column past the end gives the end.
+std::size_t shownBodyOffset(std::string_view storedBody, std::size_t column);
 
 } // namespace kavrin

@@ -27,6 +27,10 @@ const Command commands[] = {
      "kavrinc cnt TOPICFILE [--level N] [--template]\n"
      "    Prints a contents line (\"N title=ID\") for every topic of TOPICFILE, at level N (1 to 7, by\n"
      "    default 2); with --template the base line and the title line of a new contents file come first.\n"},
+    {"check", checkCommand,
+     "kavrinc check TOPICFILE [--werror]\n"
+     "    Checks the topics of TOPICFILE and prints one line per finding: FILE:LINE: error: MESSAGE (or\n"
+     "    warning). Exits with 1 when there is an error, with --werror also when there is a warning.\n"},
 };
 
 void printUsage(std::FILE* stream)

@@ -37,4 +37,16 @@ void QtBodyEditor::insert(std::string_view bytes, int back)
 
 void QtBodyEditor::setFocus() { editor_.setFocus(); }
 
+void QtBodyEditor::setCaret(std::size_t offset)
+{
+    // The widget holds one "\n" where text() has CR LF.
+    const QString shown = editor_.toPlainText();
+    int position = 0;
+    for (std::size_t counted = 0; position < shown.size() && counted < offset; ++position)
+        counted += shown[position] == '\n' ? 2 : 1;
+    QTextCursor cursor = editor_.textCursor();
+    cursor.setPosition(position);
+    editor_.setTextCursor(cursor);
+}
+
 } // namespace kavrin

@@ -3,6 +3,7 @@
 // the focus. The window's editor widget stays the window's.
 #include "platform/qt_text.h"
 
+#include <cstddef>
 #include <string_view>
 
 class QPlainTextEdit;
@@ -21,6 +22,9 @@ public:
     // selected, then moves the caret back by `back` characters, a line end counting as two.
     virtual void insert(std::string_view bytes, int back = 0) = 0;
     virtual void setFocus() = 0;
+    // Puts the caret at that offset of text(), a line end counting as two, with nothing selected; an offset
+    // inside a line end goes after it, one past the end goes to the end.
+    virtual void setCaret(std::size_t offset) = 0;
 };
 
 class QtBodyEditor : public BodyEditor {
@@ -32,6 +36,7 @@ public:
     Cp1252Text selectedText() const override;
     void insert(std::string_view bytes, int back = 0) override;
     void setFocus() override;
+    void setCaret(std::size_t offset) override;
 
 private:
     QPlainTextEdit& editor_;

@@ -1,6 +1,7 @@
 #pragma once
 // Every text the program says to the author, in one place. Messages are UTF-8; node texts that go into
 // them are converted from the code page first.
+#include <cstddef>
 #include <string>
 
 namespace kavrin::msg {
@@ -69,5 +70,55 @@ inline std::string helpViewerFailed(const std::string& helpFile)
 {
     return "The help viewer winhlp32.exe could not be started for " + helpFile + ".";
 }
+// The topic check. Texts from the tree are UTF-8 here.
+inline std::string duplicateId(const std::string& id, std::size_t firstLine)
+{
+    return "The topic ID \"" + id + "\" is already used on line " + std::to_string(firstLine);
+}
+inline std::string hashClash(const std::string& id, const std::string& other, std::size_t otherLine)
+{
+    return "The topic ID \"" + id + "\" has the same context hash as \"" + other + "\" on line " +
+           std::to_string(otherLine) + ": the help file cannot tell them apart";
+}
+inline std::string unknownLinkTarget(const std::string& target)
+{
+    return "The link target \"" + target + "\" names no topic of this file";
+}
+inline const char* const unmatchedCloseBrace = "The braces of the body do not balance: a \"}\" closes no group";
+inline const char* const unclosedBrace = "The braces of the body do not balance: a \"{\" is never closed";
+inline std::string missingFields(const std::string& title, std::size_t count)
+{
+    return "The topic \"" + title + "\" has " + std::to_string(count) +
+           " field nodes instead of five: the RTF topic file cannot be written";
+}
+inline std::string fieldWithChildren(const std::string& field)
+{
+    return "The " + field + " field has child nodes: a field node cannot have any";
+}
+inline std::string idCharacters(const std::string& id)
+{
+    return "The topic ID \"" + id +
+           "\" holds characters other than letters, digits, \".\" and \"_\": older help compilers refuse it";
+}
+inline std::string idTooLong(std::size_t length)
+{
+    return "The topic ID is " + std::to_string(length) +
+           " characters long: older help compilers refuse IDs longer than 255";
+}
+inline const char* const emptyId = "The topic has no ID: no link can reach it";
+inline std::string missingPicture(const std::string& name)
+{
+    return "The picture \"" + name + "\" is not in the topic file's folder";
+}
+inline const char* const emptyTitle = "The topic has no title";
+inline std::string titleTooLong(std::size_t length)
+{
+    return "The title is " + std::to_string(length) + " characters long: the help file takes at most 127";
+}
+inline const char* const emptyHeading = "The topic has no heading: the help file shows no heading line for it";
+inline const char* const checkTopicsCaption = "Check Topics";
+inline const char* const topicsAreClean = "The topics are clean: nothing to report.";
+inline const char* const checkOutOfDate = "The topic tree has changed since the check: choose Check Topics again.";
+inline const char* const unsavedTopicFile = "untitled";
 
 } // namespace kavrin::msg

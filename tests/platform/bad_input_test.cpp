@@ -137,7 +137,7 @@ TEST(BadInput, RunningOutOfMemoryIsSaidPlainly)
     QTemporaryDir dir;
     const QString file = dir.filePath("huge.txt");
     put(file, manyTopics(400000)); // about 20 MB, far more as a tree
-    const Outcome run = kavrinc({"rtf", file}, {"prlimit", "--as=" + QString::number(64 << 20)});
+    const Outcome run = kavrinc({"rtf", file}, {.prefix = {"prlimit", "--as=" + QString::number(64 << 20)}});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "The file is too large to open: " + file.toStdString() + "\n");
 #endif

@@ -13,17 +13,25 @@ struct Outcome {
     std::string err;
 };
 
-// `prefix` runs in front of kavrinc (such as {"prlimit", "--as=67108864"}).
-inline Outcome kavrinc(const QStringList& args, const QStringList& prefix = {}, int timeoutMs = 60000)
+struct RunOptions {
+    QString workingFolder = {}; // empty: the test's own
+    QStringList prefix = {};    // runs in front of kavrinc, such as {"prlimit", "--as=67108864"}
+    int timeoutMs = 60000;
+};
+
+inline Outcome kavrinc(const QStringList& args, const RunOptions& options = {})
 {
     QProcess process;
     const QString program = KAVRIN_BIN_DIR "/kavrinc";
+    const QStringList& prefix = options.prefix;
+    if (!options.workingFolder.isEmpty())
+        process.setWorkingDirectory(options.workingFolder);
     if (prefix.isEmpty())
         process.start(program, args);
     else
         process.start(prefix.front(), prefix.mid(1) + QStringList{program} + args);
     Outcome run;
-    if (!process.waitForStarted(10000) || !process.waitForFinished(timeoutMs)) {
+    if (!process.waitForStarted(10000) || !process.waitForFinished(options.timeoutMs)) {
         process.kill();
         process.waitForFinished();
         return run;

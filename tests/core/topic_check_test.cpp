@@ -1,0 +1,133 @@
+#include "check/topic_check.h"
+#include "topics/topic.h"
+#include "topics/topic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using namespace kavrin;
+
+namespace {
+
+std::string readData(const std::string& name)
+{
+    std::ifstream file(std::string(KAVRIN_TEST_DATA) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> fileLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", from)) != std::string::npos; from = end + 2)
+        lines.push_back(bytes.substr(from, end - from));
+    return lines;
+}
+
+const CheckOptions withLogo{{"logo.bmp", "faults.txt"}, true};
+
+// The window jumps by node and column, the command line prints the line: they must agree. The planted
+// faults are listed in the command-line test of the same file.
+TEST(TopicCheck, EachFindingPointsAtTheNodeOfItsLine)
+{
+    const std::string bytes = readData("check/faults.txt");
+    const std::vector<std::string> lines = fileLines(bytes);
+    TopicTree tree;
+    readTopicFile(bytes, tree);
+    const std::vector<Finding> findings = checkTopics(tree, withLogo);
+    ASSERT_EQ(findings.size(), 15u);
+    for (const Finding& finding : findings) {
+        ASSERT_GE(finding.line, 1u);
+        ASSERT_LE(finding.line, lines.size());
+        const std::string& line = lines[finding.line - 1];
+        EXPECT_EQ(finding.node->text, line.substr(line.find_first_not_of('\t') == std::string::npos
+                                                      ? line.size()
+                                                      : line.find_first_not_of('\t')))
+            << finding.line;
+    }
+
+    // Where the caret goes in a body: the target's first byte, the open brace, the picture reference.
+    const struct {
+        std::size_t line;
+        const char* kind;
+        std::size_t column;
+    } bodyFindings[] = {
+        {36, "unknown-target", 22}, {36, "unknown-target", 53}, {42, "unbalanced-braces", 6},
+        {48, "unbalanced-braces", 10}, {78, "missing-picture", 27},
+    };
+    for (const auto& row : bodyFindings) {
+        const auto found = std::find_if(findings.begin(), findings.end(), [&](const Finding& f) {
+            return f.line == row.line && f.kind == row.kind && f.column == row.column;
+        });
+        EXPECT_NE(found, findings.end()) << row.line << " " << row.kind << " " << row.column;
+    }
+}
+
+TEST(TopicCheck, WithoutAFolderThePicturesAreNotChecked)
+{
+    TopicTree tree;
+    readTopicFile(readData("check/faults.txt"), tree);
+    for (const Finding& finding : checkTopics(tree))
+        EXPECT_NE(finding.kind, "missing-picture") << finding.message;
+    EXPECT_EQ(checkTopics(tree).size(), checkTopics(tree, withLogo).size() - 1);
+}
+
+// Bodies of one topic whose ID is "Start": what the scan makes of links, braces and pictures.
+TEST(TopicCheck, BodyScan)
+{
+    const struct {
+        const char* body;
+        std::string found; // "kind@column" of each finding, or empty
+    } rows[] = {
+        {R"({\v  Start })", ""},                    // blanks around the target
+        {R"({\v *start}{\v %START>win})", ""},     // look prefixes, letter case and a window suffix
+        {R"({\v Other@other.hlp>win})", ""},       // another help file
+        {R"({\v !CloseWindow(`main')})", ""},      // a macro
+        {R"({\v })", "unknown-target@4"},          // an empty target
+        {R"(\\{\v Nope})", "unknown-target@6"},     // an escaped backslash does not escape the brace
+        {R"(\{\v Nope\})", ""},                    // escaped braces: no group, no link
+        {R"({\v Nope)", "unbalanced-braces@0"},    // an unclosed link is only a brace fault
+        {R"(}{)", "unbalanced-braces@0"},          // one brace finding per body, the first
+        {R"(\{BMC gone.bmp\})", "missing-picture@0"},
+        {R"(\{bmc there.BMP\})", ""},
+        {R"(\{bmc gone.bmp)", ""},                 // not a picture reference
+    };
+    for (const auto& row : rows) {
+        TopicTree tree;
+        tree.addAtEnd(nullptr, makeTopicNode({"Title", "Start", "", "", "", row.body}));
+        std::string found;
+        for (const Finding& finding : checkTopics(tree, {{"there.bmp"}, true}))
+            found += (found.empty() ? "" : " ") + finding.kind + "@" + std::to_string(finding.column);
+        EXPECT_EQ(found, row.found) << row.body;
+    }
+}
+
+TEST(TopicCheck, FormatAndBuildFailure)
+{
+    Finding error{Finding::Severity::Error, "duplicate-id", nullptr, 14, 0, "It is used"};
+    Finding warning{Finding::Severity::Warning, "empty-title", nullptr, 7, 0, "No title"};
+    EXPECT_EQ(formatFinding("guide.txt", error), "guide.txt:14: error: It is used");
+    EXPECT_EQ(formatFinding("guide.txt", warning), "guide.txt:7: warning: No title");
+    EXPECT_FALSE(failsBuild({}, true));
+    EXPECT_FALSE(failsBuild({warning}));
+    EXPECT_TRUE(failsBuild({warning}, true));
+    EXPECT_TRUE(failsBuild({warning, error}));
+}
+
+TEST(TopicCheck, ShownBodyOffsetCountsEachMarkAsALineEnd)
+{
+    const struct {
+        const char* body;
+        std::size_t column;
+        std::size_t offset;
+    } rows[] = {
+        {"abc", 0, 0}, {"a~b", 2, 3}, {"~~x", 2, 4}, {"~~x", 1, 2}, {"a~", 9, 3},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(shownBodyOffset(row.body, row.column), row.offset) << row.body << " " << row.column;
+}
+
+} // namespace
