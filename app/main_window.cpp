@@ -3,11 +3,13 @@
 #include "app/command_map.h"
 #include "platform/pictures.h"
 #include "markup/markup_lists.h"
+#include "markup/snippet_library.h"
 #include "output/rtf_commands.h"
 #include "platform/body_editor.h"
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
 #include "platform/program_folder.h"
+#include "topics/import_commands.h"
 #include "topics/topic_commands.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
@@ -216,6 +218,8 @@ void TKavrinF::buildSubsystems()
     Editor->installEventFilter(topics_.get());
     rtf_ = std::make_unique<RtfCommands>(tree_, topics_->topicFileName(), programFolder_, services_.dialogs,
                                          *bodyEditor_);
+    library_ = std::make_unique<SnippetLibrary>(*cboLib, *bodyEditor_, services_.dialogs, programFolder_, runner_);
+    imports_ = std::make_unique<ImportCommands>(*model_, *topics_, services_.dialogs, OpenDialog1);
 }
 
 QAction* TKavrinF::makeAction(const char* name, const char* caption, const char* shortcut, int pictureIndex,
@@ -282,8 +286,10 @@ void TKavrinF::buildCommands()
     }
 
     libpopup = named(new QMenu(this), "libpopup");
-    libpopup->addAction(makeAction("Add1", "&Add", "", -1, nullptr));
-    libpopup->addAction(makeAction("Delete2", "&Delete", "", -1, nullptr));
+    libpopup->addAction(
+        makeAction("Add1", "&Add", "", -1, [](TKavrinF& w) { w.snippetLibrary().Add1Click(); }));
+    libpopup->addAction(
+        makeAction("Delete2", "&Delete", "", -1, [](TKavrinF& w) { w.snippetLibrary().Delete2Click(); }));
     connect(cboLib, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { libpopup->popup(cboLib->mapToGlobal(at)); });
 }
@@ -296,11 +302,15 @@ QAction* TKavrinF::action(const QString& name) const
 
 void TKavrinF::FormCreate()
 {
-    programFolder_ = kavrin::programFolder();
-    topics_->clearTopicFileName();
-    fontcolors->setCurrentIndex(0);
-    fontsize->setCurrentIndex(0);
-    fontface->setCurrentIndex(defaultFontFace);
+    // A step that fails is shown in the error box and skips the steps after it; the window opens all the same.
+    runner_.run([this] {
+        programFolder_ = services_.programFolder.isEmpty() ? kavrin::programFolder() : services_.programFolder;
+        library_->load();
+        topics_->clearTopicFileName();
+        fontcolors->setCurrentIndex(0);
+        fontsize->setCurrentIndex(0);
+        fontface->setCurrentIndex(defaultFontFace);
+    });
 }
 
 void TKavrinF::Exit1Click()

@@ -24,7 +24,9 @@ namespace kavrin {
 
 class BodyEditor;
 class HelpViewer;
+class ImportCommands;
 class RtfCommands;
+class SnippetLibrary;
 class TopicCommands;
 class TopicModel;
 class TopicView;
@@ -33,6 +35,7 @@ class TopicView;
 struct Services {
     Dialogs& dialogs;
     HelpViewer& help;
+    QString programFolder = {}; // empty: the running executable's folder
 };
 
 class TKavrinF : public QMainWindow {
@@ -75,6 +78,8 @@ public:
     // Each subsystem's share of the window.
     TopicCommands& topicCommands() { return *topics_; }
     RtfCommands& rtfCommands() { return *rtf_; }
+    SnippetLibrary& snippetLibrary() { return *library_; }
+    ImportCommands& importCommands() { return *imports_; }
 
     // Commands of the shell.
     void FormCreate();
@@ -97,6 +102,8 @@ private:
     std::unique_ptr<BodyEditor> bodyEditor_;
     std::unique_ptr<TopicCommands> topics_;
     std::unique_ptr<RtfCommands> rtf_;
+    std::unique_ptr<SnippetLibrary> library_;
+    std::unique_ptr<ImportCommands> imports_;
     std::map<QString, QAction*> actions_;
 };
 

@@ -22,6 +22,11 @@ const Command commands[] = {
      "kavrinc rtf TOPICFILE [--heading FILE]\n"
      "    Writes the RTF topic file of TOPICFILE beside it, under its name with the extension \".rtf\".\n"
      "    The RTF header is read from FILE, by default from \"heading\" in the program folder.\n"},
+    {"import", importCommand,
+     "kavrinc import TOPICFILE --csv FILE.csv\n"
+     "       kavrinc import TOPICFILE --txt FILE...\n"
+     "    Appends one topic per line of FILE.csv, or one per text FILE, to TOPICFILE (created when missing).\n"
+     "    Any error leaves TOPICFILE as it was.\n"},
 };
 
 void printUsage(std::FILE* stream)
