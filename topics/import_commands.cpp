@@ -10,12 +10,33 @@
 #include "topics/topic_commands.h"
 #include "topics/topic_model.h"
 
+#include <utility>
+
 namespace kavrin {
 
 namespace {
 constexpr int textFilter = 1;
 constexpr int csvFilter = 5;
 } // namespace
+
+// Every imported topic becomes the selected node in turn, and only the last one stays so. The view is told
+// once, when the import ends: selecting in a tree that has just grown lays the whole tree out again, which
+// per topic would make an import slower with every topic.
+class ImportCommands::OneSelection {
+public:
+    explicit OneSelection(ImportCommands& imports) : imports_(imports) { imports_.deferSelection_ = true; }
+    ~OneSelection()
+    {
+        imports_.deferSelection_ = false;
+        if (const Node* node = std::exchange(imports_.toSelect_, nullptr))
+            imports_.topics_.selectNode(node);
+    }
+    OneSelection(const OneSelection&) = delete;
+    OneSelection& operator=(const OneSelection&) = delete;
+
+private:
+    ImportCommands& imports_;
+};
 
 void ImportCommands::ImportCSV1Click()
 {
@@ -24,6 +45,7 @@ void ImportCommands::ImportCSV1Click()
     if (file.isEmpty())
         return;
     const std::vector<std::string> lines = splitLines(readWholeFile(file));
+    const OneSelection selection(*this);
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (!AddCSVTopic(splitCsvLine(lines[i]), msg::importLine(static_cast<long long>(i) + 1, utf8(file))))
             return;
@@ -33,6 +55,7 @@ void ImportCommands::ImportTXT1Click()
 {
     // Several files are chosen through this one call only, so the dialog stays single-choice for the others.
     OpenDialog1.filterIndex = textFilter;
+    const OneSelection selection(*this);
     for (const QString& file : dialogs_.openFiles(OpenDialog1))
         if (!AddTXTTopic(splitLines(readWholeFile(file)), utf8(file)))
             return;
@@ -48,6 +71,14 @@ bool ImportCommands::AddTXTTopic(const std::vector<std::string>& lines, const st
     return addTopic(txtTopic(lines), where);
 }
 
+void ImportCommands::select(const Node* node)
+{
+    if (deferSelection_)
+        toSelect_ = node;
+    else
+        topics_.selectNode(node);
+}
+
 bool ImportCommands::addTopic(const ImportedTopic& imported, const std::string& where)
 {
     if (const auto refusal = importRefusal(imported.topic, where)) {
@@ -56,7 +87,7 @@ bool ImportCommands::addTopic(const ImportedTopic& imported, const std::string& 
     }
     // Added complete, so the tree draws it once; the selection moves there without taking the focus.
     const QModelIndex added = model_.addAtEnd(nullptr, makeTopicNode(imported.topic));
-    topics_.selectNode(model_.node(added));
+    select(model_.node(added));
     if (imported.missing)
         throw KavrinError(msg::listIndex(static_cast<long long>(*imported.missing)));
     return true;

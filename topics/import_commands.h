@@ -9,6 +9,7 @@ namespace kavrin {
 class Dialogs;
 struct FileDialog;
 struct ImportedTopic;
+struct Node;
 class TopicCommands;
 class TopicModel;
 
@@ -29,12 +30,17 @@ public:
     bool AddTXTTopic(const std::vector<std::string>& lines, const std::string& where);
 
 private:
+    class OneSelection;
     bool addTopic(const ImportedTopic& imported, const std::string& where);
+    void select(const Node* node);
 
     TopicModel& model_;
     TopicCommands& topics_;
     Dialogs& dialogs_;
     FileDialog& OpenDialog1;
+    // While a whole import runs, the topic to select once it ends, however it ends.
+    bool deferSelection_ = false;
+    const Node* toSelect_ = nullptr;
 };
 
 } // namespace kavrin
