@@ -3,6 +3,7 @@
 #include "check/check_commands.h"
 #include "output/rtf_commands.h"
 #include "project/tool_commands.h"
+#include "topics/import_commands.h"
 #include "topics/topic_commands.h"
 
 namespace kavrin {
@@ -20,6 +21,8 @@ template <void (ToolCommands::*handler)()>
 void tools(K& window) { (window.toolCommands().*handler)(); }
 template <void (CheckCommands::*handler)()>
 void checks(K& window) { (window.checkCommands().*handler)(); }
+template <void (ImportCommands::*handler)()>
+void imports(K& window) { (window.importCommands().*handler)(); }
 
 MenuRow menu(const char* parent, const char* name, const char* caption, int picture = -1)
 {
@@ -37,8 +40,8 @@ const std::vector<MenuRow>& menuRows()
         {"File1", "SaveAs1", "&Save As...", "", -1, topics<&TopicCommands::SaveAs1Click>},
         {"File1", "Close1", "&Close", "", 6, topics<&TopicCommands::Close1Click>},
         separator("File1", "N7"),
-        {"File1", "ImportCSV1", "Import CSV...", "", -1, none},
-        {"File1", "ImportTXT1", "Import TXT...", "", -1, none},
+        {"File1", "ImportCSV1", "Import CSV...", "", -1, imports<&ImportCommands::ImportCSV1Click>},
+        {"File1", "ImportTXT1", "Import TXT...", "", -1, imports<&ImportCommands::ImportTXT1Click>},
         separator("File1", "N1"),
         {"File1", "Exit1", "E&xit", "", -1, shell<&K::Exit1Click>},
 

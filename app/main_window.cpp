@@ -4,6 +4,7 @@
 #include "contents/contents_window.h"
 #include "platform/pictures.h"
 #include "markup/markup_lists.h"
+#include "markup/snippet_library.h"
 #include "output/rtf_commands.h"
 #include "check/check_commands.h"
 #include "platform/body_editor.h"
@@ -13,6 +14,7 @@
 #include "platform/program_starter.h"
 #include "project/hc31_window.h"
 #include "project/tool_commands.h"
+#include "topics/import_commands.h"
 #include "topics/topic_commands.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
@@ -238,6 +240,8 @@ void TKavrinF::buildSubsystems()
                                          *bodyEditor_);
     checks_ = std::make_unique<CheckCommands>(tree_, *model_, *topics_, *bodyEditor_, services_.dialogs, runner_,
                                               *this);
+    library_ = std::make_unique<SnippetLibrary>(*cboLib, *bodyEditor_, services_.dialogs, userFolder_, runner_);
+    imports_ = std::make_unique<ImportCommands>(*model_, *topics_, services_.dialogs, OpenDialog1);
 }
 
 QAction* TKavrinF::makeAction(const char* name, const char* caption, const char* shortcut, int pictureIndex,
@@ -304,8 +308,10 @@ void TKavrinF::buildCommands()
     }
 
     libpopup = named(new QMenu(this), "libpopup");
-    libpopup->addAction(makeAction("Add1", "&Add", "", -1, nullptr));
-    libpopup->addAction(makeAction("Delete2", "&Delete", "", -1, nullptr));
+    libpopup->addAction(
+        makeAction("Add1", "&Add", "", -1, [](TKavrinF& w) { w.snippetLibrary().Add1Click(); }));
+    libpopup->addAction(
+        makeAction("Delete2", "&Delete", "", -1, [](TKavrinF& w) { w.snippetLibrary().Delete2Click(); }));
     connect(cboLib, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { libpopup->popup(cboLib->mapToGlobal(at)); });
 }
@@ -318,13 +324,17 @@ QAction* TKavrinF::action(const QString& name) const
 
 void TKavrinF::FormCreate()
 {
-    programFolder_ = services_.programFolder.isEmpty() ? kavrin::programFolder() : services_.programFolder;
-    if (!runner_.run([this] { tools_->FormCreate(); }))
-        return;
-    topics_->clearTopicFileName();
-    fontcolors->setCurrentIndex(0);
-    fontsize->setCurrentIndex(0);
-    fontface->setCurrentIndex(defaultFontFace);
+    // A step that fails is shown in the error box and skips the steps after it; the window opens all the same.
+    runner_.run([this] {
+        programFolder_ = services_.programFolder.isEmpty() ? kavrin::programFolder() : services_.programFolder;
+        userFolder_ = services_.programFolder.isEmpty() ? kavrin::userFolder() : services_.programFolder;
+        library_->load();
+        tools_->FormCreate();
+        topics_->clearTopicFileName();
+        fontcolors->setCurrentIndex(0);
+        fontsize->setCurrentIndex(0);
+        fontface->setCurrentIndex(defaultFontFace);
+    });
 }
 
 void TKavrinF::openAtStart(const QString& file)

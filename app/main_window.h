@@ -29,7 +29,9 @@ class THelpContentF;
 class ProgramStarter;
 class THC31F;
 class ToolCommands;
+class ImportCommands;
 class RtfCommands;
+class SnippetLibrary;
 class TopicCommands;
 class TopicModel;
 class TopicView;
@@ -92,6 +94,8 @@ public:
     // Opens a topic file named at start-up, as Open does; a failure is shown in the error box.
     void openAtStart(const QString& file);
     CheckCommands& checkCommands() { return *checks_; }
+    SnippetLibrary& snippetLibrary() { return *library_; }
+    ImportCommands& importCommands() { return *imports_; }
 
     // Commands of the shell.
     void FormCreate();
@@ -114,6 +118,7 @@ private:
     TopicTree tree_;
     TopicModel* model_ = nullptr;
     QString programFolder_;
+    QString userFolder_; // where the files the program writes live: the program folder unless installed
     std::unique_ptr<BodyEditor> bodyEditor_;
     std::unique_ptr<TopicCommands> topics_;
     std::unique_ptr<RtfCommands> rtf_;
@@ -121,6 +126,8 @@ private:
     std::unique_ptr<ToolCommands> tools_;
     std::unique_ptr<THC31F> hc31_;
     std::unique_ptr<CheckCommands> checks_;
+    std::unique_ptr<SnippetLibrary> library_;
+    std::unique_ptr<ImportCommands> imports_;
     std::map<QString, QAction*> actions_;
 };
 

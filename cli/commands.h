@@ -8,5 +8,6 @@ namespace kavrin::cli {
 int rtfCommand(const QStringList& args);
 int cntCommand(const QStringList& args);
 int checkCommand(const QStringList& args);
+int importCommand(const QStringList& args);
 
 } // namespace kavrin::cli

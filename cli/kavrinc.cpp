@@ -31,6 +31,11 @@ const Command commands[] = {
      "kavrinc check TOPICFILE [--werror]\n"
      "    Checks the topics of TOPICFILE and prints one line per finding: FILE:LINE: error: MESSAGE (or\n"
      "    warning). Exits with 1 when there is an error, with --werror also when there is a warning.\n"},
+    {"import", importCommand,
+     "kavrinc import TOPICFILE --csv FILE.csv\n"
+     "       kavrinc import TOPICFILE --txt FILE...\n"
+     "    Appends one topic per line of FILE.csv, or one per text FILE, to TOPICFILE (created when missing).\n"
+     "    Any error leaves TOPICFILE as it was.\n"},
 };
 
 void printUsage(std::FILE* stream)

@@ -121,4 +121,29 @@ inline const char* const topicsAreClean = "The topics are clean: nothing to repo
 inline const char* const checkOutOfDate = "The topic tree has changed since the check: choose Check Topics again.";
 inline const char* const unsavedTopicFile = "untitled";
 
+// The snippet library and the imports.
+inline const char* const libraryCaption = "Kavrin Lib";
+inline const char* const libraryPrompt = "Enter Name";
+inline std::string libraryNameTooLong(long long limit)
+{
+    return "A library name is at most " + std::to_string(limit) + " characters long. Nothing was added.";
+}
+inline std::string libraryEntryTooLong(long long limit)
+{
+    return "A library entry, its name included, is at most " + std::to_string(limit) +
+           " characters long. Select less text. Nothing was added.";
+}
+inline const char* const libraryCannotKeep =
+    "The name or the selected text holds a lone line end or a zero byte, which the library file could not keep. "
+    "Nothing was added.";
+inline std::string importLine(long long line, const std::string& file)
+{
+    return "line " + std::to_string(line) + " of " + file;
+}
+inline std::string importCannotKeep(const std::string& where, const std::string& field)
+{
+    return "The import stopped at " + where + ": its " + field + " text begins with a blank or a tab, which "
+           "the topic file could not keep.";
+}
+
 } // namespace kavrin::msg

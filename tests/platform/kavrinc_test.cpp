@@ -13,8 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -175,4 +178,119 @@ TEST(KavrincUsage, BadArguments)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("Usage: kavrinc", 0), 0u) << run.err;
     }
+}
+
+// kavrinc import: topics appended as the window's imports make them.
+class KavrincImport : public Kavrinc {
+protected:
+    // Every topic of the file, as the topic file reader gives them back.
+    std::vector<Topic> topicsIn(const QString& file) const
+    {
+        TopicTree tree;
+        readTopicFile(readWholeFile(file), tree);
+        std::vector<Topic> out;
+        for (const auto& node : tree.root().children)
+            out.push_back(readTopic(*node));
+        return out;
+    }
+};
+
+TEST_F(KavrincImport, CsvAppendsToTheTopicFileByteForByte)
+{
+    put(topicFile, "Old\r\n\tOld\r\n\t\r\n\tgen\r\n\tOld\r\n\t\\pard\r\n");
+    put(path("new.csv"), "Intro,intro,\"First line\",\"Second line\"\n\"Getting Started\",start");
+    const Outcome run = kavrinc({"import", topicFile, "--csv", path("new.csv")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, "");
+    EXPECT_EQ(readWholeFile(topicFile), "Old\r\n\tOld\r\n\t\r\n\tgen\r\n\tOld\r\n\t\\pard\r\n"
+                                        "Intro\r\n\tIntro\r\n\tintro\r\n\tgen\r\n\tIntro\r\n"
+                                        "\t\\pard~First line~Second line\r\n"
+                                        "Getting Started\r\n\tGettingStarted\r\n\tstart\r\n\tgen\r\n"
+                                        "\tGetting Started\r\n\t\\pard\r\n");
+}
+
+TEST_F(KavrincImport, TextFilesMakeANewTopicFileInTheirOrder)
+{
+    const QString created = path("new topics.txt");
+    put(path("b.txt"), "My Topic\r\nkw1;kw2\r\nBody line");
+    put(path("a.txt"), "Second\nkeys\n");
+    const Outcome run = kavrinc({"import", created, "--txt", path("b.txt"), path("a.txt")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(topicsIn(created),
+              (std::vector<Topic>{{"My Topic", "MyTopic", "kw1;kw2", "gen", "My Topic", "My Topic~kw1;kw2~Body line~"},
+                                  {"Second", "Second", "keys", "gen", "Second", "Second~keys~"}}));
+    // The options may stand anywhere.
+    EXPECT_EQ(kavrinc({"import", "--txt", created, path("a.txt")}).exitCode, 0);
+    EXPECT_EQ(topicsIn(created).size(), 3u);
+}
+
+TEST_F(KavrincImport, AnyErrorLeavesTheTopicFileAsItWas)
+{
+    put(path("short.csv"), "a,b\r\n\r\nc,d\r\n");
+    put(path("indented.csv"), "a,b\r\n\"\tb\",k\r\n");
+    put(path("one.txt"), "just a title\r\n");
+    put(path("ok.txt"), "T\r\nk\r\n");
+    put(path("bad level.txt"), "top\r\n\t\t\tdeep\r\n");
+    const struct {
+        QStringList args;
+        std::string err;
+    } cases[] = {
+        {{"--csv", path("missing.csv")}, "Cannot open file " + utf8(path("missing.csv"))},
+        {{"--csv", path("short.csv")}, "List index out of bounds (0)"},
+        {{"--txt", path("ok.txt"), path("one.txt")}, "List index out of bounds (1)"},
+        {{"--txt", path("ok.txt"), path("missing.txt")}, "Cannot open file " + utf8(path("missing.txt"))},
+        {{"--csv", path("indented.csv")}, "The import stopped at line 2 of " + utf8(path("indented.csv")) +
+                                              ": its title text begins with a blank or a tab, which the topic file "
+                                              "could not keep."},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = kavrinc(QStringList{"import", topicFile} + c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.err;
+        EXPECT_EQ(run.err, c.err + "\n");
+        EXPECT_EQ(readWholeFile(topicFile), sampleTopicFile()) << c.err;
+    }
+    // A topic file that does not read is not written over.
+    const Outcome run = kavrinc({"import", path("bad level.txt"), "--txt", path("ok.txt")});
+    EXPECT_EQ(run.err, "Invalid level (3) for item \"deep\"\n");
+    EXPECT_EQ(readWholeFile(path("bad level.txt")), "top\r\n\t\t\tdeep\r\n");
+    EXPECT_EQ(kavrinc({"import", path("never.txt"), "--txt", path("missing.txt")}).exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(path("never.txt")));
+}
+
+TEST_F(KavrincImport, WriteThatFailsPartWayLeavesTheTopicFile)
+{
+    std::string csv;
+    for (int i = 0; i < 200; ++i)
+        csv += "Topic " + std::to_string(i) + ",keys,a body line\r\n";
+    put(path("big.csv"), csv);
+    const auto limitFiles = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const Outcome run = kavrinc({"import", topicFile, "--csv", path("big.csv")}, {.inChild = limitFiles});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Cannot create file " + utf8(topicFile) + "\n");
+    EXPECT_EQ(readWholeFile(topicFile), sampleTopicFile());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3); // no temporary file left
+}
+
+TEST(KavrincUsage, BadImportArguments)
+{
+    const std::vector<QStringList> rows = {
+        {"import"},
+        {"import", "t.txt"},
+        {"import", "t.txt", "--csv"},
+        {"import", "t.txt", "--txt"},
+        {"import", "t.txt", "--csv", "a.csv", "b.csv"},
+        {"import", "t.txt", "--csv", "a.csv", "--txt", "b.txt"},
+        {"import", "t.txt", "--txt", "a.txt", "--txt", "b.txt"},
+        {"import", "t.txt", "a.txt"},
+    };
+    for (const QStringList& args : rows) {
+        const Outcome run = kavrinc(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_NE(run.err.find("kavrinc import TOPICFILE --csv FILE.csv"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(QFileInfo::exists("t.txt"));
 }

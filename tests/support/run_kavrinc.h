@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 
 namespace kavrin::test {
@@ -16,6 +17,7 @@ struct Outcome {
 struct RunOptions {
     QString workingFolder = {}; // empty: the test's own
     QStringList prefix = {};    // runs in front of kavrinc, such as {"prlimit", "--as=67108864"}
+    std::function<void()> inChild = {}; // runs in the child before kavrinc starts (a file-size limit, say)
     int timeoutMs = 60000;
 };
 
@@ -24,6 +26,8 @@ inline Outcome kavrinc(const QStringList& args, const RunOptions& options = {})
     QProcess process;
     const QString program = KAVRIN_BIN_DIR "/kavrinc";
     const QStringList& prefix = options.prefix;
+    if (options.inChild)
+        process.setChildProcessModifier(options.inChild);
     if (!options.workingFolder.isEmpty())
         process.setWorkingDirectory(options.workingFolder);
     if (prefix.isEmpty())
