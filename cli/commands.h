@@ -6,5 +6,6 @@
 namespace kavrin::cli {
 
 int rtfCommand(const QStringList& args);
+int hlpCommand(const QStringList& args);
 
 } // namespace kavrin::cli

@@ -22,6 +22,11 @@ const Command commands[] = {
      "kavrinc rtf TOPICFILE [--heading FILE]\n"
      "    Writes the RTF topic file of TOPICFILE beside it, under its name with the extension \".rtf\".\n"
      "    The RTF header is read from FILE, by default from \"heading\" in the program folder.\n"},
+    {"hlp", hlpCommand,
+     "kavrinc hlp TOPICFILE [--output FILE.hlp] [--title TEXT] [--heading FILE]\n"
+     "    Compiles TOPICFILE into a help file, by default beside it under its name with the extension \".hlp\".\n"
+     "    The title defaults to the topic file's name; fonts and colours come from the RTF header FILE.\n"
+     "    Errors of the topic check refuse the build; nothing is written then.\n"},
 };
 
 void printUsage(std::FILE* stream)

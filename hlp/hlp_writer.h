@@ -28,7 +28,7 @@ std::vector<SourceTopic> gatherSourceTopics(const TopicTree& tree);
 struct Note {
     bool error = false;
     std::size_t line = 0;
-    std::string message; // UTF-8
+    std::string message; // code-page bytes: it quotes the topic's own text
 };
 
 struct HelpOptions {

@@ -53,7 +53,7 @@ struct Paragraph {
 
 struct ParsedText {
     std::vector<Paragraph> paragraphs;
-    std::vector<std::string> warnings; // UTF-8
+    std::vector<std::string> warnings; // code-page bytes
 };
 
 // `rtf` is the text the RTF topic file would hold (line-break marks and list tokens already expanded).
