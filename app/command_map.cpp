@@ -1,5 +1,6 @@
 #include "app/command_map.h"
 
+#include "hlp/help_file_commands.h"
 #include "output/rtf_commands.h"
 #include "topics/topic_commands.h"
 
@@ -14,6 +15,8 @@ template <void (K::*handler)()>
 void shell(K& window) { (window.*handler)(); }
 template <void (TopicCommands::*handler)()>
 void topics(K& window) { (window.topicCommands().*handler)(); }
+template <void (HelpFileCommands::*handler)()>
+void helpFile(K& window) { (window.helpFileCommands().*handler)(); }
 
 MenuRow menu(const char* parent, const char* name, const char* caption, int picture = -1)
 {
@@ -92,6 +95,7 @@ const std::vector<MenuRow>& menuRows()
         separator("Utilities1", "N6"),
         {"Utilities1", "HC31Compiler1", "HC31 Compiler", "", -1, none},
         {"Utilities1", "ContentsFile1", "&Contents File", "", -1, none},
+        {"Utilities1", "BuildHelpFile1", "Build Help File", "", -1, helpFile<&HelpFileCommands::BuildHelpFile1Click>},
 
         menu("", "Help1", "&Help"),
         {"Help1", "Contents1", "&Contents", "F1", 19, shell<&K::Contents1Click>},

@@ -2,6 +2,7 @@
 
 #include "app/command_map.h"
 #include "platform/pictures.h"
+#include "hlp/help_file_commands.h"
 #include "markup/markup_lists.h"
 #include "output/rtf_commands.h"
 #include "platform/body_editor.h"
@@ -216,6 +217,7 @@ void TKavrinF::buildSubsystems()
     Editor->installEventFilter(topics_.get());
     rtf_ = std::make_unique<RtfCommands>(tree_, topics_->topicFileName(), programFolder_, services_.dialogs,
                                          *bodyEditor_);
+    helpFile_ = std::make_unique<HelpFileCommands>(tree_, *topics_, programFolder_, services_.dialogs);
 }
 
 QAction* TKavrinF::makeAction(const char* name, const char* caption, const char* shortcut, int pictureIndex,

@@ -23,6 +23,7 @@ class QWidget;
 namespace kavrin {
 
 class BodyEditor;
+class HelpFileCommands;
 class HelpViewer;
 class RtfCommands;
 class TopicCommands;
@@ -75,6 +76,7 @@ public:
     // Each subsystem's share of the window.
     TopicCommands& topicCommands() { return *topics_; }
     RtfCommands& rtfCommands() { return *rtf_; }
+    HelpFileCommands& helpFileCommands() { return *helpFile_; }
 
     // Commands of the shell.
     void FormCreate();
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<BodyEditor> bodyEditor_;
     std::unique_ptr<TopicCommands> topics_;
     std::unique_ptr<RtfCommands> rtf_;
+    std::unique_ptr<HelpFileCommands> helpFile_;
     std::map<QString, QAction*> actions_;
 };
 
