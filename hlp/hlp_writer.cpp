@@ -330,12 +330,13 @@ std::string container(std::vector<std::pair<std::string, std::string>> files)
     out.reserve(total + 2048);
     out.resize(16);
     std::vector<BtreeEntry> entries;
-    for (const auto& [name, content] : files) {
+    for (auto& [name, content] : files) {
         BtreeEntry entry{name + '\0', name + '\0'};
         put32(entry.leaf, std::uint32_t(out.size()));
         entries.push_back(std::move(entry));
         out += fileHeader(content.size());
         out += content;
+        std::string().swap(content); // one copy of the big files at a time
     }
     const std::size_t directory = out.size();
     const Btree tree = buildBtree(directoryTree, entries);
@@ -479,6 +480,11 @@ HelpBuild buildHelpFile(const std::vector<SourceTopic>& topics, std::string_view
             put8(data, link.type);
             data += link.ld1;
             data += link.ld2;
+        }
+        // Only the records' places are needed from here on.
+        for (std::size_t j = first; j < k; ++j) {
+            std::string().swap(links[j].ld1);
+            std::string().swap(links[j].ld2);
         }
         std::string blockBytes;
         put32(blockBytes, lastLink);
