@@ -15,12 +15,19 @@ struct Page {
     std::string firstKey;
 };
 
-std::string finishPage(std::string page, std::size_t pageSize, std::size_t used)
+void set16(std::string& page, std::size_t at, std::size_t value)
 {
+    page[at] = char(value & 0xFF);
+    page[at + 1] = char((value >> 8) & 0xFF);
+}
+
+// The page padded to its size, with its free byte count and its entry count.
+std::string finishPage(std::string page, std::size_t pageSize, std::size_t count)
+{
+    const std::size_t used = page.size();
     page.resize(pageSize, '\0');
-    const std::size_t unused = pageSize - used;
-    page[0] = char(unused & 0xFF);
-    page[1] = char(unused >> 8);
+    set16(page, 0, pageSize - used);
+    set16(page, 2, count);
     return page;
 }
 } // namespace
@@ -43,20 +50,12 @@ Btree buildBtree(const BtreeKind& kind, const std::vector<BtreeEntry>& entries)
             ++i;
             ++count;
         }
-        const std::size_t used = page.size();
-        page[2] = char(count & 0xFF);
-        page[3] = char(count >> 8);
-        pages.push_back({finishPage(std::move(page), pageSize, used), firstKey});
+        pages.push_back({finishPage(std::move(page), pageSize, count), firstKey});
     } while (i < entries.size());
     const std::size_t leaves = pages.size();
     for (std::size_t p = 0; p < leaves; ++p) {
-        const std::uint16_t before = p == 0 ? 0xFFFF : std::uint16_t(p - 1);
-        const std::uint16_t after = p + 1 == leaves ? 0xFFFF : std::uint16_t(p + 1);
-        std::string& bytes = pages[p].bytes;
-        bytes[4] = char(before & 0xFF);
-        bytes[5] = char(before >> 8);
-        bytes[6] = char(after & 0xFF);
-        bytes[7] = char(after >> 8);
+        set16(pages[p].bytes, 4, p == 0 ? 0xFFFF : p - 1);
+        set16(pages[p].bytes, 6, p + 1 == leaves ? 0xFFFF : p + 1);
     }
 
     // Index levels until one page holds the rest.
@@ -67,8 +66,7 @@ Btree buildBtree(const BtreeKind& kind, const std::vector<BtreeEntry>& entries)
         while (child < levelEnd) {
             std::string page(indexHeader, '\0');
             const std::string firstKey = pages[child].firstKey;
-            page[4] = char(child & 0xFF);
-            page[5] = char(child >> 8);
+            set16(page, 4, child);
             ++child;
             std::size_t count = 0;
             while (child < levelEnd && page.size() + pages[child].firstKey.size() + 2 <= pageSize) {
@@ -77,10 +75,7 @@ Btree buildBtree(const BtreeKind& kind, const std::vector<BtreeEntry>& entries)
                 ++child;
                 ++count;
             }
-            const std::size_t used = page.size();
-            page[2] = char(count & 0xFF);
-            page[3] = char(count >> 8);
-            pages.push_back({finishPage(std::move(page), pageSize, used), firstKey});
+            pages.push_back({finishPage(std::move(page), pageSize, count), firstKey});
         }
         levelStart = nextStart;
         levelEnd = pages.size();

@@ -293,6 +293,9 @@ private:
     int hotspot_ = -1;
 };
 
+constexpr std::size_t maxTitle = 255;
+constexpr std::size_t maxBlocks = 0x20000; // topic offsets count blocks in 15 bits of 32
+
 std::string trim(std::string_view text)
 {
     std::size_t a = 0, b = text.size();
@@ -372,8 +375,11 @@ HelpBuild buildHelpFile(const std::vector<SourceTopic>& topics, std::string_view
         head.type = linkTopicHeader;
         head.topic = t;
         head.ld1.assign(28, '\0');
-        head.ld2 = topic.title;
+        head.ld2 = topic.title.substr(0, maxTitle);
         std::erase(head.ld2, '\0');
+        if (topic.title.size() > maxTitle)
+            build.notes.push_back({false, topics[t].line,
+                                   "title longer than " + std::to_string(maxTitle) + " characters: the rest is left out"});
         links.push_back(std::move(head));
 
         auto addText = [&](const ParsedText& text, std::size_t line) {
@@ -415,6 +421,10 @@ HelpBuild buildHelpFile(const std::vector<SourceTopic>& topics, std::string_view
             characters += link.ld2.size();
     }
     const std::size_t blocks = block + 1;
+    if (blocks > maxBlocks) {
+        build.notes.push_back({true, topics.back().line, "the topics are too big for one help file"});
+        return build;
+    }
 
     // The browse sequences: "group:key" chains the topics of a group by key, a browse text without ":" is
     // a key of the unnamed group; equal keys keep the tree's order. Popups take no part.
@@ -563,7 +573,13 @@ HelpBuild buildHelpFile(const std::vector<SourceTopic>& topics, std::string_view
     std::string keywordData;
     for (const std::string& keyword : keywords) {
         BtreeEntry entry{keyword + '\0', keyword + '\0'};
-        const auto& list = keywordTopics[keyword];
+        auto& list = keywordTopics[keyword];
+        if (list.size() > 0xFFFF) {
+            build.notes.push_back({false, topics[list[0xFFFF]].line + 2,
+                                   "keyword \"" + keyword + "\" is given for more than 65535 topics: the index "
+                                   "lists the first 65535"});
+            list.resize(0xFFFF);
+        }
         put16(entry.leaf, unsigned(list.size()));
         put32(entry.leaf, std::uint32_t(keywordData.size()));
         for (std::size_t t : list)
@@ -588,7 +604,7 @@ HelpBuild buildHelpFile(const std::vector<SourceTopic>& topics, std::string_view
         put16(system, unsigned(data.size()));
         system += data;
     };
-    std::string title = options.title;
+    std::string title = options.title.substr(0, maxTitle);
     std::erase(title, '\0');
     record(1, title + '\0');
     std::string contents;

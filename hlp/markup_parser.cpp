@@ -11,6 +11,8 @@ namespace kavrin::hlp {
 
 namespace {
 
+constexpr std::size_t maxTabs = 32; // keeps a paragraph's record within its block
+
 struct State {
     CharFormat format;
     bool hidden = false;
@@ -211,6 +213,11 @@ private:
             auto& tabs = para_.tabs;
             tabs.erase(std::remove_if(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.position == value; }),
                        tabs.end());
+            if (tabs.size() >= maxTabs) {
+                warnOnce("more than " + std::to_string(maxTabs) + " tab stops in a paragraph: the rest are left out");
+                tabKind_ = 0;
+                return;
+            }
             tabs.push_back({value, tabKind_});
             std::sort(tabs.begin(), tabs.end(), [](const Tab& a, const Tab& b) { return a.position < b.position; });
             tabKind_ = 0;

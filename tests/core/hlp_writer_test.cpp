@@ -358,3 +358,61 @@ TEST(HlpWriter, WarningsCarryTheBodyLineAndAnIncompleteTopicIsTheListIndexError)
 }
 
 } // namespace
+
+namespace {
+
+// Bodies made of markup pieces in any order, unbalanced braces and stray bytes included: each one builds a
+// file that reads back whole.
+TEST(HlpWriter, AnyBodyBuildsAReadableFile)
+{
+    const std::vector<std::string> pieces = {
+        "{", "}", "\\b ", "\\i0 ", "{\\ul ", "{\\uldb ", "{\\v x}", "\\v ", "\\v0 ", "~", "\\S3", "\\S5", "\\tab ",
+        "\\line ", "\\par ", "\\pard ", "\\qc ", "\\qr ", "\\li-99999 ", "\\fi1440 ", "\\tx", "\\tqc\\tx720 ",
+        "\\box ", "\\brdrb ", "\\f99 ", "\\fs0 ", "\\fs99999 ", "\\cf-3 ", "\\'", "\\'zz", "\\'e9", "\\{bmc a",
+        "\\}", "\\intbl ", "\\row ", "\\cell ", "\\zz ", "\\*", "{\\*\\x y}", "\\", "text ", "\t", "\r\n", "\x81\xff",
+        std::string(1, '\0'), std::string(700, 'w'), "{\\footnote ", "\\plain ", "\\strike ",
+    };
+    std::mt19937 random(11);
+    std::vector<Topic> topics;
+    std::vector<std::string> bodies;
+    for (int t = 0; t < 60; ++t) {
+        std::string body;
+        const int count = int(random() % 80);
+        for (int k = 0; k < count; ++k)
+            body += pieces[random() % pieces.size()];
+        bodies.push_back(body);
+        topics.push_back({"T" + std::to_string(t), "t" + std::to_string(t), "k", t % 2 ? "b" : "", "h " + body, body});
+    }
+    const HlpFile file = build(topics);
+    ASSERT_EQ(file.topics.size(), topics.size());
+    for (std::size_t t = 0; t < topics.size(); ++t) {
+        std::string expected, shown;
+        for (const Paragraph& p : parseBody(bodies[t]).paragraphs)
+            for (const Piece& piece : p.pieces)
+                if (piece.kind == Piece::Text)
+                    for (char c : piece.text)
+                        if (c != '\0')
+                            expected += c;
+        for (const auto& para : file.topics[t].body)
+            for (const auto& run : para.runs)
+                if (run.text != "\n" && run.text != "\t")
+                    shown += run.text;
+        EXPECT_EQ(shown, expected) << t;
+    }
+}
+
+TEST(HlpWriter, OversizedTitlesAndTabListsStayWithinTheirRecords)
+{
+    std::string tabs;
+    for (int i = 1; i <= 100; ++i)
+        tabs += "\\tx" + std::to_string(i * 100);
+    std::vector<Note> notes;
+    const HlpFile file = build({{std::string(5000, 'T'), "a", "", "", "", "\\pard" + tabs + " x"}}, &notes);
+    EXPECT_EQ(file.topics.at(0).title, std::string(255, 'T'));
+    EXPECT_EQ(file.topics.at(0).body.at(0).tabs.size(), 32u);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].message, "title longer than 255 characters: the rest is left out");
+    EXPECT_EQ(notes[1].message, "more than 32 tab stops in a paragraph: the rest are left out");
+}
+
+} // namespace
