@@ -96,11 +96,15 @@ const HlpTopic* HlpFile::topicAt(std::uint32_t offset) const
     return found;
 }
 
+// As the viewer finds it: down the index pages to one leaf.
 const HlpTopic* HlpFile::topicOfHash(std::int32_t hash) const
 {
-    for (const auto& [h, offset] : context)
-        if (h == hash)
-            return topicAt(offset);
+    const auto tree = files.find("|CONTEXT");
+    if (tree == files.end())
+        return nullptr;
+    for (const std::string& e : searchBtree32(tree->second, hash, contextEntry))
+        if (std::int32_t(u32(e, 0)) == hash)
+            return topicAt(u32(e, 4));
     return nullptr;
 }
 
@@ -402,8 +406,13 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
     const auto context = readBtree(file.files["|CONTEXT"], contextEntry, error);
     if (!context)
         return std::nullopt;
-    for (const std::string& e : context->entries)
+    for (const std::string& e : context->entries) {
         file.context.push_back({std::int32_t(u32(e, 0)), u32(e, 4)});
+        if (file.context.size() > 1 && !(file.context[file.context.size() - 2].first < file.context.back().first)) {
+            error = "|CONTEXT not sorted by signed hash";
+            return std::nullopt;
+        }
+    }
     if (file.files.count("|TTLBTREE")) {
         const auto titles = readBtree(file.files["|TTLBTREE"], titleEntry, error);
         if (!titles)
