@@ -1,6 +1,7 @@
 #include "app/command_map.h"
 
 #include "check/check_commands.h"
+#include "hlp/help_file_commands.h"
 #include "output/rtf_commands.h"
 #include "project/tool_commands.h"
 #include "topics/import_commands.h"
@@ -23,6 +24,8 @@ template <void (CheckCommands::*handler)()>
 void checks(K& window) { (window.checkCommands().*handler)(); }
 template <void (ImportCommands::*handler)()>
 void imports(K& window) { (window.importCommands().*handler)(); }
+template <void (HelpFileCommands::*handler)()>
+void helpFile(K& window) { (window.helpFileCommands().*handler)(); }
 
 MenuRow menu(const char* parent, const char* name, const char* caption, int picture = -1)
 {
@@ -104,6 +107,7 @@ const std::vector<MenuRow>& menuRows()
         {"Utilities1", "HC31Compiler1", "HC31 Compiler", "", -1, shell<&K::HC31Compiler1Click>},
         {"Utilities1", "ContentsFile1", "&Contents File", "", -1, shell<&K::ContentsFile1Click>},
         {"Utilities1", "CheckTopics1", "Check Topics", "", -1, checks<&CheckCommands::CheckTopics1Click>},
+        {"Utilities1", "BuildHelpFile1", "Build Help File", "", -1, helpFile<&HelpFileCommands::BuildHelpFile1Click>},
 
         menu("", "Help1", "&Help"),
         {"Help1", "Contents1", "&Contents", "F1", 19, shell<&K::Contents1Click>},

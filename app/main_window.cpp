@@ -1,18 +1,20 @@
 #include "app/main_window.h"
 
 #include "app/command_map.h"
+#include "check/check_commands.h"
 #include "contents/contents_window.h"
-#include "platform/pictures.h"
+#include "hlp/help_file_commands.h"
 #include "markup/markup_lists.h"
 #include "markup/snippet_library.h"
 #include "output/rtf_commands.h"
-#include "check/check_commands.h"
 #include "platform/body_editor.h"
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
+#include "platform/pictures.h"
 #include "platform/program_folder.h"
 #include "platform/program_starter.h"
 #include "project/hc31_window.h"
+#include "project/help_tools.h"
 #include "project/tool_commands.h"
 #include "topics/import_commands.h"
 #include "topics/topic_commands.h"
@@ -102,6 +104,10 @@ void TKavrinF::buildToolCommands()
     const QString settings = services_.settingsFile.isEmpty() ? settingsFileName() : services_.settingsFile;
     tools_ = std::make_unique<ToolCommands>(services_.dialogs, OpenDialog1, *action("ProjectEditor1"),
                                             *action("ShapeEditor1"), programFolder_, settings, *services_.starter);
+    // A help file just built is shown the way the project window shows a compiled one.
+    helpFile_->showHelpFile = [this](const QString& helpFile) {
+        showHelpFile(*services_.starter, services_.dialogs, helpFile);
+    };
 }
 
 void TKavrinF::buildLayout()
@@ -242,6 +248,7 @@ void TKavrinF::buildSubsystems()
                                               *this);
     library_ = std::make_unique<SnippetLibrary>(*cboLib, *bodyEditor_, services_.dialogs, userFolder_, runner_);
     imports_ = std::make_unique<ImportCommands>(*model_, *topics_, services_.dialogs, OpenDialog1);
+    helpFile_ = std::make_unique<HelpFileCommands>(tree_, *topics_, programFolder_, services_.dialogs);
 }
 
 QAction* TKavrinF::makeAction(const char* name, const char* caption, const char* shortcut, int pictureIndex,

@@ -24,6 +24,7 @@ namespace kavrin {
 
 class BodyEditor;
 class CheckCommands;
+class HelpFileCommands;
 class HelpViewer;
 class THelpContentF;
 class ProgramStarter;
@@ -96,6 +97,7 @@ public:
     CheckCommands& checkCommands() { return *checks_; }
     SnippetLibrary& snippetLibrary() { return *library_; }
     ImportCommands& importCommands() { return *imports_; }
+    HelpFileCommands& helpFileCommands() { return *helpFile_; }
 
     // Commands of the shell.
     void FormCreate();
@@ -128,6 +130,7 @@ private:
     std::unique_ptr<CheckCommands> checks_;
     std::unique_ptr<SnippetLibrary> library_;
     std::unique_ptr<ImportCommands> imports_;
+    std::unique_ptr<HelpFileCommands> helpFile_;
     std::map<QString, QAction*> actions_;
 };
 

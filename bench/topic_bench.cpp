@@ -1,5 +1,6 @@
 // Big help files: reading, writing, building the RTF topic file, and showing the tree in the view.
 #include "check/topic_check.h"
+#include "hlp/hlp_writer.h"
 #include "output/rtf_writer.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
@@ -79,6 +80,23 @@ void OpenInTheTreeView(benchmark::State& state)
         view.viewport()->repaint();
     }
 }
+// The help file of a topic file, from its bytes: reading it, the markup and the writer with its compression.
+void BuildHelpFile(benchmark::State& state)
+{
+    const std::string file = bigTopicFile(int(state.range(0)));
+    std::size_t written = 0;
+    for (auto _ : state) {
+        TopicTree tree;
+        readTopicFile(file, tree);
+        const hlp::HelpBuild build = hlp::buildHelpFile(hlp::gatherSourceTopics(tree), "", {"Big", 0});
+        written = build.bytes ? build.bytes->size() : 0;
+        benchmark::DoNotOptimize(written);
+    }
+    state.counters["topic file bytes"] = double(file.size());
+    state.counters["help file bytes"] = double(written);
+}
+BENCHMARK(BuildHelpFile)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(OpenInTheTreeView)->Arg(100000)->Unit(benchmark::kMillisecond);
 } // namespace
 

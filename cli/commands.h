@@ -9,5 +9,6 @@ int rtfCommand(const QStringList& args);
 int cntCommand(const QStringList& args);
 int checkCommand(const QStringList& args);
 int importCommand(const QStringList& args);
+int hlpCommand(const QStringList& args);
 
 } // namespace kavrin::cli

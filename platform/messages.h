@@ -147,3 +147,20 @@ inline std::string importCannotKeep(const std::string& where, const std::string&
 }
 
 } // namespace kavrin::msg
+
+// The help file built from the topic tree.
+namespace kavrin::msg {
+inline const char* const helpNoTopics = "The topic tree holds no topics: no help file was written.";
+inline const char* const helpNotWritten = "The help file was not written: the topics have errors.";
+inline const char* const helpNeedsFileName =
+    "The topic file has no name yet. Save it first: the help file is built beside it.";
+inline std::string helpWouldReplaceTopicFile(const std::string& topicFile)
+{
+    return "The help file was not written: it would replace the topic file " + topicFile + ".";
+}
+inline std::string helpWritten(const std::string& helpFile) { return "Help file written: " + helpFile; }
+inline std::string helpShowQuestion(const std::string& helpFile)
+{
+    return "The help file " + helpFile + " is written. Show it in the help viewer?";
+}
+} // namespace kavrin::msg

@@ -241,8 +241,7 @@ void THC31F::ShowHelpFile1Click()
         return;
     }
     const QString helpFile = fromUtf8(compiledHelpFile(utf8(projectFileName_)));
-    if (!startHelpViewer(starter_, helpFile))
-        dialogs_.errorMessage(fromUtf8(msg::helpViewerFailed(utf8(helpFile))));
+    showHelpFile(starter_, dialogs_, helpFile);
 }
 
 } // namespace kavrin

@@ -1,6 +1,8 @@
 #include "project/help_tools.h"
 
+#include "platform/dialogs.h"
 #include "platform/file_name.h"
+#include "platform/messages.h"
 #include "platform/program_starter.h"
 #include "platform/qt_text.h"
 #include "project/project_text.h"
@@ -27,6 +29,12 @@ bool startHelpCompiler(ProgramStarter& starter, const QString& programFolder, co
 bool startHelpViewer(ProgramStarter& starter, const QString& helpFile)
 {
     return startIn(starter, viewerCommand(utf8(helpFile)), helpFile);
+}
+
+void showHelpFile(ProgramStarter& starter, Dialogs& dialogs, const QString& helpFile)
+{
+    if (!startHelpViewer(starter, helpFile))
+        dialogs.errorMessage(fromUtf8(msg::helpViewerFailed(utf8(helpFile))));
 }
 
 } // namespace kavrin

@@ -38,12 +38,15 @@ protected:
     const Node& topic(std::size_t row) const { return *window->tree().root().children[row]; }
 };
 
-TEST_F(CheckWindow, ItemStandsLastInTheUtilitiesMenu)
+TEST_F(CheckWindow, ItemFollowsTheUtilitiesOfTheProgram)
 {
+    // After "&Contents File", the last of the menu's own items; "Build Help File" follows it.
     const QList<QAction*> items = window->findChild<QMenu*>("Utilities1")->actions();
-    ASSERT_FALSE(items.isEmpty());
-    EXPECT_EQ(items.last()->objectName(), "CheckTopics1");
-    EXPECT_EQ(items.last()->text(), "Check Topics");
+    ASSERT_GE(items.size(), 2);
+    const QAction* check = items[items.size() - 2];
+    EXPECT_EQ(check->objectName(), "CheckTopics1");
+    EXPECT_EQ(check->text(), "Check Topics");
+    EXPECT_EQ(items[items.size() - 3]->objectName(), "ContentsFile1");
 }
 
 TEST_F(CheckWindow, ListsTheFindingsAndJumpsToThePlaceInTheBody)

@@ -1,0 +1,39 @@
+// kavrinc hlp TOPICFILE [--output FILE.hlp] [--title TEXT] [--heading FILE]: the help file of a topic file,
+// compiled without the help compiler.
+#include "cli/commands.h"
+
+#include "cli/cli.h"
+#include "hlp/hlp_file.h"
+#include "platform/files.h"
+#include "platform/program_folder.h"
+#include "platform/qt_text.h"
+#include "topics/topic_file.h"
+#include "topics/topic_tree.h"
+
+namespace kavrin::cli {
+
+int hlpCommand(const QStringList& args)
+{
+    const std::optional<Arguments> parsed = parseArguments(args, {"--output", "--title", "--heading"}, {}, 1, 1);
+    if (!parsed)
+        return exitUsage;
+    return guarded([&] {
+        HelpFileRequest request;
+        request.topicFile = parsed->files.front();
+        request.headingFile = parsed->value("--heading").value_or(programFolder() + "heading");
+        request.output = parsed->value("--output").value_or(QString());
+        request.title = parsed->value("--title").value_or(QString());
+        TopicTree tree;
+        readTopicFile(readWholeFile(request.topicFile), tree);
+        const HelpFileResult result = writeHelpFile(tree, request);
+        for (const std::string& finding : result.findings)
+            say(finding);
+        if (!result.written) {
+            say(result.refusal);
+            return exitError;
+        }
+        return exitOk;
+    });
+}
+
+} // namespace kavrin::cli

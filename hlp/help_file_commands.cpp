@@ -1,0 +1,41 @@
+#include "hlp/help_file_commands.h"
+
+#include "hlp/hlp_file.h"
+#include "platform/dialogs.h"
+#include "platform/file_name.h"
+#include "platform/messages.h"
+#include "platform/qt_text.h"
+#include "topics/topic_commands.h"
+
+namespace kavrin {
+
+void HelpFileCommands::BuildHelpFile1Click()
+{
+    // The panel's edits reach the tree first, as they would before a save.
+    topics_.getTopicClick();
+    const QString topicFile = topics_.topicFileName();
+    if (topicFile.isEmpty()) {
+        dialogs_.message(msg::helpNeedsFileName);
+        return;
+    }
+    const HelpFileResult result = writeHelpFile(tree_, {topicFile, programFolder_ + "heading", {}, {}});
+    std::string report;
+    for (const std::string& finding : result.findings)
+        report += finding + "\n";
+    const std::string helpFile = bareFileName(utf8(result.output));
+    if (!result.written) {
+        dialogs_.errorMessage(fromUtf8(report + (report.empty() ? "" : "\n") + result.refusal));
+        return;
+    }
+    if (!report.empty())
+        dialogs_.message(fromUtf8(report + "\n" + msg::helpWritten(helpFile)));
+    if (!showHelpFile) {
+        if (report.empty())
+            dialogs_.message(fromUtf8(msg::helpWritten(helpFile)));
+        return;
+    }
+    if (dialogs_.confirm(fromUtf8(msg::helpShowQuestion(helpFile))) == Answer::Yes)
+        showHelpFile(result.output);
+}
+
+} // namespace kavrin

@@ -1,0 +1,44 @@
+#pragma once
+// Little-endian fields and the compressed integers of the help file's topic records.
+#include <cstdint>
+#include <string>
+
+namespace kavrin::hlp {
+
+inline void put8(std::string& out, unsigned v) { out.push_back(char(v & 0xFF)); }
+inline void put16(std::string& out, unsigned v)
+{
+    put8(out, v);
+    put8(out, v >> 8);
+}
+inline void put32(std::string& out, std::uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+inline void set32(std::string& out, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+inline constexpr std::uint32_t none32 = 0xFFFFFFFFu;
+
+// Values below 128 take one byte, below 32768 two.
+inline void putCushort(std::string& out, unsigned v)
+{
+    if (v < 128)
+        put8(out, v * 2);
+    else
+        put16(out, v * 2 + 1);
+}
+// Kept inside -16384..16383 by the callers, so only the one- and two-byte forms occur.
+inline void putCsshort(std::string& out, int v)
+{
+    if (v >= -64 && v < 64)
+        put8(out, unsigned(v + 64) * 2);
+    else
+        put16(out, unsigned(v + 16384) * 2 + 1);
+}
+inline void putCslong(std::string& out, int v) { put16(out, unsigned(v + 16384) * 2); }
+
+} // namespace kavrin::hlp

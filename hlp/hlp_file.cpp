@@ -1,0 +1,75 @@
+#include "hlp/hlp_file.h"
+
+#include "check/check_files.h"
+#include "check/topic_check.h"
+#include "hlp/hlp_writer.h"
+#include "platform/file_name.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/qt_text.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace kavrin {
+
+QString helpFileName(const QString& topicFileName)
+{
+    return QString::fromStdString(replaceExtension(utf8(topicFileName), ".hlp"));
+}
+
+HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& request)
+{
+    HelpFileResult result;
+    const std::string header = readWholeFile(request.headingFile);
+    result.output = request.output.isEmpty() ? helpFileName(request.topicFile) : request.output;
+    const std::string file = utf8(request.topicFile);
+    // Windows file names ignore case, so "guide.HLP" would be replaced as well.
+    if (QFileInfo(result.output).absoluteFilePath().compare(QFileInfo(request.topicFile).absoluteFilePath(),
+                                                            Qt::CaseInsensitive) == 0) {
+        result.refusal = msg::helpWouldReplaceTopicFile(file);
+        return result;
+    }
+
+    std::vector<Finding> findings = checkTopics(tree, pictureFolderOptions(request.topicFile));
+    const bool checkFailed = failsBuild(findings, false);
+    const std::vector<hlp::SourceTopic> topics = hlp::gatherSourceTopics(tree);
+
+    hlp::HelpOptions help;
+    const Cp1252Text title = request.title.isEmpty()
+                                 ? Cp1252Text{replaceExtension(bareFileName(file), ""), {}}
+                                 : toCp1252(request.title);
+    if (!title.ok()) {
+        result.refusal = msg::notInCodePage("help file's title", utf8(title.unmappable));
+        return result;
+    }
+    help.title = title.bytes;
+    help.genDate = std::uint32_t(QDateTime::currentSecsSinceEpoch());
+    hlp::HelpBuild build;
+    if (!checkFailed) {
+        build = hlp::buildHelpFile(topics, header, help);
+        for (const hlp::Note& note : build.notes)
+            findings.push_back({note.error ? Finding::Severity::Error : Finding::Severity::Warning, "help-file",
+                                nullptr, note.line, 0, utf8(fromCp1252(note.message))});
+    }
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    for (const Finding& finding : findings)
+        result.findings.push_back(formatFinding(file, finding));
+
+    if (topics.empty()) {
+        result.refusal = msg::helpNoTopics;
+        return result;
+    }
+    if (checkFailed || !build.bytes) {
+        result.refusal = msg::helpNotWritten;
+        return result;
+    }
+    writeWholeFile(result.output, *build.bytes);
+    result.written = true;
+    return result;
+}
+
+} // namespace kavrin

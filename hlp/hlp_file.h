@@ -1,0 +1,32 @@
+#pragma once
+// Builds the help file beside the topic file: reads the RTF header file, checks the topics, writes the help
+// file whole through the safe write. Nothing is written when the check or the build finds an error.
+#include "topics/topic_tree.h"
+
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace kavrin {
+
+struct HelpFileRequest {
+    QString topicFile;   // names the help file and the findings; must not be empty
+    QString headingFile; // the RTF header file with the font and colour tables
+    QString output;      // empty: the topic file's name with the extension ".hlp"
+    QString title;       // empty: the topic file's bare name without its extension
+};
+
+struct HelpFileResult {
+    bool written = false;
+    QString output;
+    std::vector<std::string> findings; // "FILE:LINE: error: MESSAGE", UTF-8, in line order
+    std::string refusal;               // why nothing was written, UTF-8; empty when written
+};
+
+QString helpFileName(const QString& topicFileName);
+
+// Failed platform operations throw KavrinError: the header that cannot be read, a topic node with fewer
+// than five field nodes, a help file that cannot be created.
+HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& request);
+
+} // namespace kavrin

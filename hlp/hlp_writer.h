@@ -1,0 +1,52 @@
+#pragma once
+// The compiled help file (.hlp), written straight from the topic tree: the container with its directory,
+// |SYSTEM, |FONT, |TOPIC (LZ77 blocks), |CONTEXT, |CTXOMAP, |TTLBTREE and the keyword index. Pure: topics,
+// the RTF header and a title in, the file's bytes out.
+#include "topics/topic.h"
+#include "topics/topic_tree.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavrin::hlp {
+
+struct SourceTopic {
+    Topic topic;
+    std::size_t line = 0;        // the topic file's line of the title
+    std::size_t headingLine = 0; // of the heading field
+    std::size_t bodyLine = 0;    // of the body field
+};
+
+// The topics of the tree in order, with their lines; a node with fewer than five field nodes throws the
+// list-index error.
+std::vector<SourceTopic> gatherSourceTopics(const TopicTree& tree);
+
+struct Note {
+    bool error = false;
+    std::size_t line = 0;
+    std::string message; // code-page bytes: it quotes the topic's own text
+};
+
+struct HelpOptions {
+    std::string title;          // the viewer's caption, code-page bytes
+    std::uint32_t genDate = 0;  // seconds since 1970
+};
+
+struct HelpBuild {
+    std::optional<std::string> bytes; // nothing when a note is an error or there are no topics
+    std::vector<Note> notes;          // in line order
+};
+
+HelpBuild buildHelpFile(const std::vector<SourceTopic>& topics, std::string_view header, const HelpOptions& options);
+
+// Limits of the layout: a record never crosses a topic block, and a block's data never compresses to more
+// than the block holds.
+inline constexpr std::size_t topicBlockSize = 4096;
+inline constexpr std::size_t blockDataBudget = 3630; // n + n/8 rounded up stays within 4096 - 12
+inline constexpr std::size_t recordTextBudget = 3000;
+
+} // namespace kavrin::hlp

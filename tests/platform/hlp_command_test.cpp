@@ -1,0 +1,178 @@
+// kavrinc hlp, run as a build script runs it, and the written file in Wine's help viewer where it is there.
+#include "platform/files.h"
+#include "platform/qt_text.h"
+#include "support/hlp_reader.h"
+#include "support/test_files.h"
+#include "topics/context_hash.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace kavrin;
+using test::put;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string err;
+};
+
+// Through the shell, so a test can set limits first.
+Outcome shell(const QString& script, const QStringList& args, int seconds = 30)
+{
+    QProcess process;
+    process.start("bash", QStringList{"-c", script, "script"} + args);
+    Outcome run;
+    if (!process.waitForStarted(10000) || !process.waitForFinished(seconds * 1000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.err = process.readAllStandardError().toStdString() + process.readAllStandardOutput().toStdString();
+    return run;
+}
+
+Outcome kavrinc(const QStringList& args) { return shell("exec \"$KAVRINC\" hlp \"$@\"", args); }
+
+const std::string topics = "Getting Started\r\n\tstart_here\r\n\tstart;basics\r\n\tgen\r\n\tGetting Started\r\n"
+                           "\t\\pard Welcome, see {\\uldb the note}{\\v note_one}.~{\\S3 First point}\r\n"
+                           "Note\r\n\tnote_one\r\n\tbasics\r\n\t\r\n\tNote\r\n\t\\pard A popup \\{bmc pic.bmp\\}.\r\n"
+                           "Caf\xe9\r\n\tcafe\r\n\t\r\n\tgen\r\n\t\r\n\t\\pard \xe9t\xe9\r\n";
+
+class KavrincHlp : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("KAVRINC", KAVRIN_BIN_DIR "/kavrinc");
+        put(topicFile, topics);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    test::HlpFile readBack(const QString& file)
+    {
+        std::string error;
+        const auto read = test::readHlp(readWholeFile(file), error);
+        EXPECT_TRUE(read) << error;
+        return read.value_or(test::HlpFile{});
+    }
+
+    QTemporaryDir dir;
+    const QString topicFile = path("guide.txt");
+    const QString helpFile = path("guide.hlp");
+};
+
+} // namespace
+
+TEST_F(KavrincHlp, WritesTheHelpFileBesideTheTopicFileWithItsWarnings)
+{
+    const Outcome run = kavrinc({topicFile});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The topic check's warnings and the build's own, in line order.
+    EXPECT_EQ(run.err, utf8(topicFile) + ":12: warning: The picture \"pic.bmp\" is not in the topic file's folder\n" +
+                           utf8(topicFile) + ":12: warning: picture {bmc pic.bmp} left out\n" + utf8(topicFile) +
+                           ":17: warning: The topic has no heading: the help file shows no heading line for it\n");
+    const test::HlpFile file = readBack(helpFile);
+    EXPECT_EQ(file.title, "guide");
+    ASSERT_EQ(file.topics.size(), 3u);
+    EXPECT_EQ(file.topics[2].title, "Caf\xe9");
+    EXPECT_EQ(file.topics[2].text(), "\xe9t\xe9");
+    EXPECT_EQ(file.topicOfHash(contextHash("note_one"))->title, "Note");
+    // The program folder's header: the body's font 5 is "Helvitica".
+    EXPECT_EQ(file.fonts.at(std::size_t(file.topics[1].body.at(0).runs.at(0).font)).face, "Helvitica");
+}
+
+TEST_F(KavrincHlp, OutputTitleAndHeadingOptions)
+{
+    put(path("my heading"), "{\\rtf1{\\fonttbl{\\f5\\froman Courier New;}}}");
+    const QString output = path("out/other.hlp");
+    QDir().mkpath(path("out"));
+    const Outcome run = kavrinc({topicFile, "--output", output, "--title", "My Guide \u00e9", "--heading", path("my heading")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(QFileInfo::exists(helpFile));
+    const test::HlpFile file = readBack(output);
+    EXPECT_EQ(file.title, "My Guide \xe9");
+    const auto& body = file.fonts.at(std::size_t(file.topics.at(1).body.at(0).runs.at(0).font));
+    EXPECT_EQ(body.face, "Courier New");
+    EXPECT_EQ(body.family, 2); // roman
+}
+
+TEST_F(KavrincHlp, ErrorsAndFailuresWriteNothing)
+{
+    put(helpFile, "earlier");
+    const struct {
+        const char* what;
+        QStringList args;
+        std::string topicText;
+        int exitCode;
+        std::string err;
+    } rows[] = {
+        {"same hash", {topicFile},
+         "One\r\n\tBAJMAAQ\r\n\t\r\n\tgen\r\n\tOne\r\n\tx\r\nTwo\r\n\tAOAAAUA\r\n\t\r\n\tgen\r\n\tTwo\r\n\ty\r\n", 1,
+         utf8(topicFile) + ":8: error: The topic ID \"AOAAAUA\" has the same context hash as \"BAJMAAQ\" on line 2: "
+                           "the help file cannot tell them apart\nThe help file was not written: the topics have errors.\n"},
+        {"no topics", {topicFile}, "", 1, "The topic tree holds no topics: no help file was written.\n"},
+        {"short topic", {topicFile}, "short\r\n\tid\r\n", 1, "List index out of bounds (1)\n"},
+        {"missing header", {topicFile, "--heading", path("none")}, topics, 1, "Cannot open file " + utf8(path("none")) + "\n"},
+        {"no folder", {topicFile, "--output", path("none/x.hlp")}, topics, 1,
+         "Cannot create file " + utf8(path("none/x.hlp")) + "\n"},
+        {"title", {topicFile, "--title", "\u4e00"}, topics, 1,
+         "The help file's title holds characters that a help file cannot carry: \u4e00. Nothing was changed.\n"},
+        {"replaces topic file", {topicFile, "--output", topicFile}, topics, 1,
+         "The help file was not written: it would replace the topic file " + utf8(topicFile) + ".\n"},
+        {"usage", {topicFile, "--output"}, topics, 2, ""},
+    };
+    for (const auto& row : rows) {
+        put(topicFile, row.topicText);
+        const Outcome run = kavrinc(row.args);
+        EXPECT_EQ(run.exitCode, row.exitCode) << row.what;
+        if (row.exitCode == 2)
+            EXPECT_NE(run.err.find("kavrinc hlp TOPICFILE"), std::string::npos) << row.what;
+        else
+            EXPECT_EQ(run.err, row.err) << row.what;
+        EXPECT_EQ(readWholeFile(helpFile), "earlier") << row.what;
+        EXPECT_EQ(readWholeFile(topicFile), row.topicText) << row.what;
+    }
+}
+
+TEST_F(KavrincHlp, AWriteThatHitsTheFileSizeLimitLeavesTheEarlierFile)
+{
+    put(helpFile, "earlier");
+    // 4 KB is less than any help file: the write fails part way.
+    const Outcome run = shell("trap '' XFSZ; ulimit -f 4; exec \"$KAVRINC\" hlp \"$@\"", {topicFile});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Cannot create file " + utf8(helpFile) + "\n"), std::string::npos) << run.err;
+    EXPECT_EQ(readWholeFile(helpFile), "earlier");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"guide.hlp", "guide.txt"}));
+}
+
+// Wine's help viewer opens the written file and shows its window, titled with the help file's title.
+TEST_F(KavrincHlp, WinesHelpViewerOpensTheFile)
+{
+    for (const char* tool : {"wine", "xvfb-run", "xwininfo"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << "needs " << tool << " (apt-get install wine xvfb x11-utils)";
+    ASSERT_EQ(kavrinc({topicFile, "--title", "Kavrin Viewer Check"}).exitCode, 0);
+    qputenv("WINEPREFIX", QDir::temp().filePath("kavrin-wine-prefix").toUtf8());
+    qputenv("WINEDEBUG", "-all");
+    const Outcome run = shell(
+        "xvfb-run -a -s '-screen 0 1024x768x24' bash -c '"
+        "wine winhlp32.exe \"$0\" >/dev/null 2>&1 & viewer=$!; "
+        "for i in $(seq 120); do "
+        "  if xwininfo -root -tree | grep -q \"Kavrin Viewer Check\"; then "
+        "    xwininfo -root -tree | grep -i winhlp32 >&2; kill $viewer; exit 0; fi; "
+        "  sleep 1; done; kill $viewer; exit 1' \"$1\"",
+        {helpFile}, 180);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // No error box beside the help window.
+    EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+    shell("WINEPREFIX=\"$1\" wineserver -k", {QDir::temp().filePath("kavrin-wine-prefix")});
+}

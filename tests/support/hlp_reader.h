@@ -1,0 +1,76 @@
+#pragma once
+// Reads a written help file back for the tests: walks the directory and the B+ trees, decompresses |TOPIC
+// and gives back what a viewer would show. Any fault in the structure is an error with its reason.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavrin::test {
+
+struct HlpRun {
+    std::string text;     // "\n" for a line break, "\t" for a tab
+    int font = -1;        // index into the |FONT descriptors
+    int link = 0;         // 0, or 0xE3 jump, 0xE2 popup
+    std::int32_t hash = 0;
+};
+
+struct HlpParagraph {
+    unsigned bits = 0;
+    std::map<unsigned, int> fields; // 0x10 left indent, ... as read
+    std::uint8_t border = 0;
+    std::vector<std::pair<unsigned, unsigned>> tabs; // position, kind
+    std::vector<HlpRun> runs;
+    std::string text() const;
+};
+
+struct HlpTopic {
+    std::string title;
+    std::uint32_t offset = 0; // its TOPICOFFSET, counted by the reader
+    std::uint32_t browseBack = 0, browseFore = 0, topicNum = 0;
+    std::vector<HlpParagraph> heading, body;
+    std::string text() const; // the body's text, paragraphs joined with "\n\n"
+};
+
+struct HlpFont {
+    std::uint8_t attributes = 0, size = 0, family = 0;
+    std::string face;
+    int red = 0, green = 0, blue = 0;
+};
+
+struct HlpFile {
+    std::map<std::string, std::string> files; // internal files by name
+    std::string title;
+    std::optional<std::uint32_t> contents;
+    std::string config;
+    unsigned flags = 0;
+    std::vector<HlpFont> fonts;
+    std::vector<HlpTopic> topics; // without the closing empty topic header
+    std::vector<std::pair<std::int32_t, std::uint32_t>> context;
+    std::vector<std::pair<std::uint32_t, std::string>> titles;
+    std::vector<std::pair<std::string, std::vector<std::uint32_t>>> keywords;
+    std::size_t blocks = 0;
+
+    const HlpTopic* topicAt(std::uint32_t offset) const; // the viewer's rule: the last one at or before
+    const HlpTopic* topicOfHash(std::int32_t hash) const;
+};
+
+std::string lz77Decompress(std::string_view data);
+
+// The leaf entries of a B+ tree in order (first leaf, then the NextPage chain), each from its start to the
+// page's end; `entrySize` tells each entry's size from its bytes.
+struct BtreeRead {
+    std::uint16_t pageSize = 0, levels = 0, pages = 0, root = 0;
+    std::uint32_t total = 0;
+    std::vector<std::string> entries;
+};
+std::optional<BtreeRead> readBtree(std::string_view file, std::size_t (*entrySize)(std::string_view), std::string& error);
+// Walks the index pages from the root to the leaf where `key` (4-byte keys compared signed) would lie,
+// and returns that leaf's entries.
+std::vector<std::string> searchBtree32(std::string_view file, std::int32_t key, std::size_t (*entrySize)(std::string_view));
+
+std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error);
+
+} // namespace kavrin::test
