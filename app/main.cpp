@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "platform/files.h"
 #include "platform/help_viewer.h"
 #include "platform/qt_dialogs.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    kavrin::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     app.setProperty("helpFile", "Kavrin.hlp");
     QApplication::setApplicationName("Kavrin");

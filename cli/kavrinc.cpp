@@ -2,6 +2,7 @@
 // window's own code and messages.
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "platform/files.h"
 
 #include <QCoreApplication>
 
@@ -41,6 +42,7 @@ void printUsage(std::FILE* stream)
 
 int main(int argc, char** argv)
 {
+    kavrin::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 

@@ -29,6 +29,10 @@ private:
     QString path_;
 };
 
+// Called first by each program: past the file-size limit a write then fails and is reported like any other,
+// instead of the signal ending the program with every unsaved edit.
+void ignoreFileSizeSignal();
+
 // The whole file through a SafeFileWriter.
 void writeWholeFile(const QString& path, std::string_view bytes);
 
