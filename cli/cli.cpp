@@ -2,6 +2,8 @@
 
 #include "platform/error.h"
 
+#include <QDir>
+
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -55,6 +57,9 @@ std::optional<Arguments> parseArguments(const QStringList& args, const std::set<
     return parsed;
 }
 
+// Not cleaned: "link/../x" stays the file the system opens.
+QString fullFileName(const QString& name) { return QDir::current().absoluteFilePath(name); }
+
 void say(const std::string& text)
 {
     std::fputs(text.c_str(), stderr);
@@ -68,7 +73,7 @@ int guarded(const std::function<int()>& work)
     try {
         return work();
     } catch (const KavrinError& error) {
-        say(error.message());
+        say(errorBoxText(error.message()));
     } catch (const std::bad_alloc&) {
         say("Out of memory.");
     } catch (const std::exception& error) {

@@ -33,12 +33,15 @@ struct Arguments {
 std::optional<Arguments> parseArguments(const QStringList& args, const std::set<QString>& valued,
                                         const std::set<QString>& flags, int minFiles, int maxFiles);
 
+// A file name from the command line as the window's dialogs give it: full, so messages name the same file.
+QString fullFileName(const QString& name);
+
 // Messages are UTF-8, one per line.
 void say(const std::string& text);  // standard error
 void print(const std::string& text); // standard output, as it stands
 
 // Runs a command's work, printing a failed platform operation (or running out of memory) as the program's
-// message on standard error; returns exitError then.
+// error box shows it, on standard error; returns exitError then.
 int guarded(const std::function<int()>& work);
 
 } // namespace kavrin::cli

@@ -17,11 +17,11 @@ int rtfCommand(const QStringList& args)
     const std::optional<Arguments> parsed = parseArguments(args, {"--heading"}, {}, 1, 1);
     if (!parsed)
         return exitUsage;
-    const QString topicFile = parsed->files.front();
+    const QString topicFile = fullFileName(parsed->files.front());
     return guarded([&] {
         TopicTree tree;
         readTopicFile(readWholeFile(topicFile), tree);
-        const QString heading = parsed->value("--heading").value_or(programFolder() + "heading");
+        const QString heading = fullFileName(parsed->value("--heading").value_or(programFolder() + "heading"));
         switch (writeRtfTopicFile(topicFile, heading, tree)) {
         case RtfResult::Written:
             return exitOk;

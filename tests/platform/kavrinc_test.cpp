@@ -29,9 +29,10 @@ struct Outcome {
     std::string err;
 };
 
-Outcome kavrinc(const QStringList& args)
+Outcome kavrinc(const QStringList& args, const QString& workingFolder = {})
 {
     QProcess process;
+    process.setWorkingDirectory(workingFolder);
     process.start(KAVRIN_BIN_DIR "/kavrinc", args);
     Outcome run;
     if (!process.waitForStarted(10000) || !process.waitForFinished(30000))
@@ -103,12 +104,15 @@ TEST_F(Kavrinc, DefaultHeaderFromTheProgramFolder)
     EXPECT_EQ(readWholeFile(rtfFile), expectedRtf(sampleTopicFile(), heading));
 }
 
+// Messages name files in full and end as the window's error box ends them, however the names were given.
 TEST_F(Kavrinc, MissingTopicFile)
 {
     const QString missing = path("missing.txt");
-    const Outcome run = kavrinc({"rtf", missing, "--heading", headingFile});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Cannot open file " + utf8(missing) + "\n");
+    for (const QString& given : {missing, QString("missing.txt")}) {
+        const Outcome run = kavrinc({"rtf", given, "--heading", headingFile}, dir.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "Cannot open file " + utf8(missing) + ".\n") << given.toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(path("missing.rtf")));
 }
 
@@ -116,9 +120,11 @@ TEST_F(Kavrinc, MissingHeaderLeavesTheEarlierFile)
 {
     put(rtfFile, "earlier");
     const QString missing = path("nowhere/heading");
-    const Outcome run = kavrinc({"rtf", topicFile, "--heading", missing});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Cannot open file " + utf8(missing) + "\n");
+    for (const QString& given : {missing, QString("nowhere/heading")}) {
+        const Outcome run = kavrinc({"rtf", "guide.txt", "--heading", given}, dir.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "Cannot open file " + utf8(missing) + ".\n");
+    }
     EXPECT_EQ(readWholeFile(rtfFile), "earlier");
 }
 
@@ -162,7 +168,7 @@ TEST_F(Kavrinc, OutputThatCannotBeCreated)
     ASSERT_TRUE(QDir(dir.path()).mkdir("guide.rtf"));
     const Outcome run = kavrinc({"rtf", topicFile, "--heading", headingFile});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Cannot create file " + utf8(rtfFile) + "\n");
+    EXPECT_EQ(run.err, "Cannot create file " + utf8(rtfFile) + ".\n");
 }
 
 TEST(KavrincUsage, Help)
