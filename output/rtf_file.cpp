@@ -4,12 +4,39 @@
 #include "platform/files.h"
 #include "platform/qt_text.h"
 
+#include <QFileInfo>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 namespace kavrin {
 
 QString rtfFileName(const QString& topicFileName)
 {
     return QString::fromStdString(rtfFileName(utf8(topicFileName)));
 }
+
+namespace {
+
+// Whether the two names lead to one file on this system: the same name, or, on disc, the same file through
+// a link or a file system that ignores letter case.
+bool sameFile(const QString& first, const QString& second)
+{
+    if (first == second)
+        return true;
+#if defined(Q_OS_UNIX)
+    struct stat a {};
+    struct stat b {};
+    return ::stat(QFile::encodeName(first).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+#else
+    const QString a = QFileInfo(first).canonicalFilePath();
+    return !a.isEmpty() && a.compare(QFileInfo(second).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#endif
+}
+
+} // namespace
 
 RtfResult writeRtfTopicFile(const QString& topicFileName, const QString& headingFileName, const TopicTree& tree)
 {
@@ -21,8 +48,7 @@ RtfResult writeRtfTopicFile(const QString& topicFileName, const QString& heading
     if (topicFileName.isEmpty())
         return RtfResult::NoFileName;
     const QString output = rtfFileName(topicFileName);
-    // Windows file names ignore case, so "guide.RTF" would be replaced as well.
-    if (output.compare(topicFileName, Qt::CaseInsensitive) == 0)
+    if (sameFile(output, topicFileName))
         return RtfResult::WouldReplaceTopicFile;
     writeWholeFile(output, *bytes);
     return RtfResult::Written;
