@@ -26,6 +26,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace kavrin {
 
 namespace {
@@ -141,6 +143,7 @@ void TKavrinF::buildLayout()
         auto* e = named(new QLineEdit(Panel3), name);
         e->setGeometry(x, y, width, 21);
         e->setFont(sansFont(bold));
+        e->setMaxLength(std::numeric_limits<int>::max()); // no field of a topic has a length limit
         return e;
     };
     Label1 = label("Label1", "Title", 8, 8);

@@ -4,18 +4,17 @@
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace kavrin {
 
-Cp1252Text QtBodyEditor::text() const { return fromEditorText(editor_.toPlainText()); }
+Cp1252Text QtBodyEditor::text() const { return fromEditorText(editor_.document()->toRawText()); }
 
 void QtBodyEditor::setText(std::string_view bytes) { editor_.setPlainText(toEditorText(bytes)); }
 
 Cp1252Text QtBodyEditor::selectedText() const
 {
-    QString selected = editor_.textCursor().selectedText();
-    selected.replace(QChar::ParagraphSeparator, '\n');
-    return fromEditorText(selected);
+    return fromEditorText(editor_.textCursor().selectedText());
 }
 
 void QtBodyEditor::insert(std::string_view bytes, int back)

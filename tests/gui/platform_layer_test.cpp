@@ -1,3 +1,4 @@
+#include "platform/body_editor.h"
 #include "platform/command_runner.h"
 #include "platform/editor_text.h"
 #include "platform/error.h"
@@ -49,4 +50,27 @@ TEST(EditorText, LineEndsAndCaret)
     EXPECT_EQ(fromEditorText(editor.toPlainText()).bytes, "o[a\r\nb]\r\ntwo\xE9");
     EXPECT_FALSE(editor.textCursor().hasSelection());
     EXPECT_EQ(editor.textCursor().position(), 6); // after "o[a\nb]": the editor counts a line end once
+}
+
+// Every byte a body can hold, line ends as CR LF pairs, comes back from the body editor as it went in: whole,
+// selected, and inserted at the caret.
+TEST(BodyEditorText, EveryByteComesBackUnchanged)
+{
+    std::string every;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            every += char(b);
+    const std::string body = every + "\r\n" + every + "\r\n\r\n" + every;
+    QPlainTextEdit widget;
+    QtBodyEditor editor(widget);
+
+    editor.setText(body);
+    EXPECT_TRUE(editor.text().ok());
+    EXPECT_EQ(editor.text().bytes, body);
+    widget.selectAll();
+    EXPECT_EQ(editor.selectedText().bytes, body);
+
+    editor.setText("");
+    editor.insert(body);
+    EXPECT_EQ(editor.text().bytes, body);
 }
