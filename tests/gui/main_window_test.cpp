@@ -1,4 +1,5 @@
 #include "app/command_map.h"
+#include "platform/help_viewer.h"
 #include "support/main_window_fixture.h"
 #include "topics/topic_commands.h"
 
@@ -8,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace kavrin;
@@ -98,4 +101,23 @@ TEST_F(ShellCommands, ExitEndsWithoutAskingAboutUnsavedTopics)
     trigger("Exit1");
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(dialogs.asked.empty());
+}
+
+// The help viewer is a window of its own; closing the main window still ends the program.
+TEST(Quitting, ClosingTheMainWindowEndsTheProgramWhileHelpIsShown)
+{
+    ScriptedDialogs dialogs;
+    QtHelpViewer help;
+    TKavrinF window({dialogs, help});
+    window.show();
+    ASSERT_TRUE(help.showContents(window.programFolder() + "Kavrin.hlp"));
+    ASSERT_TRUE(help.window()->isVisible());
+
+    QTimer::singleShot(0, &window, &QWidget::close);
+    QTimer stillRunning;
+    stillRunning.setSingleShot(true);
+    QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stillRunning.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the program went on running with the help window open";
+    help.window()->hide();
 }
