@@ -82,6 +82,9 @@ public:
     void About1Click();
     void Contents1Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildLayout();
     void buildCommands();
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<TopicCommands> topics_;
     std::unique_ptr<RtfCommands> rtf_;
     std::map<QString, QAction*> actions_;
+    bool outerSized_ = false;
 };
 
 } // namespace kavrin

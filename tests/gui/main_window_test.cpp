@@ -36,6 +36,34 @@ TEST_F(StartUp, WindowOpensInItsFirstState)
     EXPECT_TRUE(dialogs.asked.empty());
 }
 
+// The layout's sizes and places are at 120 pixels per inch, scaled to the screen's resolution.
+TEST_F(StartUp, LayoutIsTheDesignScaledToTheScreen)
+{
+    const qreal scale = window->screen()->logicalDotsPerInch() / 120.0;
+    auto px = [&](int design) { return qRound(design * scale); };
+    EXPECT_EQ(window->frameGeometry().size(), QSize(px(618), px(473)));
+    EXPECT_EQ(window->ToolBar1->height(), px(29));
+    EXPECT_EQ(window->Topics->width(), px(145));
+    EXPECT_EQ(window->Panel3->height(), px(105));
+    EXPECT_EQ(window->Panel1->height(), px(33));
+    EXPECT_EQ(window->font().pixelSize(), px(13));
+    const struct {
+        const char* name;
+        int x, y, width; // width 0: not given
+    } places[] = {
+        {"Label1", 8, 8, 0},     {"TopicTitle", 64, 8, 369}, {"Label2", 8, 40, 0},        {"TopicID", 64, 40, 185},
+        {"Label4", 264, 40, 0},  {"Browse", 328, 40, 105},   {"Label3", 8, 72, 0},        {"Keywords", 64, 72, 369},
+        {"cboLib", 16, 4, 145},
+    };
+    for (const auto& place : places) {
+        const auto* control = window->findChild<QWidget*>(place.name);
+        ASSERT_NE(control, nullptr) << place.name;
+        EXPECT_EQ(control->pos(), QPoint(px(place.x), px(place.y))) << place.name;
+        if (place.width)
+            EXPECT_EQ(control->width(), px(place.width)) << place.name;
+    }
+}
+
 TEST_F(StartUp, EveryCommandOfTheMapIsThereByName)
 {
     for (const MenuRow& row : menuRows()) {
