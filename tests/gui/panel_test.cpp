@@ -178,10 +178,11 @@ TEST_F(PanelEnter, IdAndKeywordsEnterCommitAndMoveOn)
         EXPECT_EQ(focused(), control(c.next));
         const QString boxAfter = QString(c.box) == "TopicID" ? "old" : "start;basics";
         EXPECT_EQ(qobject_cast<QLineEdit*>(control(c.box))->text(), boxAfter) << "the box keeps its text";
-        if (auto* next = qobject_cast<QLineEdit*>(control(c.next)))
+        if (auto* next = qobject_cast<QLineEdit*>(control(c.next))) {
             EXPECT_EQ(next->selectedText(), next->text()) << c.next << " is selected whole";
-        else
+        } else {
             EXPECT_FALSE(window->Editor->textCursor().hasSelection()) << "the body is never selected whole";
+        }
     }
 }
 

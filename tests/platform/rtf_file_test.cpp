@@ -154,8 +154,9 @@ TEST_F(RtfFile, TopicFileIsNeverReplacedByItsRtf)
         }
         EXPECT_EQ(writeRtfTopicFile(own, headingFile, tree), row.result);
         EXPECT_EQ(readWholeFile(own), "the topic file");
-        if (row.result == RtfResult::Written)
+        if (row.result == RtfResult::Written) {
             EXPECT_EQ(readWholeFile(output), rtf);
+        }
         QFile::remove(own);
         QFile::remove(output);
     }
