@@ -59,8 +59,9 @@ TEST_F(StartUp, LayoutIsTheDesignScaledToTheScreen)
         const auto* control = window->findChild<QWidget*>(place.name);
         ASSERT_NE(control, nullptr) << place.name;
         EXPECT_EQ(control->pos(), QPoint(px(place.x), px(place.y))) << place.name;
-        if (place.width)
+        if (place.width) {
             EXPECT_EQ(control->width(), px(place.width)) << place.name;
+        }
     }
 }
 
