@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "platform/files.h"
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
 #include "platform/pictures.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
         }
     }
 
+    kavrin::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     app.setProperty("helpFile", "Kavrin.hlp");
     QApplication::setApplicationName("Kavrin");

@@ -32,19 +32,31 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace kavrin {
 
 namespace {
 
+// Sizes and places in this file are design sizes at 120 pixels per inch; the window is scaled to the
+// screen's resolution when it opens.
+int px(int design)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(design * screen->logicalDotsPerInch() / 120.0) : design;
+}
+
 QFont sansFont(bool bold)
 {
     QFont font;
     font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "DejaVu Sans", "Sans Serif"});
-    font.setPixelSize(13);
+    font.setPixelSize(px(13));
     font.setBold(bold);
     return font;
 }
@@ -114,11 +126,11 @@ void TKavrinF::buildLayout()
 {
     setWindowTitle(msg::startCaption);
     setFont(sansFont(false));
-    resize(618, 473);
+    resize(px(618), px(473)); // the outer size; the frame is taken off when it is known, in showEvent
     move(107, 72);
 
     Splitter1 = named(new QSplitter(Qt::Horizontal, this), "Splitter1");
-    Splitter1->setHandleWidth(3);
+    Splitter1->setHandleWidth(px(3));
     Splitter1->setChildrenCollapsible(false);
     setCentralWidget(Splitter1);
 
@@ -126,7 +138,7 @@ void TKavrinF::buildLayout()
     Topics->setModel(model_);
     Topics->setHeaderHidden(true);
     Topics->setRootIsDecorated(false);
-    Topics->setIndentation(19);
+    Topics->setIndentation(px(19));
     Topics->setUniformRowHeights(true);
     Topics->setIconSize(QSize(16, 16));
     Topics->setFont(sansFont(true));
@@ -148,12 +160,12 @@ void TKavrinF::buildLayout()
     auto* right = new QVBoxLayout(Panel2);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
-    Splitter1->setSizes({145, 618 - 145 - 3});
+    Splitter1->setSizes({px(145), px(618 - 145 - 3)});
     Splitter1->setStretchFactor(1, 1);
 
     Panel3 = named(new QFrame(Panel2), "Panel3");
     Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel3->setFixedHeight(105);
+    Panel3->setFixedHeight(px(105));
     right->addWidget(Panel3);
 
     QPalette labelPalette;
@@ -162,13 +174,14 @@ void TKavrinF::buildLayout()
         auto* l = named(new QLabel(text, Panel3), name);
         l->setFont(sansFont(true));
         l->setPalette(labelPalette);
-        l->move(x, y + 3);
+        l->move(px(x), px(y));
         return l;
     };
     auto edit = [&](const char* name, int x, int y, int width, bool bold) {
         auto* e = named(new QLineEdit(Panel3), name);
-        e->setGeometry(x, y, width, 21);
+        e->setGeometry(px(x), px(y), px(width), px(21));
         e->setFont(sansFont(bold));
+        e->setMaxLength(std::numeric_limits<int>::max()); // no field of a topic has a length limit
         return e;
     };
     Label1 = label("Label1", "Title", 8, 8);
@@ -185,10 +198,10 @@ void TKavrinF::buildLayout()
 
     Panel1 = named(new QFrame(Panel2), "Panel1");
     Panel1->setFrameStyle(QFrame::NoFrame);
-    Panel1->setFixedHeight(33);
+    Panel1->setFixedHeight(px(33));
     right->addWidget(Panel1);
     cboLib = named(new QComboBox(Panel1), "cboLib");
-    cboLib->setGeometry(16, 4, 145, 24);
+    cboLib->setGeometry(px(16), px(4), px(145), px(24));
     cboLib->setContextMenuPolicy(Qt::CustomContextMenu);
 
     Editor = named(new QPlainTextEdit(Panel2), "Editor");
@@ -202,7 +215,7 @@ void TKavrinF::buildLayout()
     ToolBar1->setFloatable(false);
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    ToolBar1->setMinimumHeight(29);
+    ToolBar1->setFixedHeight(px(29));
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(ToolBar1);
 
@@ -327,6 +340,18 @@ QAction* TKavrinF::action(const QString& name) const
 {
     const auto it = actions_.find(name);
     return it == actions_.end() ? nullptr : it->second;
+}
+
+void TKavrinF::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The design size is the outer size: once the frame is known, the client area gives way to it.
+    if (outerSized_ || event->spontaneous())
+        return;
+    outerSized_ = true;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.width() > 0 || frame.height() > 0)
+        resize(size() - frame);
 }
 
 void TKavrinF::FormCreate()

@@ -107,6 +107,9 @@ public:
     void ContentsFile1Click();
     void HC31Compiler1Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildLayout();
     void buildCommands();
@@ -132,6 +135,7 @@ private:
     std::unique_ptr<ImportCommands> imports_;
     std::unique_ptr<HelpFileCommands> helpFile_;
     std::map<QString, QAction*> actions_;
+    bool outerSized_ = false;
 };
 
 } // namespace kavrin

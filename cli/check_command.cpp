@@ -4,9 +4,7 @@
 #include "check/check_files.h"
 #include "check/topic_check.h"
 #include "cli/cli.h"
-#include "platform/files.h"
 #include "platform/qt_text.h"
-#include "topics/topic_file.h"
 #include "topics/topic_tree.h"
 
 namespace kavrin::cli {
@@ -16,14 +14,15 @@ int checkCommand(const QStringList& args)
     const std::optional<Arguments> parsed = parseArguments(args, {}, {"--werror"}, 1, 1);
     if (!parsed)
         return exitUsage;
-    const QString topicFile = parsed->files.front();
+    const QString topicFile = parsed->fullFile(0);
     return guarded([&] {
         TopicTree tree;
-        readTopicFile(readWholeFile(topicFile), tree);
+        readTopicTree(topicFile, tree);
         const std::vector<Finding> findings = checkTopics(tree, pictureFolderOptions(topicFile));
+        // Findings name the file as it was given, as compilers do, so that editors find it from here.
         std::string out;
         for (const Finding& finding : findings)
-            out += formatFinding(utf8(topicFile), finding) + '\n';
+            out += formatFinding(utf8(parsed->files.front()), finding) + '\n';
         print(out);
         return failsBuild(findings, parsed->flag("--werror")) ? exitError : exitOk;
     });

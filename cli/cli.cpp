@@ -1,7 +1,11 @@
 #include "cli/cli.h"
 
 #include "platform/error.h"
+#include "platform/files.h"
+#include "topics/topic_file.h"
 #include "platform/messages.h"
+
+#include <QDir>
 
 #include <cstdio>
 #include <stdexcept>
@@ -13,6 +17,12 @@ std::optional<QString> Arguments::value(const QString& option) const
 {
     const auto it = values.find(option);
     return it == values.end() ? std::nullopt : std::optional<QString>(it->second);
+}
+
+std::optional<QString> Arguments::file(const QString& option) const
+{
+    const std::optional<QString> given = value(option);
+    return given ? std::optional<QString>(fullFileName(*given)) : std::nullopt;
 }
 
 std::optional<Arguments> parseArguments(const QStringList& args, const std::set<QString>& valued,
@@ -56,6 +66,9 @@ std::optional<Arguments> parseArguments(const QStringList& args, const std::set<
     return parsed;
 }
 
+// Not cleaned: "link/../x" stays the file the system opens.
+QString fullFileName(const QString& name) { return QDir::current().absoluteFilePath(name); }
+
 void say(const std::string& text)
 {
     std::fputs(text.c_str(), stderr);
@@ -64,12 +77,17 @@ void say(const std::string& text)
 
 void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+void readTopicTree(const QString& file, TopicTree& tree)
+{
+    whileReading(file, [&] { readTopicFile(readWholeFile(file), tree); });
+}
+
 int guarded(const std::function<int()>& work)
 {
     try {
         return work();
     } catch (const KavrinError& error) {
-        say(error.message());
+        say(errorBoxText(error.message()));
     } catch (const std::bad_alloc&) {
         say(msg::outOfMemory);
     } catch (const std::length_error&) {

@@ -4,8 +4,6 @@
 
 #include "cli/cli.h"
 #include "contents/contents_text.h"
-#include "platform/files.h"
-#include "topics/topic_file.h"
 #include "topics/topic_tree.h"
 
 namespace kavrin::cli {
@@ -22,10 +20,10 @@ int cntCommand(const QStringList& args)
         if (!ok || level < minContentsLevel || level > maxContentsLevel)
             return exitUsage;
     }
-    const QString topicFile = parsed->files.front();
+    const QString topicFile = parsed->fullFile(0);
     return guarded([&] {
         TopicTree tree;
-        readTopicFile(readWholeFile(topicFile), tree);
+        readTopicTree(topicFile, tree);
         // Built whole before anything is printed: a faulty topic prints no line at all.
         std::string text = parsed->flag("--template") ? contentsTemplate() : std::string();
         text += allTopicsText(level, tree);

@@ -4,10 +4,8 @@
 
 #include "cli/cli.h"
 #include "hlp/hlp_file.h"
-#include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/qt_text.h"
-#include "topics/topic_file.h"
 #include "topics/topic_tree.h"
 
 namespace kavrin::cli {
@@ -19,12 +17,13 @@ int hlpCommand(const QStringList& args)
         return exitUsage;
     return guarded([&] {
         HelpFileRequest request;
-        request.topicFile = parsed->files.front();
-        request.headingFile = parsed->value("--heading").value_or(programFolder() + "heading");
-        request.output = parsed->value("--output").value_or(QString());
+        request.topicFile = parsed->fullFile(0);
+        request.shownName = parsed->files.front(); // findings name the file as a compiler would
+        request.headingFile = parsed->file("--heading").value_or(programFolder() + "heading");
+        request.output = parsed->file("--output").value_or(QString());
         request.title = parsed->value("--title").value_or(QString());
         TopicTree tree;
-        readTopicFile(readWholeFile(request.topicFile), tree);
+        readTopicTree(request.topicFile, tree);
         const HelpFileResult result = writeHelpFile(tree, request);
         for (const std::string& finding : result.findings)
             say(finding);

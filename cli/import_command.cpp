@@ -35,23 +35,23 @@ int importCommand(const QStringList& args)
     const std::optional<Arguments> parsed = parseArguments(args, {"--csv"}, {"--txt"}, 1, INT_MAX);
     if (!parsed)
         return exitUsage;
-    const std::optional<QString> csv = parsed->value("--csv");
+    const std::optional<QString> csv = parsed->file("--csv");
     const bool txt = parsed->flag("--txt");
     if (csv ? txt || parsed->files.size() != 1 : !txt || parsed->files.size() < 2)
         return exitUsage;
-    const QString topicFile = parsed->files.front();
+    const QString topicFile = parsed->fullFile(0);
     return guarded([&] {
         TopicTree tree;
         if (QFileInfo::exists(topicFile))
-            readTopicFile(readWholeFile(topicFile), tree);
+            readTopicTree(topicFile, tree);
         if (csv) {
             const std::vector<std::string> lines = splitLines(readWholeFile(*csv));
             for (std::size_t i = 0; i < lines.size(); ++i)
                 append(tree, csvTopic(splitCsvLine(lines[i])),
                        msg::importLine(static_cast<long long>(i) + 1, utf8(*csv)));
         } else {
-            for (const QString& file : parsed->files.mid(1))
-                append(tree, txtTopic(splitLines(readWholeFile(file))), utf8(file));
+            for (qsizetype i = 1; i < parsed->files.size(); ++i)
+                append(tree, txtTopic(splitLines(readWholeFile(parsed->fullFile(i)))), utf8(parsed->fullFile(i)));
         }
         writeWholeFile(topicFile, writeTopicFile(tree));
         return exitOk;

@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "platform/messages.h"
+#include "platform/files.h"
 
 #include <QCoreApplication>
 
@@ -60,6 +61,7 @@ void printUsage(std::FILE* stream)
 
 int main(int argc, char** argv)
 {
+    kavrin::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 

@@ -3,11 +3,9 @@
 
 #include "cli/cli.h"
 #include "output/rtf_file.h"
-#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/program_folder.h"
 #include "platform/qt_text.h"
-#include "topics/topic_file.h"
 #include "topics/topic_tree.h"
 
 namespace kavrin::cli {
@@ -17,11 +15,11 @@ int rtfCommand(const QStringList& args)
     const std::optional<Arguments> parsed = parseArguments(args, {"--heading"}, {}, 1, 1);
     if (!parsed)
         return exitUsage;
-    const QString topicFile = parsed->files.front();
+    const QString topicFile = parsed->fullFile(0);
     return guarded([&] {
         TopicTree tree;
-        whileReading(topicFile, [&] { readTopicFile(readWholeFile(topicFile), tree); });
-        const QString heading = parsed->value("--heading").value_or(programFolder() + "heading");
+        readTopicTree(topicFile, tree);
+        const QString heading = parsed->file("--heading").value_or(programFolder() + "heading");
         switch (writeRtfTopicFile(topicFile, heading, tree)) {
         case RtfResult::Written:
             return exitOk;

@@ -26,9 +26,7 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
     const std::string header = readWholeFile(request.headingFile);
     result.output = request.output.isEmpty() ? helpFileName(request.topicFile) : request.output;
     const std::string file = utf8(request.topicFile);
-    // Windows file names ignore case, so "guide.HLP" would be replaced as well.
-    if (QFileInfo(result.output).absoluteFilePath().compare(QFileInfo(request.topicFile).absoluteFilePath(),
-                                                            Qt::CaseInsensitive) == 0) {
+    if (sameFile(result.output, request.topicFile)) {
         result.refusal = msg::helpWouldReplaceTopicFile(file);
         return result;
     }
@@ -57,7 +55,9 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
     for (const Finding& finding : findings)
-        result.findings.push_back(formatFinding(file, finding));
+        result.findings.push_back(formatFinding(utf8(request.shownName.isEmpty() ? request.topicFile
+                                                                                  : request.shownName),
+                                                finding));
 
     if (topics.empty()) {
         result.refusal = msg::helpNoTopics;

@@ -14,6 +14,7 @@ struct HelpFileRequest {
     QString headingFile; // the RTF header file with the font and colour tables
     QString output;      // empty: the topic file's name with the extension ".hlp"
     QString title;       // empty: the topic file's bare name without its extension
+    QString shownName = {}; // the topic file as the findings name it; empty: `topicFile`
 };
 
 struct HelpFileResult {

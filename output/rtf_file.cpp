@@ -4,12 +4,14 @@
 #include "platform/files.h"
 #include "platform/qt_text.h"
 
+
 namespace kavrin {
 
 QString rtfFileName(const QString& topicFileName)
 {
     return QString::fromStdString(rtfFileName(utf8(topicFileName)));
 }
+
 
 RtfResult writeRtfTopicFile(const QString& topicFileName, const QString& headingFileName, const TopicTree& tree)
 {
@@ -21,8 +23,7 @@ RtfResult writeRtfTopicFile(const QString& topicFileName, const QString& heading
     if (topicFileName.isEmpty())
         return RtfResult::NoFileName;
     const QString output = rtfFileName(topicFileName);
-    // Windows file names ignore case, so "guide.RTF" would be replaced as well.
-    if (output.compare(topicFileName, Qt::CaseInsensitive) == 0)
+    if (sameFile(output, topicFileName))
         return RtfResult::WouldReplaceTopicFile;
     writeWholeFile(output, *bytes);
     return RtfResult::Written;

@@ -10,7 +10,7 @@ namespace kavrin {
 enum class RtfResult {
     Written,
     NoTopics,              // nothing written; an earlier RTF topic file stays as it was
-    WouldReplaceTopicFile, // the topic file's own extension is ".rtf"; nothing written
+    WouldReplaceTopicFile, // the RTF topic file's name leads to the topic file itself; nothing written
     NoFileName,            // the topic file has no name yet; nothing written
 };
 

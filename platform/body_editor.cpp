@@ -8,21 +8,13 @@
 
 namespace kavrin {
 
-Cp1252Text QtBodyEditor::text() const
-{
-    // The raw text: toPlainText() would turn every no-break space into a blank.
-    QString text = editor_.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, '\n');
-    return fromEditorText(text);
-}
+Cp1252Text QtBodyEditor::text() const { return fromEditorText(editor_.document()->toRawText()); }
 
 void QtBodyEditor::setText(std::string_view bytes) { editor_.setPlainText(toEditorText(bytes)); }
 
 Cp1252Text QtBodyEditor::selectedText() const
 {
-    QString selected = editor_.textCursor().selectedText();
-    selected.replace(QChar::ParagraphSeparator, '\n');
-    return fromEditorText(selected);
+    return fromEditorText(editor_.textCursor().selectedText());
 }
 
 void QtBodyEditor::insert(std::string_view bytes, int back)

@@ -9,6 +9,7 @@ class QPlainTextEdit;
 namespace kavrin {
 
 QString toEditorText(std::string_view bytes);
+// From the editor's raw text (not toPlainText(), which turns a no-break space into a blank).
 Cp1252Text fromEditorText(const QString& text);
 
 // Replaces the editor's selection with the text (or puts it in at the caret) and leaves the caret after it

@@ -8,9 +8,43 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
+#include <csignal>
+
+#if defined(Q_OS_LINUX)
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#elif defined(Q_OS_UNIX)
+#include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
+#endif
+
 namespace kavrin {
 
 void throwTooLarge(const QString& path) { throw KavrinError(msg::tooLargeToOpen(utf8(path))); }
+
+// Whether the two names lead to one file on this system: the same name, or, on disc, the same file through
+// a link or a file system that ignores letter case.
+bool sameFile(const QString& first, const QString& second)
+{
+    if (first == second)
+        return true;
+#if defined(Q_OS_UNIX)
+    struct stat a {};
+    struct stat b {};
+    return ::stat(QFile::encodeName(first).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+#else
+    const QString a = QFileInfo(first).canonicalFilePath();
+    return !a.isEmpty() && a.compare(QFileInfo(second).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#endif
+}
 
 std::string readWholeFile(const QString& path)
 {
@@ -41,6 +75,40 @@ std::string readWholeFile(const QString& path)
     });
 }
 
+namespace {
+
+// QSaveFile's commit() ignores a sync that fails; on some file systems that is where a full disc shows.
+bool syncToDisc(QSaveFile& file)
+{
+#if defined(Q_OS_UNIX)
+    return ::fsync(file.handle()) == 0;
+#elif defined(Q_OS_WIN)
+    return ::_commit(file.handle()) == 0;
+#else
+    return true;
+#endif
+}
+
+// An append-only or immutable folder lets the temporary file be created but neither renamed nor removed, and
+// such a target cannot be replaced: refused before anything is created, so nothing is left behind.
+bool renameForbidden(const QString& path)
+{
+#if defined(Q_OS_LINUX)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+} // namespace
+
 struct SafeFileWriter::Impl {
     explicit Impl(const QString& path) : file(path) {}
     QSaveFile file;
@@ -51,6 +119,8 @@ SafeFileWriter::SafeFileWriter(const QString& path) : impl_(std::make_unique<Imp
     const QFileInfo target(path);
     // The rename would replace a file we may not write, or a folder standing in its place.
     if (target.exists() && (target.isDir() || !target.isWritable()))
+        fail();
+    if (renameForbidden(target.absolutePath()) || (target.exists() && renameForbidden(target.absoluteFilePath())))
         fail();
     if (!impl_->file.open(QIODevice::WriteOnly))
         fail();
@@ -68,9 +138,17 @@ void SafeFileWriter::write(std::string_view bytes)
 
 void SafeFileWriter::commit()
 {
-    // Buffered bytes that cannot reach the disc must fail the write before the rename.
-    if (!impl_->file.flush() || !impl_->file.commit())
+    // QSaveFile holds up to 16 KiB in its buffer, and its commit() renames even when writing that buffer out
+    // fails: the flush and the sync are checked here, before the rename.
+    if (!impl_->file.flush() || !syncToDisc(impl_->file) || !impl_->file.commit())
         fail();
+}
+
+void ignoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 void writeWholeFile(const QString& path, std::string_view bytes)

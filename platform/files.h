@@ -9,6 +9,10 @@
 
 namespace kavrin {
 
+// Whether the two names lead to one file on this system: the same name, or, on disc, the same file through
+// a link or a file system that ignores letter case.
+bool sameFile(const QString& first, const QString& second);
+
 // Fails with "Cannot open file %s", or "The file is too large to open: %s" when it does not fit in memory.
 std::string readWholeFile(const QString& path);
 
@@ -35,6 +39,10 @@ private:
     std::unique_ptr<Impl> impl_;
     QString path_;
 };
+
+// Called first by each program: past the file-size limit a write then fails and is reported like any other,
+// instead of the signal ending the program with every unsaved edit.
+void ignoreFileSizeSignal();
 
 // The whole file through a SafeFileWriter.
 void writeWholeFile(const QString& path, std::string_view bytes);

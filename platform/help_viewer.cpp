@@ -32,6 +32,8 @@ bool QtHelpViewer::showContents(const QString& helpFile)
         browser_->setObjectName("HelpViewer");
         browser_->setOpenLinks(true);
         browser_->resize(560, 480);
+        // Closing the main window ends the program, whatever help is still shown.
+        browser_->setAttribute(Qt::WA_QuitOnClose, false);
     }
     if (loaded_ != helpFile) {
         browser_->setHtml(QString::fromUtf8(file.readAll()));

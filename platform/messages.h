@@ -17,9 +17,24 @@ inline std::string tooLargeToOpen(const std::string& file) { return "The file is
 inline const char* const outOfMemory = "There is not enough memory to finish this command.";
 inline const char* const unexpectedFailure = "The command could not be finished because of an unexpected failure.";
 inline std::string listIndex(long long index) { return "List index out of bounds (" + std::to_string(index) + ")"; }
+// A text quoted in a message is cut to this many characters and an ellipsis, so a box never has to lay out
+// megabytes; the text itself is not touched. UTF-8 is cut between characters.
+inline std::string quoted(const std::string& text)
+{
+    constexpr std::size_t longest = 100;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters++ == longest)
+            return text.substr(0, i) + "\u2026";
+    }
+    return text;
+}
+
 inline std::string invalidLevel(long long level, const std::string& item)
 {
-    return "Invalid level (" + std::to_string(level) + ") for item \"" + item + "\"";
+    return "Invalid level (" + std::to_string(level) + ") for item \"" + quoted(item) + "\"";
 }
 
 inline const char* const clearAllTopics = "Clear All Topics?";
@@ -33,7 +48,7 @@ inline std::string cannotKeepText(const std::string& field)
 }
 inline std::string notInCodePage(const std::string& field, const std::string& characters)
 {
-    return "The " + field + " holds characters that a help file cannot carry: " + characters +
+    return "The " + field + " holds characters that a help file cannot carry: " + quoted(characters) +
            ". Nothing was changed.";
 }
 

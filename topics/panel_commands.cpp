@@ -19,6 +19,13 @@ namespace kavrin {
 namespace {
 constexpr int enterKey = 13;
 
+// As an edit box does when it gets the focus: the whole text selected, so the first key typed replaces it.
+void focusWhole(QLineEdit& box)
+{
+    box.setFocus();
+    box.selectAll();
+}
+
 std::string nodeName(const TopicTree& tree, const Node& node)
 {
     if (tree.isTopLevel(node))
@@ -183,7 +190,7 @@ void TopicCommands::addTopic(bool before)
         added = model_.addAtEnd(nullptr, makeTopicNode(newTopic()));
     }
     selectNode(model_.node(added));
-    panel_.title.setFocus();
+    focusWhole(panel_.title);
 }
 
 void TopicCommands::doTopicClick() { addTopic(false); }
@@ -204,7 +211,7 @@ void TopicCommands::TopicTitleKeyPress(int& key)
     if (panel_.id.text().isEmpty())
         panel_.id.setText(panel_.title.text().remove(' '));
     getTopicClick();
-    panel_.keywords.setFocus();
+    focusWhole(panel_.keywords);
 }
 
 void TopicCommands::TopicIDKeyPress(int& key)
@@ -213,7 +220,7 @@ void TopicCommands::TopicIDKeyPress(int& key)
         return;
     key = 0;
     getTopicClick();
-    panel_.keywords.setFocus();
+    focusWhole(panel_.keywords);
 }
 
 void TopicCommands::KeywordsKeyPress(int& key)

@@ -23,6 +23,15 @@ QIcon treeIcon(int normal, int selected)
         icon.addPixmap(picture(selected).pixmap(size), QIcon::Selected);
     return icons.insert(key, icon).value();
 }
+
+// A label is drawn cut, so a node holding megabytes repaints as fast as any other; the node keeps its text.
+QString shownLabel(const std::string& text)
+{
+    constexpr std::size_t longest = 259;
+    if (text.size() <= longest)
+        return fromCp1252(text);
+    return fromCp1252(std::string_view(text).substr(0, longest)) + QChar(0x2026);
+}
 } // namespace
 
 TopicModel::TopicModel(TopicTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree) {}
@@ -75,6 +84,7 @@ QVariant TopicModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        return shownLabel(n->text);
     case Qt::EditRole:
         return fromCp1252(n->text);
     case Qt::DecorationRole: {

@@ -2,16 +2,42 @@
 
 #include <QDrag>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+#include <limits>
 
 namespace kavrin {
 
 namespace {
 const char* const dragFormat = "application/x-kavrin-topic-node";
-}
 
-TopicView::TopicView(QWidget* parent) : QTreeView(parent) {}
+// A node's text has no length limit, so neither has its in-place editor.
+class LabelDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setMaxLength(std::numeric_limits<int>::max());
+        return editor;
+    }
+};
+} // namespace
+
+TopicView::TopicView(QWidget* parent) : QTreeView(parent) { setItemDelegate(new LabelDelegate(this)); }
+
+bool TopicView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (trigger == SelectedClicked && event && event->type() == QEvent::MouseButtonRelease &&
+        labelAt(static_cast<QMouseEvent*>(event)->position().toPoint()) != index)
+        return false;
+    return QTreeView::edit(index, trigger, event);
+}
 
 QRect TopicView::labelRect(const QModelIndex& index) const
 {

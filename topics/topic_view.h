@@ -14,6 +14,7 @@ public:
     // in viewport coordinates; an invalid index when there is none.
     QModelIndex labelAt(const QPoint& point) const;
     QRect labelRect(const QModelIndex& index) const;
+    using QTreeView::edit;
 
 signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint point);
@@ -24,6 +25,10 @@ signals:
     void dragDrop(QObject* source, QPoint point);
 
 protected:
+    // Renaming in place starts with a click on a selected node's label only, as the drops aim at labels.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // No expand buttons and no lines, at any level.
+    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;

@@ -110,6 +110,16 @@ TEST(TopicFile, ReaderEdgeCases)
         EXPECT_EQ(read(c.bytes), c.outline) << c.what;
 }
 
+namespace {
+std::string repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+} // namespace
+
 TEST(TopicFile, LevelErrorStopsAndKeepsWhatWasRead)
 {
     const struct {
@@ -121,6 +131,13 @@ TEST(TopicFile, LevelErrorStopsAndKeepsWhatWasRead)
         {"a\r\n\t\tdeep\r\n", "Invalid level (2) for item \"deep\"", "0:a|"},
         {"a\r\n\tb\r\n\t\t\t\tx y \r\n", "Invalid level (4) for item \"x y \"", "0:a|1:b|"},
         {"a\r\n\t\t\xE9\r\n", "Invalid level (2) for item \"\xC3\xA9\"", "0:a|"},
+        // A long item is quoted cut, between characters, with an ellipsis.
+        {"a\r\n\t\t" + std::string(100, 'x') + "\r\n",
+         "Invalid level (2) for item \"" + std::string(100, 'x') + "\"", "0:a|"},
+        {"a\r\n\t\t" + std::string(1 << 20, 'x') + "\r\n",
+         "Invalid level (2) for item \"" + std::string(100, 'x') + "\u2026\"", "0:a|"},
+        {"a\r\n\t\t" + repeated("\xE9", 150) + "\r\n",
+         "Invalid level (2) for item \"" + repeated("\xC3\xA9", 100) + "\u2026\"", "0:a|"},
     };
     for (const auto& c : cases) {
         TopicTree tree;

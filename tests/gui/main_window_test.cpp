@@ -1,4 +1,5 @@
 #include "app/command_map.h"
+#include "platform/help_viewer.h"
 #include "support/main_window_fixture.h"
 #include "topics/topic_commands.h"
 
@@ -8,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace kavrin;
@@ -31,6 +34,35 @@ TEST_F(StartUp, WindowOpensInItsFirstState)
     EXPECT_TRUE(window->Editor->toPlainText().isEmpty());
     EXPECT_TRUE(window->programFolder().endsWith('/'));
     EXPECT_TRUE(dialogs.asked.empty());
+}
+
+// The layout's sizes and places are at 120 pixels per inch, scaled to the screen's resolution.
+TEST_F(StartUp, LayoutIsTheDesignScaledToTheScreen)
+{
+    const qreal scale = window->screen()->logicalDotsPerInch() / 120.0;
+    auto px = [&](int design) { return qRound(design * scale); };
+    EXPECT_EQ(window->frameGeometry().size(), QSize(px(618), px(473)));
+    EXPECT_EQ(window->ToolBar1->height(), px(29));
+    EXPECT_EQ(window->Topics->width(), px(145));
+    EXPECT_EQ(window->Panel3->height(), px(105));
+    EXPECT_EQ(window->Panel1->height(), px(33));
+    EXPECT_EQ(window->font().pixelSize(), px(13));
+    const struct {
+        const char* name;
+        int x, y, width; // width 0: not given
+    } places[] = {
+        {"Label1", 8, 8, 0},     {"TopicTitle", 64, 8, 369}, {"Label2", 8, 40, 0},        {"TopicID", 64, 40, 185},
+        {"Label4", 264, 40, 0},  {"Browse", 328, 40, 105},   {"Label3", 8, 72, 0},        {"Keywords", 64, 72, 369},
+        {"cboLib", 16, 4, 145},
+    };
+    for (const auto& place : places) {
+        const auto* control = window->findChild<QWidget*>(place.name);
+        ASSERT_NE(control, nullptr) << place.name;
+        EXPECT_EQ(control->pos(), QPoint(px(place.x), px(place.y))) << place.name;
+        if (place.width) {
+            EXPECT_EQ(control->width(), px(place.width)) << place.name;
+        }
+    }
 }
 
 TEST_F(StartUp, EveryCommandOfTheMapIsThereByName)
@@ -98,4 +130,23 @@ TEST_F(ShellCommands, ExitEndsWithoutAskingAboutUnsavedTopics)
     trigger("Exit1");
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(dialogs.asked.empty());
+}
+
+// The help viewer is a window of its own; closing the main window still ends the program.
+TEST(Quitting, ClosingTheMainWindowEndsTheProgramWhileHelpIsShown)
+{
+    ScriptedDialogs dialogs;
+    QtHelpViewer help;
+    TKavrinF window({dialogs, help});
+    window.show();
+    ASSERT_TRUE(help.showContents(window.programFolder() + "Kavrin.hlp"));
+    ASSERT_TRUE(help.window()->isVisible());
+
+    QTimer::singleShot(0, &window, &QWidget::close);
+    QTimer stillRunning;
+    stillRunning.setSingleShot(true);
+    QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stillRunning.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the program went on running with the help window open";
+    help.window()->hide();
 }

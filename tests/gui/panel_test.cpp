@@ -4,6 +4,7 @@
 #include "support/main_window_fixture.h"
 #include "topics/topic_commands.h"
 #include "topics/topic.h"
+#include "topics/topic_file.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -152,6 +153,12 @@ TEST_F(PanelEnter, TitleEnterFillsAnEmptyIdBoxCommitsAndMovesToKeywords)
         EXPECT_EQ(focused(), window->Keywords);
     }
     EXPECT_TRUE(dialogs.asked.empty());
+
+    // A box given the focus has its text selected whole: the first key typed replaces it.
+    window->Keywords->setText("old;keys");
+    pressIn(window->TopicTitle, Qt::Key_Return);
+    QTest::keyClicks(focused(), "new;keys");
+    EXPECT_EQ(window->Keywords->text(), "new;keys");
 }
 
 TEST_F(PanelEnter, IdAndKeywordsEnterCommitAndMoveOn)
@@ -171,6 +178,11 @@ TEST_F(PanelEnter, IdAndKeywordsEnterCommitAndMoveOn)
         EXPECT_EQ(focused(), control(c.next));
         const QString boxAfter = QString(c.box) == "TopicID" ? "old" : "start;basics";
         EXPECT_EQ(qobject_cast<QLineEdit*>(control(c.box))->text(), boxAfter) << "the box keeps its text";
+        if (auto* next = qobject_cast<QLineEdit*>(control(c.next))) {
+            EXPECT_EQ(next->selectedText(), next->text()) << c.next << " is selected whole";
+        } else {
+            EXPECT_FALSE(window->Editor->textCursor().hasSelection()) << "the body is never selected whole";
+        }
     }
 }
 
@@ -202,6 +214,46 @@ TEST_F(PanelEnter, BrowseEnterDoesNotCommit)
 // ---- The commit ----
 
 using PanelCommit = PanelWindow;
+
+// Every byte a topic file can keep (all but NUL, CR and LF), at a length past the widgets' default limit of
+// 32,767, comes back unchanged from the boxes, the body editor and the in-place label editor.
+TEST_F(PanelCommit, EveryByteAtAnyLengthComesBackUnchanged)
+{
+    std::string every;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            every += char(b);
+    auto longText = [&](const std::string& lead, char leftOut) {
+        std::string text = lead;
+        while (text.size() < 40000)
+            for (const char c : every)
+                if (c != leftOut)
+                    text += c;
+        return text;
+    };
+    const std::string title = longText("Title ", 0);
+    // The commit takes the blanks out of an ID, so this one has none.
+    const Topic everything{title, longText("id", ' '), longText("keys ", 0), longText("browse ", 0), title,
+                           longText("\\pard ", 0)};
+    load({everything});
+    window->topicCommands().selectNode(&topic(0));
+    EXPECT_EQ(toCp1252(window->TopicTitle->text()).bytes, everything.title) << "shown whole";
+    trigger("GetTopic");
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_TRUE(stored(0) == everything) << "a field was cut or changed";
+
+    // Renaming a long node in place without changing it keeps every byte.
+    for (const TopicField field : {KeywordsField, BodyField}) {
+        window->Topics->expand(at(0));
+        window->Topics->setCurrentIndex(fieldAt(0, field));
+        window->Topics->setFocus();
+        window->Topics->edit(fieldAt(0, field));
+        ASSERT_NE(qobject_cast<QLineEdit*>(focused()), nullptr);
+        press(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(stored(0) == everything) << "renamed in place: " << fieldName(field);
+    }
+}
 
 TEST_F(PanelCommit, GetTopicTextWithAnEmptyIdBoxUsesTheTitleAndLeavesTheBox)
 {
@@ -371,6 +423,9 @@ TEST_F(TreeCommands, AppendOnAnEmptyTreeShowsTheNewTopic)
     EXPECT_EQ(window->Browse->text(), "gen");
     EXPECT_EQ(window->Editor->toPlainText(), "\\pard");
     EXPECT_EQ(focused(), window->TopicTitle);
+    // The placeholder is selected, so typing the title replaces it.
+    QTest::keyClicks(focused(), "Getting Started");
+    EXPECT_EQ(window->TopicTitle->text(), "Getting Started");
 }
 
 TEST_F(TreeCommands, AppendAndInsertPlaceTheNewTopic)
@@ -407,6 +462,31 @@ TEST_F(TreeCommands, AppendAndInsertPlaceTheNewTopic)
         EXPECT_EQ(stored(c.newRow), newTopic()) << c.name;
         EXPECT_EQ(window->TopicTitle->text(), "name") << c.name;
         EXPECT_EQ(focused(), window->TopicTitle) << c.name;
+        EXPECT_EQ(window->TopicTitle->selectedText(), "name") << c.name;
+    }
+}
+
+// Nodes with children show no expand button and no lines at any level: left of every label, only the tree's
+// white background.
+TEST_F(TreeCommands, NoExpandButtonsAtAnyLevel)
+{
+    window->model().rebuild([](TopicTree& tree) {
+        readTopicFile("T\r\n\tid\r\n\tkw\r\n\tgen\r\n\tT\r\n\tbody\r\n\t\tdeeper\r\n\t\t\tdeepest\r\n", tree);
+    });
+    const QModelIndex body = fieldAt(0, BodyField);
+    const QModelIndex deeper = window->model().index(0, 0, body);
+    window->Topics->expand(at(0));
+    window->Topics->expand(body);
+    window->Topics->setCurrentIndex(window->model().index(0, 0, deeper));
+    const QImage shown = window->Topics->viewport()->grab().toImage();
+    for (const QModelIndex& index : {body, deeper}) {
+        const QRect row = window->Topics->visualRect(index);
+        ASSERT_GT(row.left(), 0);
+        int marked = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = 0; x < row.left(); ++x)
+                marked += shown.pixelColor(x, y) != QColor(Qt::white);
+        EXPECT_EQ(marked, 0) << index.data().toString().toStdString();
     }
 }
 
@@ -612,6 +692,41 @@ TEST_F(TreeLabels, EditedLabelReplacesTheNodeText)
     window->topicCommands().TopicsChange();
     EXPECT_EQ(window->TopicTitle->text(), "Renamed");
     EXPECT_TRUE(dialogs.asked.empty());
+}
+
+// Like the drops, renaming aims at the label: a click elsewhere on the selected row starts nothing.
+TEST_F(TreeLabels, OnlyAClickOnTheSelectedLabelStartsRenaming)
+{
+    load({plainTopic("Tip"), gettingStarted});
+    window->topicCommands().selectNode(&topic(0));
+    window->Topics->setFocus();
+    auto editorOpen = [&] {
+        QTest::qWait(QApplication::doubleClickInterval() + 150); // the view waits out a double click
+        const auto* editor = window->Topics->viewport()->findChild<QLineEdit*>();
+        return editor && editor->isVisible();
+    };
+    for (const QPoint point : {onPicture(at(0)), rightOfText(at(0))}) {
+        click(point);
+        EXPECT_FALSE(editorOpen()) << point.x();
+    }
+    click(onLabel(at(0)));
+    ASSERT_TRUE(editorOpen());
+    press(Qt::Key_Escape);
+    EXPECT_EQ(topic(0).text, "Tip");
+}
+
+// However long a node's text, its label is drawn cut with an ellipsis; the node and the in-place editor keep
+// the text whole.
+TEST_F(TreeLabels, LongTextsAreDrawnCut)
+{
+    const std::string huge(1 << 20, 'x');
+    const std::string longest(259, 'y');
+    load({Topic{huge, "id", "", "gen", huge, "\\pard"}, plainTopic(longest)});
+    EXPECT_EQ(at(0).data(Qt::DisplayRole).toString(), QString(259, 'x') + QChar(0x2026));
+    EXPECT_EQ(at(0).data(Qt::EditRole).toString().size(), qsizetype(huge.size()));
+    EXPECT_EQ(at(1).data(Qt::DisplayRole).toString(), QString::fromStdString(longest));
+    window->Topics->viewport()->repaint();
+    EXPECT_EQ(topic(0).text, huge);
 }
 
 TEST_F(TreeLabels, LabelsTheTopicFileCannotKeepAreRefused)

@@ -52,17 +52,25 @@ TEST(EditorText, LineEndsAndCaret)
     EXPECT_EQ(editor.textCursor().position(), 6); // after "o[a\nb]": the editor counts a line end once
 }
 
-TEST(BodyEditorText, EveryByteButNulComesBackUnchanged)
+// Every byte a body can hold, line ends as CR LF pairs, comes back from the body editor as it went in: whole,
+// selected, and inserted at the caret.
+TEST(BodyEditorText, EveryByteComesBackUnchanged)
 {
-    // A no-break space (0xA0) is where a plain-text read of the editor loses a byte.
-    std::string bytes = "line\r\n";
+    std::string every;
     for (int b = 1; b < 256; ++b)
         if (b != '\r' && b != '\n')
-            bytes += char(b);
-    QPlainTextEdit editor;
-    QtBodyEditor body(editor);
-    body.setText(bytes);
-    EXPECT_EQ(body.text().bytes, bytes);
-    editor.selectAll();
-    EXPECT_EQ(body.selectedText().bytes, bytes);
+            every += char(b);
+    const std::string body = every + "\r\n" + every + "\r\n\r\n" + every;
+    QPlainTextEdit widget;
+    QtBodyEditor editor(widget);
+
+    editor.setText(body);
+    EXPECT_TRUE(editor.text().ok());
+    EXPECT_EQ(editor.text().bytes, body);
+    widget.selectAll();
+    EXPECT_EQ(editor.selectedText().bytes, body);
+
+    editor.setText("");
+    editor.insert(body);
+    EXPECT_EQ(editor.text().bytes, body);
 }

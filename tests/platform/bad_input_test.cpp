@@ -123,7 +123,7 @@ TEST(BadInput, FilesThatCannotBeReadAreNamed)
     for (const QString& file : {folder, pipe}) {
         const Outcome run = kavrinc({"rtf", file});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "Cannot open file " + file.toStdString() + "\n");
+        EXPECT_EQ(run.err, "Cannot open file " + file.toStdString() + ".\n");
     }
 }
 
@@ -139,7 +139,7 @@ TEST(BadInput, RunningOutOfMemoryIsSaidPlainly)
     put(file, manyTopics(400000)); // about 20 MB, far more as a tree
     const Outcome run = kavrinc({"rtf", file}, {.prefix = {"prlimit", "--as=" + QString::number(64 << 20)}});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "The file is too large to open: " + file.toStdString() + "\n");
+    EXPECT_EQ(run.err, "The file is too large to open: " + file.toStdString() + ".\n");
 #endif
 }
 

@@ -64,7 +64,7 @@ TEST(KavrincCheck, ExitStatus)
         {{"check", clean, "--werror"}, 0, "", ""},
         {{"check", warningsOnly}, 0, warning, ""},
         {{"check", "--werror", warningsOnly}, 1, warning, ""},
-        {{"check", missing}, 1, "", "Cannot open file " + utf8(missing) + "\n"},
+        {{"check", missing}, 1, "", "Cannot open file " + utf8(missing) + ".\n"},
         {{"check", tooDeep}, 1, "", "Invalid level (3) for item \"deep\"\n"},
     };
     for (const auto& row : rows) {

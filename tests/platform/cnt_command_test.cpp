@@ -21,7 +21,7 @@ TEST(KavrincCnt, ErrorsAndWrongArguments)
     const QString missing = dir.filePath("missing.txt");
     const Outcome gone = kavrinc({"cnt", missing});
     EXPECT_EQ(gone.exitCode, 1);
-    EXPECT_EQ(gone.err, "Cannot open file " + utf8(missing) + "\n");
+    EXPECT_EQ(gone.err, "Cannot open file " + utf8(missing) + ".\n");
 
     const QStringList wrong[] = {
         {"cnt"}, {"cnt", bare, "--level", "0"}, {"cnt", bare, "--level", "8"}, {"cnt", bare, "--level", "two"},

@@ -7,6 +7,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using namespace kavrin;
 using test::errorOf;
 
@@ -38,6 +46,54 @@ TEST(Files, FailuresNameTheFullFileAndTouchNothing)
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList({"folder.txt"}))
         << "no temporary file is left behind";
+}
+
+namespace {
+// Sets or clears a file's attribute flag; an empty text when it worked, else why not.
+std::string setAttribute(const QString& path, int flag, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return std::strerror(errno);
+    int flags = 0;
+    std::string why;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        why = std::strerror(errno);
+    flags = on ? flags | flag : flags & ~flag;
+    if (why.empty() && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+        why = std::strerror(errno);
+    ::close(fd);
+    return why;
+}
+} // namespace
+
+// Where the temporary file could be created but neither renamed over the target nor removed again, nothing
+// is created at all.
+TEST(Files, ReplacementTheSystemForbidsLeavesNothingBehind)
+{
+    struct Row {
+        const char* name;
+        bool onFolder; // the flag on the folder, or on the target file
+        int flag;
+    };
+    for (const Row row : {Row{"append-only folder", true, FS_APPEND_FL}, Row{"append-only file", false, FS_APPEND_FL},
+                          Row{"immutable file", false, FS_IMMUTABLE_FL}}) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("guide.txt");
+        writeWholeFile(target, "old bytes");
+        const QString flagged = row.onFolder ? dir.path() : target;
+        if (const std::string why = setAttribute(flagged, row.flag, true); !why.empty()) {
+            std::cout << "[  SKIPPED ] " << row.name << ": cannot set the attribute here: " << why << "\n";
+            continue;
+        }
+        EXPECT_EQ(errorOf([&] { writeWholeFile(target, "new bytes"); }), "Cannot create file " + utf8(target));
+        const QStringList entries = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+        const std::string kept = readWholeFile(target);
+        EXPECT_EQ(setAttribute(flagged, row.flag, false), "");
+        EXPECT_EQ(kept, "old bytes");
+        EXPECT_EQ(entries.join(' ').toStdString(), "guide.txt") << "no temporary file is left behind";
+    }
 }
 
 TEST(CodePageAtTheWidgetBoundary, AllBytesRoundTripAndOthersAreReported)

@@ -121,9 +121,9 @@ TEST_F(KavrincHlp, ErrorsAndFailuresWriteNothing)
                            "the help file cannot tell them apart\nThe help file was not written: the topics have errors.\n"},
         {"no topics", {topicFile}, "", 1, "The topic tree holds no topics: no help file was written.\n"},
         {"short topic", {topicFile}, "short\r\n\tid\r\n", 1, "List index out of bounds (1)\n"},
-        {"missing header", {topicFile, "--heading", path("none")}, topics, 1, "Cannot open file " + utf8(path("none")) + "\n"},
+        {"missing header", {topicFile, "--heading", path("none")}, topics, 1, "Cannot open file " + utf8(path("none")) + ".\n"},
         {"no folder", {topicFile, "--output", path("none/x.hlp")}, topics, 1,
-         "Cannot create file " + utf8(path("none/x.hlp")) + "\n"},
+         "Cannot create file " + utf8(path("none/x.hlp")) + ".\n"},
         {"title", {topicFile, "--title", "\u4e00"}, topics, 1,
          "The help file's title holds characters that a help file cannot carry: \u4e00. Nothing was changed.\n"},
         {"replaces topic file", {topicFile, "--output", topicFile}, topics, 1,
@@ -149,7 +149,7 @@ TEST_F(KavrincHlp, AWriteThatHitsTheFileSizeLimitLeavesTheEarlierFile)
     // 4 KB is less than any help file: the write fails part way.
     const Outcome run = shell("trap '' XFSZ; ulimit -f 4; exec \"$KAVRINC\" hlp \"$@\"", {topicFile});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("Cannot create file " + utf8(helpFile) + "\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Cannot create file " + utf8(helpFile) + ".\n"), std::string::npos) << run.err;
     EXPECT_EQ(readWholeFile(helpFile), "earlier");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"guide.hlp", "guide.txt"}));
 }

@@ -1,5 +1,6 @@
 #include "output/rtf_file.h"
 #include "output/rtf_writer.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
@@ -88,12 +89,15 @@ TEST_F(Kavrinc, DefaultHeaderFromTheProgramFolder)
     EXPECT_EQ(readWholeFile(rtfFile), expectedRtf(sampleTopicFile(), heading));
 }
 
+// Messages name files in full and end as the window's error box ends them, however the names were given.
 TEST_F(Kavrinc, MissingTopicFile)
 {
     const QString missing = path("missing.txt");
-    const Outcome run = kavrinc({"rtf", missing, "--heading", headingFile});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Cannot open file " + utf8(missing) + "\n");
+    for (const QString& given : {missing, QString("missing.txt")}) {
+        const Outcome run = kavrinc({"rtf", given, "--heading", headingFile}, {.workingFolder = dir.path()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "Cannot open file " + utf8(missing) + ".\n") << given.toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(path("missing.rtf")));
 }
 
@@ -101,9 +105,11 @@ TEST_F(Kavrinc, MissingHeaderLeavesTheEarlierFile)
 {
     put(rtfFile, "earlier");
     const QString missing = path("nowhere/heading");
-    const Outcome run = kavrinc({"rtf", topicFile, "--heading", missing});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Cannot open file " + utf8(missing) + "\n");
+    for (const QString& given : {missing, QString("nowhere/heading")}) {
+        const Outcome run = kavrinc({"rtf", "guide.txt", "--heading", given}, {.workingFolder = dir.path()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "Cannot open file " + utf8(missing) + ".\n");
+    }
     EXPECT_EQ(readWholeFile(rtfFile), "earlier");
 }
 
@@ -147,7 +153,7 @@ TEST_F(Kavrinc, OutputThatCannotBeCreated)
     ASSERT_TRUE(QDir(dir.path()).mkdir("guide.rtf"));
     const Outcome run = kavrinc({"rtf", topicFile, "--heading", headingFile});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Cannot create file " + utf8(rtfFile) + "\n");
+    EXPECT_EQ(run.err, "Cannot create file " + utf8(rtfFile) + ".\n");
 }
 
 TEST(KavrincUsage, Help)
@@ -246,7 +252,7 @@ TEST_F(KavrincImport, AnyErrorLeavesTheTopicFileAsItWas)
     for (const auto& c : cases) {
         const Outcome run = kavrinc(QStringList{"import", topicFile} + c.args);
         EXPECT_EQ(run.exitCode, 1) << c.err;
-        EXPECT_EQ(run.err, c.err + "\n");
+        EXPECT_EQ(run.err, errorBoxText(c.err) + "\n"); // as the error box shows it
         EXPECT_EQ(readWholeFile(topicFile), sampleTopicFile()) << c.err;
     }
     // A topic file that does not read is not written over.
@@ -270,7 +276,7 @@ TEST_F(KavrincImport, WriteThatFailsPartWayLeavesTheTopicFile)
     };
     const Outcome run = kavrinc({"import", topicFile, "--csv", path("big.csv")}, {.inChild = limitFiles});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Cannot create file " + utf8(topicFile) + "\n");
+    EXPECT_EQ(run.err, "Cannot create file " + utf8(topicFile) + ".\n");
     EXPECT_EQ(readWholeFile(topicFile), sampleTopicFile());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3); // no temporary file left
 }

@@ -121,18 +121,47 @@ TEST_F(RtfFile, NoTopicsLeaveTheEarlierFile)
     EXPECT_EQ(readWholeFile(rtfFile), earlier);
 }
 
-TEST_F(RtfFile, TopicFileWithTheRtfExtensionIsNotReplaced)
+// Whether the RTF topic file would replace the topic file is a question about files, not letters: on a system
+// whose names keep case, "topics.RTF" and "topics.rtf" are two files, while a link makes one file of two names.
+TEST_F(RtfFile, TopicFileIsNeverReplacedByItsRtf)
 {
     TopicTree tree;
     fillExample(tree);
-    for (const QString name : {"topics.rtf", "topics.RTF", "topics.Rtf"}) {
-        const QString own = path(name);
-        put(own, "the topic file");
-        EXPECT_EQ(writeRtfTopicFile(own, headingFile, tree), RtfResult::WouldReplaceTopicFile) << name.toStdString();
+    const std::string rtf = buildRtfTopicFile(header, gatherTopics(tree)).value();
+    struct Row {
+        const char* topicFile;
+        const char* makeRtfName; // made beside it first: a link to the topic file, or an earlier file
+        bool link;
+        RtfResult result;
+    };
+    const std::vector<Row> rows = {
+        {"topics.rtf", nullptr, false, RtfResult::WouldReplaceTopicFile},
+        {"topics.RTF", nullptr, false, RtfResult::Written},
+        {"topics.Rtf", "topics.rtf", false, RtfResult::Written},
+        {"linked.txt", "linked.rtf", true, RtfResult::WouldReplaceTopicFile},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.topicFile);
+        const QString own = path(row.topicFile);
+        const QString output = rtfFileName(own);
+        if (row.link) {
+            put(output, "the topic file");
+            ASSERT_TRUE(QFile::link(output, own));
+        } else {
+            put(own, "the topic file");
+            if (row.makeRtfName)
+                put(path(row.makeRtfName), earlier);
+        }
+        EXPECT_EQ(writeRtfTopicFile(own, headingFile, tree), row.result);
         EXPECT_EQ(readWholeFile(own), "the topic file");
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"heading", name}));
+        if (row.result == RtfResult::Written) {
+            EXPECT_EQ(readWholeFile(output), rtf);
+        }
         QFile::remove(own);
+        QFile::remove(output);
     }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+              QStringList{"heading"});
     EXPECT_EQ(msg::rtfWouldReplaceTopicFile("C:\\Help\\guide.rtf"),
               "The RTF topic file was not written: it would replace the topic file C:\\Help\\guide.rtf. Save the "
               "topic file with another extension, such as .txt or .tpc.");
