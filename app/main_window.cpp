@@ -2,12 +2,14 @@
 
 #include "app/command_map.h"
 #include "platform/pictures.h"
+#include "markup/markup_commands.h"
 #include "markup/markup_lists.h"
 #include "output/rtf_commands.h"
 #include "platform/body_editor.h"
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
 #include "platform/program_folder.h"
+#include "platform/window_shortcuts.h"
 #include "topics/topic_commands.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
@@ -216,6 +218,8 @@ void TKavrinF::buildSubsystems()
     Editor->installEventFilter(topics_.get());
     rtf_ = std::make_unique<RtfCommands>(tree_, topics_->topicFileName(), programFolder_, services_.dialogs,
                                          *bodyEditor_);
+    markup_ = std::make_unique<MarkupCommands>(*bodyEditor_, services_.dialogs, OpenDialog1,
+                                               MarkupBoxes{*fontface, *fontsize, *fontcolors});
 }
 
 QAction* TKavrinF::makeAction(const char* name, const char* caption, const char* shortcut, int pictureIndex,
@@ -272,6 +276,10 @@ void TKavrinF::buildCommands()
         case ToolRow::Box: {
             auto* box = ToolBar1->findChild<QComboBox*>(row.name);
             box->setFixedWidth(row.width);
+            // A pick by mouse or arrow keys runs the command; setting the box from the program does not.
+            if (Command handler = row.handler)
+                connect(box, &QComboBox::activated, this,
+                        [this, handler] { runner_.run([this, handler] { handler(*this); }); });
             a = ToolBar1->addWidget(box);
             a->setObjectName(QString(row.name) + "Action");
             break;
@@ -286,6 +294,8 @@ void TKavrinF::buildCommands()
     libpopup->addAction(makeAction("Delete2", "&Delete", "", -1, nullptr));
     connect(cboLib, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { libpopup->popup(cboLib->mapToGlobal(at)); });
+
+    new WindowShortcutsFirst(*this);
 }
 
 QAction* TKavrinF::action(const QString& name) const
@@ -301,6 +311,7 @@ void TKavrinF::FormCreate()
     fontcolors->setCurrentIndex(0);
     fontsize->setCurrentIndex(0);
     fontface->setCurrentIndex(defaultFontFace);
+    markup_->setNumberingCounter(1);
 }
 
 void TKavrinF::Exit1Click()

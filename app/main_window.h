@@ -24,6 +24,7 @@ namespace kavrin {
 
 class BodyEditor;
 class HelpViewer;
+class MarkupCommands;
 class RtfCommands;
 class TopicCommands;
 class TopicModel;
@@ -75,6 +76,7 @@ public:
     // Each subsystem's share of the window.
     TopicCommands& topicCommands() { return *topics_; }
     RtfCommands& rtfCommands() { return *rtf_; }
+    MarkupCommands& markupCommands() { return *markup_; }
 
     // Commands of the shell.
     void FormCreate();
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<BodyEditor> bodyEditor_;
     std::unique_ptr<TopicCommands> topics_;
     std::unique_ptr<RtfCommands> rtf_;
+    std::unique_ptr<MarkupCommands> markup_;
     std::map<QString, QAction*> actions_;
 };
 

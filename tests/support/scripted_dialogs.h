@@ -12,10 +12,12 @@
 namespace kavrin::test {
 
 struct Question {
-    QString kind; // "open", "openMany", "save", "message", "errorMessage", "errorBox", "confirm", "input"
+    QString kind; // "open", "openMany", "save", "openPicture", "message", "errorMessage", "errorBox",
+                  // "confirm", "input"
     QString title;
     QString text;
     FileDialog dialog; // as the window preset it, for the file dialogs
+    QString value = {}; // the text an input box starts with
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -25,6 +27,7 @@ public:
     void answerFiles(const QStringList& files) { files_.push_back(files); }
     void cancelFile() { files_.push_back({}); }
     void answer(Answer a) { answers_.push_back(a); }
+    // An input box's answer; longer texts are cut to what the box can hold.
     void answerInput(const QString& text) { inputs_.push_back({true, text}); }
     void cancelInput() { inputs_.push_back({false, {}}); }
     // The filter entry the author picks in the next file dialog.
@@ -36,6 +39,7 @@ public:
     QString openFile(FileDialog& dialog) override;
     QStringList openFiles(FileDialog& dialog) override;
     QString saveFile(FileDialog& dialog) override;
+    QString openPicture(FileDialog& dialog) override;
     void message(const QString& text) override;
     void errorMessage(const QString& text) override;
     void errorBox(const QString& text) override;
