@@ -214,6 +214,7 @@ TEST_F(MarkupWindow, PictureCommandsInsertTheBareFileName)
     }
     const QString pictureFilter = dialogs.asked.front().dialog.filter;
     EXPECT_EQ(qtNameFilters(pictureFilter).size(), 8);
+    EXPECT_EQ(qtNameFilters(pictureFilter).at(0), "All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)");
     EXPECT_EQ(qtNameFilters(pictureFilter).at(4), "Bitmaps (*.bmp)");
     EXPECT_EQ(qtNameFilters(dialogs.asked.back().dialog.filter).at(2), "HotSpot Files (*.shg)");
 
