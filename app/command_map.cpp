@@ -13,10 +13,10 @@ constexpr Command none = nullptr;
 // One forwarder per subsystem: the row names the handler, the forwarder finds its owner.
 template <void (K::*handler)()>
 void shell(K& window) { (window.*handler)(); }
-template <void (TopicCommands::*handler)()>
-void topics(K& window) { (window.topicCommands().*handler)(); }
 template <void (MarkupCommands::*handler)()>
 void markup(K& window) { (window.markupCommands().*handler)(); }
+template <void (TopicCommands::*handler)()>
+void topics(K& window) { (window.topicCommands().*handler)(); }
 
 MenuRow menu(const char* parent, const char* name, const char* caption, int picture = -1)
 {

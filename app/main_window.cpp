@@ -2,6 +2,7 @@
 
 #include "app/command_map.h"
 #include "platform/pictures.h"
+#include "platform/window_shortcuts.h"
 #include "markup/markup_commands.h"
 #include "markup/markup_lists.h"
 #include "output/rtf_commands.h"
@@ -9,7 +10,6 @@
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
 #include "platform/program_folder.h"
-#include "platform/window_shortcuts.h"
 #include "topics/topic_commands.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"

@@ -24,8 +24,8 @@ namespace kavrin {
 
 class BodyEditor;
 class HelpViewer;
-class MarkupCommands;
 class RtfCommands;
+class MarkupCommands;
 class TopicCommands;
 class TopicModel;
 class TopicView;
@@ -75,8 +75,8 @@ public:
 
     // Each subsystem's share of the window.
     TopicCommands& topicCommands() { return *topics_; }
-    RtfCommands& rtfCommands() { return *rtf_; }
     MarkupCommands& markupCommands() { return *markup_; }
+    RtfCommands& rtfCommands() { return *rtf_; }
 
     // Commands of the shell.
     void FormCreate();
@@ -98,8 +98,8 @@ private:
     QString programFolder_;
     std::unique_ptr<BodyEditor> bodyEditor_;
     std::unique_ptr<TopicCommands> topics_;
-    std::unique_ptr<RtfCommands> rtf_;
     std::unique_ptr<MarkupCommands> markup_;
+    std::unique_ptr<RtfCommands> rtf_;
     std::map<QString, QAction*> actions_;
 };
 

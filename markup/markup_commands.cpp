@@ -23,7 +23,7 @@ MarkupCommands::MarkupCommands(BodyEditor& editor, Dialogs& dialogs, FileDialog&
                           "CompuServe GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|"
                           "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|"
                           "Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf",
-                          5, "bmp", "Open", {}};
+                          5, "", "Open", {}};
     // Typing into the editable boxes inserts nothing: Enter there would pick the entry typed.
     for (QComboBox* box : {&boxes_.fontface, &boxes_.fontsize})
         if (QLineEdit* line = box->lineEdit())

@@ -4,7 +4,6 @@
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <algorithm>
 
 namespace kavrin {
 
@@ -24,7 +23,8 @@ void QtBodyEditor::insert(std::string_view bytes, int back)
     // The caret's place is a place in the bytes, where a line end is two characters; the editor counts it
     // as one. So the text goes in as the part before that place and the part after it, and the caret comes
     // back to where the first part ended, whatever the editor counts in between.
-    std::size_t split = bytes.size() - std::min<std::size_t>(bytes.size(), back > 0 ? std::size_t(back) : 0);
+    const std::size_t stepsBack = back > 0 ? std::size_t(back) : 0;
+    std::size_t split = stepsBack < bytes.size() ? bytes.size() - stepsBack : 0;
     if (split > 0 && split < bytes.size() && bytes[split - 1] == '\r' && bytes[split] == '\n')
         --split; // no place between CR and LF: before the line end
     QTextCursor edit = editor_.textCursor();

@@ -6,8 +6,8 @@ packages=(
   build-essential cmake
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
   unrtf
+  fonts-dejavu-core
 )
 
 missing=()
