@@ -331,3 +331,20 @@ TEST_F(MarkupWindow, ShortcutsReachTheirCommandsFromTheTitleBox)
         dialogs = ScriptedDialogs();
     }
 }
+
+// Wrapped as bytes, a character the code page cannot hold would come back changed: the selection stays as it is.
+TEST_F(MarkupWindow, SelectionTheTopicFileCannotCarryIsNotWrapped)
+{
+    window->Editor->setPlainText(QString::fromUtf8("a \u0151 b"));
+    QTextCursor cursor = window->Editor->textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    window->Editor->setTextCursor(cursor);
+    trigger("Bold1");
+    trigger("doNumbers");
+    EXPECT_EQ(window->Editor->toPlainText(), QString::fromUtf8("a \u0151 b"));
+    EXPECT_EQ(window->Editor->textCursor().selectedText(), QString::fromUtf8(" \u0151 "));
+    ASSERT_EQ(dialogs.texts("message").size(), 2);
+    EXPECT_TRUE(dialogs.texts("message").first().contains(QString::fromUtf8("\u0151")));
+    EXPECT_EQ(window->markupCommands().numberingCounter(), 1) << "no item numbered";
+}
