@@ -1,8 +1,8 @@
 #include "app/command_map.h"
 
-#include "markup/markup_commands.h"
 #include "output/rtf_commands.h"
 #include "topics/topic_commands.h"
+#include "markup/markup_commands.h"
 
 namespace kavrin {
 

@@ -210,6 +210,8 @@ void TKavrinF::buildLayout()
 void TKavrinF::buildSubsystems()
 {
     bodyEditor_ = std::make_unique<QtBodyEditor>(*Editor);
+    markup_ = std::make_unique<MarkupCommands>(*bodyEditor_, services_.dialogs, OpenDialog1,
+                                               MarkupBoxes{*fontface, *fontsize, *fontcolors});
     TopicCommands::Hooks hooks{[this](const QString& caption) { setWindowTitle(caption); },
                                [this] { rtf_->WriteRtfAfterSave(); }};
     topics_ = std::make_unique<TopicCommands>(tree_, *model_, *Topics,
@@ -218,8 +220,6 @@ void TKavrinF::buildSubsystems()
     Editor->installEventFilter(topics_.get());
     rtf_ = std::make_unique<RtfCommands>(tree_, topics_->topicFileName(), programFolder_, services_.dialogs,
                                          *bodyEditor_);
-    markup_ = std::make_unique<MarkupCommands>(*bodyEditor_, services_.dialogs, OpenDialog1,
-                                               MarkupBoxes{*fontface, *fontsize, *fontcolors});
 }
 
 QAction* TKavrinF::makeAction(const char* name, const char* caption, const char* shortcut, int pictureIndex,

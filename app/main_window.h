@@ -25,10 +25,10 @@ namespace kavrin {
 class BodyEditor;
 class HelpViewer;
 class RtfCommands;
-class MarkupCommands;
 class TopicCommands;
 class TopicModel;
 class TopicView;
+class MarkupCommands;
 
 // What the main window asks of the outside world.
 struct Services {

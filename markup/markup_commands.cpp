@@ -43,15 +43,12 @@ bool MarkupCommands::eventFilter(QObject* watched, QEvent* event)
 bool MarkupCommands::wrap(Mark mark, long long number)
 {
     const Cp1252Text selection = editor_.selectedText();
-    // Put back as bytes, a character the code page cannot hold would come back changed.
+    // The selection goes back in as bytes: a character the code page cannot hold would come back changed.
     if (!selection.ok()) {
         dialogs_.message(fromUtf8(msg::notInCodePage("selected text", utf8(selection.unmappable))));
         return false;
     }
-    const Insertion insertion = buildMarkup(mark, selection.bytes, number);
-    editor_.insert(insertion.text, insertion.back);
-    if (insertion.focus)
-        editor_.setFocus();
+    place(mark, selection.bytes, number);
     return true;
 }
 

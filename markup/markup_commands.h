@@ -82,7 +82,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The selection wrapped in the entry's text; false when the selection could not be kept.
     bool wrap(Mark mark, long long number = 0);
-    // The entry's text in place of the selection.
+    // The entry's text, filled with `slot` and `number`, in place of the selection.
     void place(Mark mark, std::string_view slot = {}, long long number = 0);
     void fromBox(Mark mark, const QComboBox& box, int (*number)(int position));
     void picture(Mark mark, bool hotspot);
