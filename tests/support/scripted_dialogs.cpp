@@ -68,7 +68,7 @@ std::optional<QString> ScriptedDialogs::input(const QString& caption, const QStr
     inputs_.pop_front();
     if (!answered)
         return std::nullopt;
-    return text.left(inputMaxLength);
+    return text;
 }
 
 QStringList ScriptedDialogs::texts(const QString& kind) const

@@ -27,7 +27,6 @@ public:
     void answerFiles(const QStringList& files) { files_.push_back(files); }
     void cancelFile() { files_.push_back({}); }
     void answer(Answer a) { answers_.push_back(a); }
-    // An input box's answer; longer texts are cut to what the box can hold.
     void answerInput(const QString& text) { inputs_.push_back({true, text}); }
     void cancelInput() { inputs_.push_back({false, {}}); }
     // The filter entry the author picks in the next file dialog.
