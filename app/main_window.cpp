@@ -4,6 +4,7 @@
 #include "check/check_commands.h"
 #include "contents/contents_window.h"
 #include "hlp/help_file_commands.h"
+#include "markup/markup_commands.h"
 #include "markup/markup_lists.h"
 #include "markup/snippet_library.h"
 #include "output/rtf_commands.h"
@@ -13,6 +14,7 @@
 #include "platform/pictures.h"
 #include "platform/program_folder.h"
 #include "platform/program_starter.h"
+#include "platform/window_shortcuts.h"
 #include "project/hc31_window.h"
 #include "project/help_tools.h"
 #include "project/tool_commands.h"
@@ -249,6 +251,8 @@ void TKavrinF::buildLayout()
 void TKavrinF::buildSubsystems()
 {
     bodyEditor_ = std::make_unique<QtBodyEditor>(*Editor);
+    markup_ = std::make_unique<MarkupCommands>(*bodyEditor_, services_.dialogs, OpenDialog1,
+                                               MarkupBoxes{*fontface, *fontsize, *fontcolors});
     TopicCommands::Hooks hooks{[this](const QString& caption) { setWindowTitle(caption); },
                                [this] { rtf_->WriteRtfAfterSave(); }};
     topics_ = std::make_unique<TopicCommands>(tree_, *model_, *Topics,
@@ -318,6 +322,10 @@ void TKavrinF::buildCommands()
         case ToolRow::Box: {
             auto* box = ToolBar1->findChild<QComboBox*>(row.name);
             box->setFixedWidth(row.width);
+            // A pick by mouse or arrow keys runs the command; setting the box from the program does not.
+            if (Command handler = row.handler)
+                connect(box, &QComboBox::activated, this,
+                        [this, handler] { runner_.run([this, handler] { handler(*this); }); });
             a = ToolBar1->addWidget(box);
             a->setObjectName(QString(row.name) + "Action");
             break;
@@ -334,6 +342,8 @@ void TKavrinF::buildCommands()
         makeAction("Delete2", "&Delete", "", -1, [](TKavrinF& w) { w.snippetLibrary().Delete2Click(); }));
     connect(cboLib, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { libpopup->popup(cboLib->mapToGlobal(at)); });
+
+    new WindowShortcutsFirst(*this);
 }
 
 QAction* TKavrinF::action(const QString& name) const
@@ -366,6 +376,7 @@ void TKavrinF::FormCreate()
         fontcolors->setCurrentIndex(0);
         fontsize->setCurrentIndex(0);
         fontface->setCurrentIndex(defaultFontFace);
+        markup_->setNumberingCounter(1);
     });
 }
 

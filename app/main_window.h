@@ -36,6 +36,7 @@ class SnippetLibrary;
 class TopicCommands;
 class TopicModel;
 class TopicView;
+class MarkupCommands;
 
 // What the main window asks of the outside world.
 struct Services {
@@ -88,6 +89,7 @@ public:
 
     // Each subsystem's share of the window.
     TopicCommands& topicCommands() { return *topics_; }
+    MarkupCommands& markupCommands() { return *markup_; }
     RtfCommands& rtfCommands() { return *rtf_; }
     ToolCommands& toolCommands() { return *tools_; }
     THC31F& projectWindow() { return *hc31_; }
@@ -126,6 +128,7 @@ private:
     QString userFolder_; // where the files the program writes live: the program folder unless installed
     std::unique_ptr<BodyEditor> bodyEditor_;
     std::unique_ptr<TopicCommands> topics_;
+    std::unique_ptr<MarkupCommands> markup_;
     std::unique_ptr<RtfCommands> rtf_;
     std::unique_ptr<ProgramStarter> ownStarter_;
     std::unique_ptr<ToolCommands> tools_;

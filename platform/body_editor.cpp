@@ -19,11 +19,22 @@ Cp1252Text QtBodyEditor::selectedText() const
 
 void QtBodyEditor::insert(std::string_view bytes, int back)
 {
-    insertAtCaret(editor_, bytes);
-    if (back <= 0)
-        return;
+    // The caret's place is a place in the bytes, where a line end is two characters; the editor counts it
+    // as one. So the text goes in as the part before that place and the part after it, and the caret comes
+    // back to where the first part ended, whatever the editor counts in between.
+    const std::size_t stepsBack = back > 0 ? std::size_t(back) : 0;
+    std::size_t split = stepsBack < bytes.size() ? bytes.size() - stepsBack : 0;
+    if (split > 0 && split < bytes.size() && bytes[split - 1] == '\r' && bytes[split] == '\n')
+        --split; // no place between CR and LF: before the line end
+    QTextCursor edit = editor_.textCursor();
+    edit.beginEditBlock(); // one step to undo
+    insertAtCaret(editor_, bytes.substr(0, split));
+    const int caret = editor_.textCursor().position();
+    if (split < bytes.size())
+        insertAtCaret(editor_, bytes.substr(split));
+    edit.endEditBlock();
     QTextCursor cursor = editor_.textCursor();
-    cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::MoveAnchor, back);
+    cursor.setPosition(caret);
     editor_.setTextCursor(cursor);
 }
 

@@ -19,7 +19,8 @@ public:
     virtual void setText(std::string_view bytes) = 0;
     virtual Cp1252Text selectedText() const = 0;
     // Replaces the selection (or goes in at the caret), leaves the caret after the text with nothing
-    // selected, then moves the caret back by `back` characters, a line end counting as two.
+    // selected, then moves the caret back by `back` characters of the text, a line end counting as two; it
+    // never goes back past the start of the text.
     virtual void insert(std::string_view bytes, int back = 0) = 0;
     virtual void setFocus() = 0;
     // Puts the caret at that offset of text(), a line end counting as two, with nothing selected; an offset

@@ -17,7 +17,8 @@ struct FileDialog {
     QString folder;
 };
 
-// "Text Files|*.txt|Bitmaps|*.bmp;*.dib" -> {"Text Files (*.txt)", "Bitmaps (*.bmp *.dib)"}
+// "Text Files|*.txt|Bitmaps|*.bmp;*.dib" -> {"Text Files (*.txt)", "Bitmaps (*.bmp *.dib)"}; a name that
+// already ends in its patterns, "All (*.gif;*.bmp)|*.gif;*.bmp", shows them once: "All (*.gif *.bmp)".
 QStringList qtNameFilters(const QString& filter);
 
 enum class Answer { Yes, No, Closed };
@@ -30,6 +31,8 @@ public:
     virtual QString openFile(FileDialog& dialog) = 0;
     virtual QStringList openFiles(FileDialog& dialog) = 0;
     virtual QString saveFile(FileDialog& dialog) = 0;
+    // An open dialog that shows a preview of the selected picture.
+    virtual QString openPicture(FileDialog& dialog) { return openFile(dialog); }
 
     // Titled "Kavrin", no icon, OK.
     virtual void message(const QString& text) = 0;
@@ -39,7 +42,9 @@ public:
     virtual void errorBox(const QString& text) = 0;
     // Titled "Confirm", "&Yes" (default) and "&No"; Escape answers No.
     virtual Answer confirm(const QString& text) = 0;
+    // The text starts as `value`, selected, and holds at most inputMaxLength characters.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) = 0;
+    static constexpr int inputMaxLength = 255;
 };
 
 } // namespace kavrin

@@ -179,3 +179,20 @@ inline std::string helpShowQuestion(const std::string& helpFile)
     return "The help file " + helpFile + " is written. Show it in the help viewer?";
 }
 } // namespace kavrin::msg
+
+namespace kavrin::msg {
+
+// The table command's questions and answers.
+inline const char* const tableCaption = "Kavrin Table";
+inline const char* const columnsPrompt = "Enter number of columns:";
+inline const char* const rowsPrompt = "Enter number of rows:";
+inline const char* const tableCountDefault = "3";
+inline std::string notAnInteger(const std::string& answer) { return answer + " is not a valid integer!"; }
+inline const char* const noTableColumns = "A table needs a number of columns other than 0. Nothing was inserted.";
+inline std::string tableTooLarge(long long columns, long long rows)
+{
+    return "A table of " + std::to_string(columns) + " columns and " + std::to_string(rows) +
+           " rows is too large to insert: at most 100000 cells and 4 MB of text. Nothing was inserted.";
+}
+
+} // namespace kavrin::msg

@@ -3,15 +3,52 @@
 #include "platform/messages.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace kavrin {
 
-QStringList QtDialogs::runFileDialog(FileDialog& dialog, bool save, bool multiple)
+namespace {
+// The picture under the selection, scaled into a square beside the file list; nothing for a file that is
+// not a picture Qt can read.
+void addPreview(QFileDialog& box)
+{
+    box.setOption(QFileDialog::DontUseNativeDialog); // a native dialog has no room for it
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    auto* preview = new QLabel(&box);
+    preview->setObjectName("preview");
+    preview->setFixedSize(160, 160);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+    QObject::connect(&box, &QFileDialog::currentChanged, preview, [preview](const QString& file) {
+        QImageReader reader(file);
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        if (size.isValid())
+            reader.setScaledSize(size.scaled(preview->size() - QSize(8, 8), Qt::KeepAspectRatio)
+                                     .boundedTo(size));
+        const QImage image = reader.read();
+        if (image.isNull())
+            preview->setText("(no preview)");
+        else
+            preview->setPixmap(QPixmap::fromImage(image));
+    });
+}
+} // namespace
+
+QStringList QtDialogs::runFileDialog(FileDialog& dialog, bool save, bool multiple, bool preview)
 {
     QFileDialog box(parent_, dialog.title, dialog.folder);
+    if (preview)
+        addPreview(box);
     const QStringList filters = qtNameFilters(dialog.filter);
     box.setNameFilters(filters);
     if (dialog.filterIndex >= 1 && dialog.filterIndex <= filters.size())
@@ -33,6 +70,12 @@ QStringList QtDialogs::runFileDialog(FileDialog& dialog, bool save, bool multipl
 QString QtDialogs::openFile(FileDialog& dialog)
 {
     const QStringList files = runFileDialog(dialog, false, false);
+    return files.isEmpty() ? QString() : files.first();
+}
+
+QString QtDialogs::openPicture(FileDialog& dialog)
+{
+    const QStringList files = runFileDialog(dialog, false, false, true);
     return files.isEmpty() ? QString() : files.first();
 }
 
@@ -75,11 +118,18 @@ Answer QtDialogs::confirm(const QString& text)
 
 std::optional<QString> QtDialogs::input(const QString& caption, const QString& prompt, const QString& value)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, value, &ok);
-    if (!ok)
+    QInputDialog box(parent_);
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(value);
+    if (auto* line = box.findChild<QLineEdit*>()) {
+        line->setMaxLength(inputMaxLength);
+        line->selectAll();
+    }
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box.textValue();
 }
 
 } // namespace kavrin

@@ -13,6 +13,7 @@ public:
     QString openFile(FileDialog& dialog) override;
     QStringList openFiles(FileDialog& dialog) override;
     QString saveFile(FileDialog& dialog) override;
+    QString openPicture(FileDialog& dialog) override;
     void message(const QString& text) override;
     void errorMessage(const QString& text) override;
     void errorBox(const QString& text) override;
@@ -20,7 +21,7 @@ public:
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
 
 private:
-    QStringList runFileDialog(FileDialog& dialog, bool save, bool multiple);
+    QStringList runFileDialog(FileDialog& dialog, bool save, bool multiple, bool preview = false);
     QWidget* parent_;
 };
 

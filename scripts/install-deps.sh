@@ -6,6 +6,7 @@ packages=(
   build-essential cmake
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  unrtf
   fonts-dejavu-core
   desktop-file-utils appstream
   clang libclang-rt-14-dev

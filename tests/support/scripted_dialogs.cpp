@@ -25,6 +25,12 @@ QString ScriptedDialogs::openFile(FileDialog& dialog)
     return files.isEmpty() ? QString() : files.first();
 }
 
+QString ScriptedDialogs::openPicture(FileDialog& dialog)
+{
+    const QStringList files = nextFiles("openPicture", dialog);
+    return files.isEmpty() ? QString() : files.first();
+}
+
 QStringList ScriptedDialogs::openFiles(FileDialog& dialog) { return nextFiles("openMany", dialog); }
 
 QString ScriptedDialogs::saveFile(FileDialog& dialog)
@@ -51,9 +57,9 @@ Answer ScriptedDialogs::confirm(const QString& text)
     return a;
 }
 
-std::optional<QString> ScriptedDialogs::input(const QString& caption, const QString& prompt, const QString&)
+std::optional<QString> ScriptedDialogs::input(const QString& caption, const QString& prompt, const QString& value)
 {
-    asked.push_back({"input", caption, prompt, {}});
+    asked.push_back({"input", caption, prompt, {}, value});
     if (inputs_.empty()) {
         ++unanswered;
         return std::nullopt;

@@ -12,10 +12,12 @@
 namespace kavrin::test {
 
 struct Question {
-    QString kind; // "open", "openMany", "save", "message", "errorMessage", "errorBox", "confirm", "input"
+    QString kind; // "open", "openMany", "save", "openPicture", "message", "errorMessage", "errorBox",
+                  // "confirm", "input"
     QString title;
     QString text;
     FileDialog dialog; // as the window preset it, for the file dialogs
+    QString value = {}; // the text an input box starts with
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -36,6 +38,7 @@ public:
     QString openFile(FileDialog& dialog) override;
     QStringList openFiles(FileDialog& dialog) override;
     QString saveFile(FileDialog& dialog) override;
+    QString openPicture(FileDialog& dialog) override;
     void message(const QString& text) override;
     void errorMessage(const QString& text) override;
     void errorBox(const QString& text) override;
