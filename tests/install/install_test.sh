@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the build under a temporary prefix and runs it as an installed program: its own files come from
+# PREFIX/share/kavrin, the author's files land in the configuration folder, nothing is written under PREFIX.
+# Usage: install_test.sh BUILD_DIR PROBE
+set -euo pipefail
+build=$1
+probe=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in bin/kavrin bin/kavrinc share/kavrin/heading share/kavrin/default.hpj share/kavrin/Kavrin.hlp \
+            share/applications/org.kavrin.Kavrin.desktop share/metainfo/org.kavrin.Kavrin.metainfo.xml \
+            share/mime/packages/org.kavrin.Kavrin.xml share/icons/hicolor/48x48/apps/org.kavrin.Kavrin.png \
+            share/icons/hicolor/256x256/apps/org.kavrin.Kavrin.png; do
+  [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$prefix/share/applications/org.kavrin.Kavrin.desktop" || fail "desktop entry"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$prefix/share/metainfo/org.kavrin.Kavrin.metainfo.xml" >/dev/null \
+    || fail "metadata"
+fi
+
+# Both programs name their version.
+[ "$("$prefix/bin/kavrin" --version)" = "Kavrin 8.0" ] || fail "kavrin --version"
+[ "$("$prefix/bin/kavrinc" --version)" = "Kavrin 8.0" ] || fail "kavrinc --version"
+
+# The installed kavrinc finds the header in the data folder.
+mkdir -p "$work/docs"
+printf 'Start\r\n\tstart\r\n\t\r\n\tgen\r\n\tStart\r\n\t\\pard Hello.\r\n' > "$work/docs/guide.txt"
+"$prefix/bin/kavrinc" rtf "$work/docs/guide.txt" || fail "kavrinc rtf with the installed header"
+head -c 6 "$work/docs/guide.rtf" | grep -q '{\\rtf1' || fail "the RTF does not start with the installed header"
+
+# The window, started from the installed bin folder, keeps the author's files in the configuration folder.
+cp "$probe" "$prefix/bin/"
+export XDG_CONFIG_HOME="$work/config"
+out=$("$prefix/bin/$(basename "$probe")" "$work/Hcw.exe") || fail "the installed window reported an error"
+[ "$(echo "$out" | sed -n 's/^program //p')" = "$prefix/share/kavrin/" ] || fail "program folder: $out"
+[ "$(echo "$out" | sed -n 's/^user //p')" = "$work/config/kavrin/" ] || fail "user folder: $out"
+grep -q '^greeting=Hello from the installed copy' "$work/config/kavrin/KavrinLib.txt" || fail "snippet not kept"
+grep -qi "^Hcw=$work/Hcw.exe" "$work/config/kavrin/kavrin_install_probe.ini" || fail "settings not kept"
+written=$(find "$prefix" -newer "$prefix/bin/kavrin" -type f ! -name "$(basename "$probe")")
+[ -z "$written" ] || fail "files written under the prefix: $written"
+
+# A copy in a folder of its own keeps everything beside the executable, as the build folder does.
+own="$work/own"
+mkdir -p "$own"
+cp "$prefix/share/kavrin/"* "$prefix/bin/kavrin" "$probe" "$own/"
+out=$("$own/$(basename "$probe")" "$work/Hcw.exe") || fail "the unpacked copy reported an error"
+[ "$(echo "$out" | sed -n 's/^user //p')" = "$own/" ] || fail "unpacked user folder: $out"
+[ -f "$own/KavrinLib.txt" ] && [ -f "$own/kavrin_install_probe.ini" ] || fail "unpacked copy's files"
+echo "1 passed, 0 failed"
