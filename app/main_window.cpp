@@ -107,7 +107,11 @@ TKavrinF::TKavrinF(Services services, QWidget* parent)
     hc31_ = std::make_unique<THC31F>(services_.dialogs, *services_.starter, programFolder_);
 }
 
-TKavrinF::~TKavrinF() = default;
+TKavrinF::~TKavrinF()
+{
+    // An open label editor commits when it closes; it must do so while the tree it writes into still lives.
+    hide();
+}
 
 void TKavrinF::buildToolCommands()
 {

@@ -715,6 +715,17 @@ TEST_F(TreeLabels, OnlyAClickOnTheSelectedLabelStartsRenaming)
     EXPECT_EQ(topic(0).text, "Tip");
 }
 
+// The window going away with the label editor open (the program ending) commits while the tree still lives.
+TEST_F(TreeLabels, WindowGoneWithTheLabelEditorOpen)
+{
+    load({plainTopic("Tip")});
+    window->topicCommands().selectNode(&topic(0));
+    window->Topics->setFocus();
+    window->Topics->edit(window->model().index(0, 0));
+    ASSERT_NE(window->Topics->viewport()->findChild<QLineEdit*>(), nullptr);
+    window.reset(); // AddressSanitizer reports a write into a freed tree here when the order is wrong
+}
+
 // However long a node's text, its label is drawn cut with an ellipsis; the node and the in-place editor keep
 // the text whole.
 TEST_F(TreeLabels, LongTextsAreDrawnCut)
