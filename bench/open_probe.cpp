@@ -1,0 +1,62 @@
+// One Open in a fresh process, for whole-process timing: the time until the tree has painted, nothing after.
+//   kavrin_open_probe window FILE   the main window's own Open command
+//   kavrin_open_probe widget FILE   the anchor: the same nodes filled into a tree widget, one item each
+#include "app/main_window.h"
+#include "platform/files.h"
+#include "support/scripted_dialogs.h"
+#include "topics/topic_file.h"
+#include "topics/topic_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTreeWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace kavrin;
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kavrin_open_probe window|widget FILE\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    if (std::strcmp(argv[1], "window") == 0) {
+        test::ScriptedDialogs dialogs;
+        test::RecordingHelpViewer help;
+        TKavrinF window(Services{dialogs, help});
+        window.resize(800, 600);
+        window.show();
+        dialogs.answerFile(file);
+        window.action("Open1")->trigger();
+        QApplication::processEvents();
+        window.Topics->viewport()->repaint();
+        std::printf("%zu topics\n", window.tree().topCount());
+    } else {
+        QTreeWidget widget;
+        widget.setHeaderHidden(true);
+        widget.setUniformRowHeights(true);
+        widget.resize(300, 600);
+        widget.show();
+        TopicTree tree;
+        readTopicFile(readWholeFile(file), tree);
+        QList<QTreeWidgetItem*> items;
+        for (const auto& top : tree.root().children) {
+            auto* item = new QTreeWidgetItem(QStringList(QString::fromLatin1(top->text)));
+            for (const auto& field : top->children)
+                item->addChild(new QTreeWidgetItem(QStringList(QString::fromLatin1(field->text))));
+            items.append(item);
+        }
+        widget.addTopLevelItems(items);
+        QApplication::processEvents();
+        widget.viewport()->repaint();
+        std::printf("%d topics\n", widget.topLevelItemCount());
+    }
+    std::fflush(stdout);
+    std::_Exit(0); // the figure ends when the tree has painted
+}
