@@ -20,7 +20,7 @@ int rtfCommand(const QStringList& args)
     const QString topicFile = parsed->files.front();
     return guarded([&] {
         TopicTree tree;
-        readTopicFile(readWholeFile(topicFile), tree);
+        readTopicFile(FileBytes(topicFile).bytes(), tree);
         const QString heading = parsed->value("--heading").value_or(programFolder() + "heading");
         switch (writeRtfTopicFile(topicFile, heading, tree)) {
         case RtfResult::Written:

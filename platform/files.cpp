@@ -15,11 +15,45 @@ std::string readWholeFile(const QString& path)
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         throw KavrinError(msg::cannotOpen(utf8(path)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw KavrinError(msg::cannotOpen(utf8(path)));
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // Read straight into the string, so a big file is never held twice.
+    std::string bytes;
+    std::size_t used = 0;
+    bytes.resize(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)) + 1);
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const qint64 n = file.read(bytes.data() + used, static_cast<qint64>(bytes.size() - used));
+        if (n < 0)
+            throw KavrinError(msg::cannotOpen(utf8(path)));
+        if (n == 0)
+            break;
+        used += static_cast<std::size_t>(n);
+    }
+    bytes.resize(used);
+    return bytes;
 }
+
+struct FileBytes::Mapping {
+    explicit Mapping(const QString& path) : file(path) {}
+    QFile file;
+    uchar* data = nullptr;
+};
+
+FileBytes::FileBytes(const QString& path) : mapping_(std::make_unique<Mapping>(path))
+{
+    QFile& file = mapping_->file;
+    if (!QFileInfo(path).isDir() && file.open(QIODevice::ReadOnly) && !file.isSequential() && file.size() > 0)
+        mapping_->data = file.map(0, file.size());
+    if (mapping_->data) {
+        bytes_ = std::string_view(reinterpret_cast<const char*>(mapping_->data), static_cast<std::size_t>(file.size()));
+        return;
+    }
+    mapping_.reset();
+    read_ = readWholeFile(path);
+    bytes_ = read_;
+}
+
+FileBytes::~FileBytes() = default; // closing the file unmaps it
 
 struct SafeFileWriter::Impl {
     explicit Impl(const QString& path) : file(path) {}

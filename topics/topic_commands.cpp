@@ -27,9 +27,12 @@ void TopicCommands::Open1Click()
     OpenDialog1.filterIndex = 1;
     const QString file = dialogs_.openFile(OpenDialog1);
     if (!file.isEmpty()) {
-        const std::string bytes = readWholeFile(file); // a file that cannot be opened leaves the tree as it was
+        const FileBytes bytes(file); // a file that cannot be opened leaves the tree as it was
         try {
-            model_.rebuild([&](TopicTree& tree) { readTopicFile(bytes, tree); });
+            model_.rebuild([&](TopicTree& tree) {
+                discardNodes(tree);
+                readTopicFile(bytes.bytes(), tree);
+            });
         } catch (...) {
             // The tree holds only part of the file now: no later Save may write it over any file unasked.
             topicFileName_.clear();
@@ -76,7 +79,7 @@ void TopicCommands::Close1Click()
         return;
     topicFileName_.clear();
     hooks_.setCaption(msg::appTitle);
-    model_.rebuild([](TopicTree& tree) { tree.clear(); });
+    model_.rebuild([](TopicTree& tree) { discardNodes(tree); });
     panel_.title.clear();
     panel_.browse.clear();
     panel_.keywords.clear();

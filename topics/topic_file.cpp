@@ -33,21 +33,23 @@ void readTopicFile(std::string_view bytes, TopicTree& tree)
     tree.clear();
     // path[k] is the last node made at level k on the way down to the previous node.
     std::vector<Node*> path;
-    for (std::string& line : splitLines(bytes)) {
-        const std::size_t level = line.find_first_not_of("\t ") == std::string::npos ? line.size()
-                                                                                       : line.find_first_not_of("\t ");
-        std::string text = line.substr(level);
+    Node& root = tree.root();
+    forEachLine(bytes, [&](std::string_view line) {
+        std::size_t level = 0;
+        while (level < line.size() && (line[level] == '\t' || line[level] == ' '))
+            ++level;
+        const std::string_view text = line.substr(level);
         if (path.empty()) {
-            path.push_back(&tree.addAtEnd(nullptr, std::make_unique<Node>(std::move(text))));
-            continue;
+            path.push_back(&root.addChild(std::string(text)));
+            return;
         }
         if (level > path.size())
             throw KavrinError(msg::invalidLevel(static_cast<long long>(level), cp1252ToUtf8(text)));
-        Node& parent = level == 0 ? tree.root() : *path[level - 1];
-        Node& node = tree.insert(parent, parent.childCount(), std::make_unique<Node>(std::move(text)));
+        Node& parent = level == 0 ? root : *path[level - 1];
+        Node& node = parent.addChild(std::string(text));
         path.resize(level);
         path.push_back(&node);
-    }
+    });
 }
 
 bool fitsTopicFile(std::string_view text)

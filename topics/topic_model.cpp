@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <thread>
 
 namespace kavrin {
 
@@ -24,6 +25,15 @@ QIcon treeIcon(int normal, int selected)
     return icons.insert(key, icon).value();
 }
 } // namespace
+
+void discardNodes(TopicTree& tree)
+{
+    std::vector<std::unique_ptr<Node>> old = std::move(tree.root().children);
+    tree.root().children.clear();
+    if (old.size() < 1000)
+        return; // small trees go at once
+    std::thread([nodes = std::move(old)]() mutable { nodes.clear(); }).detach();
+}
 
 TopicModel::TopicModel(TopicTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree) {}
 

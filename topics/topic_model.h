@@ -10,6 +10,10 @@
 
 namespace kavrin {
 
+// Empties the tree at once and frees its old nodes on a worker thread: freeing hundreds of thousands of nodes
+// one by one would hold up the window. Nothing else ever sees those nodes again.
+void discardNodes(TopicTree& tree);
+
 class TopicModel : public QAbstractItemModel {
     Q_OBJECT
 public:

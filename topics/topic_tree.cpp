@@ -29,6 +29,9 @@ Node& Node::addChild(std::string t)
     auto node = std::make_unique<Node>(std::move(t));
     node->parent = this;
     node->row = children.size();
+    // A node that gets children is almost always a topic, with its five field nodes.
+    if (children.empty())
+        children.reserve(5);
     children.push_back(std::move(node));
     return *children.back();
 }
