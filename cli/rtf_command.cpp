@@ -8,6 +8,7 @@
 #include "platform/program_folder.h"
 #include "platform/qt_text.h"
 #include "topics/topic_file.h"
+#include "topics/topic_file_read.h"
 #include "topics/topic_tree.h"
 
 namespace kavrin::cli {
@@ -20,7 +21,10 @@ int rtfCommand(const QStringList& args)
     const QString topicFile = parsed->files.front();
     return guarded([&] {
         TopicTree tree;
-        readTopicFile(FileBytes(topicFile).bytes(), tree);
+        {
+            FileBytes bytes(topicFile);
+            readTopicFile(bytes, tree);
+        }
         const QString heading = parsed->value("--heading").value_or(programFolder() + "heading");
         switch (writeRtfTopicFile(topicFile, heading, tree)) {
         case RtfResult::Written:

@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace kavrin {
 
 std::string readWholeFile(const QString& path)
@@ -54,6 +59,19 @@ FileBytes::FileBytes(const QString& path) : mapping_(std::make_unique<Mapping>(p
 }
 
 FileBytes::~FileBytes() = default; // closing the file unmaps it
+
+void FileBytes::release([[maybe_unused]] std::size_t end)
+{
+#ifdef Q_OS_UNIX
+    if (!mapping_)
+        return;
+    // Whole pages only; the mapping starts on a page boundary.
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t length = std::min(end, bytes_.size()) / page * page;
+    if (length > 0)
+        madvise(mapping_->data, length, MADV_DONTNEED);
+#endif
+}
 
 struct SafeFileWriter::Impl {
     explicit Impl(const QString& path) : file(path) {}

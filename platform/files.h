@@ -18,6 +18,8 @@ public:
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
     std::string_view bytes() const { return bytes_; }
+    // Lets the memory holding the bytes before `end` go; they must not be read again.
+    void release(std::size_t end);
 
 private:
     struct Mapping;

@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "topics/topic_file.h"
+#include "topics/topic_file_read.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
 
@@ -27,11 +28,11 @@ void TopicCommands::Open1Click()
     OpenDialog1.filterIndex = 1;
     const QString file = dialogs_.openFile(OpenDialog1);
     if (!file.isEmpty()) {
-        const FileBytes bytes(file); // a file that cannot be opened leaves the tree as it was
+        FileBytes bytes(file); // a file that cannot be opened leaves the tree as it was
         try {
             model_.rebuild([&](TopicTree& tree) {
                 discardNodes(tree);
-                readTopicFile(bytes.bytes(), tree);
+                readTopicFile(bytes, tree);
             });
         } catch (...) {
             // The tree holds only part of the file now: no later Save may write it over any file unasked.

@@ -28,28 +28,40 @@ std::string writeTopicFile(const TopicTree& tree)
     return out;
 }
 
-void readTopicFile(std::string_view bytes, TopicTree& tree)
+TopicFileReader::TopicFileReader(TopicTree& tree) : tree_(tree) { tree_.clear(); }
+
+bool TopicFileReader::read(std::string_view piece)
 {
-    tree.clear();
-    // path[k] is the last node made at level k on the way down to the previous node.
-    std::vector<Node*> path;
-    Node& root = tree.root();
-    forEachLine(bytes, [&](std::string_view line) {
+    if (ended_)
+        return false;
+    if (const auto nul = piece.find('\0'); nul != std::string_view::npos) {
+        piece = piece.substr(0, nul);
+        ended_ = true;
+    }
+    Node& root = tree_.root();
+    forEachLine(piece, [&](std::string_view line) {
         std::size_t level = 0;
         while (level < line.size() && (line[level] == '\t' || line[level] == ' '))
             ++level;
         const std::string_view text = line.substr(level);
-        if (path.empty()) {
-            path.push_back(&root.addChild(std::string(text)));
+        if (path_.empty()) {
+            path_.push_back(&root.addChild(std::string(text)));
             return;
         }
-        if (level > path.size())
+        if (level > path_.size())
             throw KavrinError(msg::invalidLevel(static_cast<long long>(level), cp1252ToUtf8(text)));
-        Node& parent = level == 0 ? root : *path[level - 1];
+        Node& parent = level == 0 ? root : *path_[level - 1];
         Node& node = parent.addChild(std::string(text));
-        path.resize(level);
-        path.push_back(&node);
+        path_.resize(level);
+        path_.push_back(&node);
     });
+    return !ended_;
+}
+
+void readTopicFile(std::string_view bytes, TopicTree& tree)
+{
+    TopicFileReader reader(tree);
+    reader.read(bytes);
 }
 
 bool fitsTopicFile(std::string_view text)
