@@ -16,6 +16,15 @@
 
 using namespace kavrin;
 
+namespace {
+// The figure ends when the tree has painted: no teardown is counted, for either side.
+[[noreturn]] void done()
+{
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -37,6 +46,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         window.Topics->viewport()->repaint();
         std::printf("%zu topics\n", window.tree().topCount());
+        done();
     } else {
         QTreeWidget widget;
         widget.setHeaderHidden(true);
@@ -56,7 +66,6 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         widget.viewport()->repaint();
         std::printf("%d topics\n", widget.topLevelItemCount());
+        done();
     }
-    std::fflush(stdout);
-    std::_Exit(0); // the figure ends when the tree has painted
 }
