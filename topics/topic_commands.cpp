@@ -48,7 +48,9 @@ void TopicCommands::Open1Click()
 
 void TopicCommands::writeTopicFile()
 {
-    writeWholeFile(topicFileName_, kavrin::writeTopicFile(tree_));
+    SafeFileWriter file(topicFileName_);
+    kavrin::writeTopicFile(tree_, [&](std::string_view piece) { file.write(piece); });
+    file.commit();
 }
 
 void TopicCommands::Save1Click()

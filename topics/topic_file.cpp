@@ -9,9 +9,11 @@
 
 namespace kavrin {
 
-std::string writeTopicFile(const TopicTree& tree)
+void writeTopicFile(const TopicTree& tree, const std::function<void(std::string_view)>& write)
 {
+    constexpr std::size_t pieceSize = 1 << 20;
     std::string out;
+    out.reserve(pieceSize + 4096);
     // Pre-order without recursion: (node, level) pairs, children pushed in reverse.
     std::vector<std::pair<const Node*, std::size_t>> stack;
     for (auto it = tree.root().children.rbegin(); it != tree.root().children.rend(); ++it)
@@ -24,7 +26,19 @@ std::string writeTopicFile(const TopicTree& tree)
         out += "\r\n";
         for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
             stack.emplace_back(it->get(), level + 1);
+        if (out.size() >= pieceSize) {
+            write(out);
+            out.clear();
+        }
     }
+    if (!out.empty())
+        write(out);
+}
+
+std::string writeTopicFile(const TopicTree& tree)
+{
+    std::string out;
+    writeTopicFile(tree, [&](std::string_view piece) { out += piece; });
     return out;
 }
 

@@ -2,6 +2,7 @@
 // The topic file: one line per node in depth-first pre-order, a TAB per level, CR LF after every line.
 #include "topics/topic_tree.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,8 @@
 namespace kavrin {
 
 std::string writeTopicFile(const TopicTree& tree);
+// The same bytes handed to `write` in pieces of about a megabyte, so the whole file is never held at once.
+void writeTopicFile(const TopicTree& tree, const std::function<void(std::string_view)>& write);
 
 // Replaces the tree's content with the tree the bytes hold. A level error throws KavrinError and leaves
 // the nodes read before the faulty line in the tree.
