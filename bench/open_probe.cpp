@@ -3,6 +3,7 @@
 //   kavrin_open_probe save FILE     Open, then Save: the topic file and the RTF topic file beside it
 //   kavrin_open_probe widget FILE   the anchor: the same nodes filled into a tree widget, one item each
 #include "app/main_window.h"
+#include "bench/tree_widget_fill.h"
 #include "platform/files.h"
 #include "support/scripted_dialogs.h"
 #include "topics/topic_file.h"
@@ -58,14 +59,7 @@ int main(int argc, char** argv)
         widget.show();
         TopicTree tree;
         readTopicFile(readWholeFile(file), tree);
-        QList<QTreeWidgetItem*> items;
-        for (const auto& top : tree.root().children) {
-            auto* item = new QTreeWidgetItem(QStringList(QString::fromLatin1(top->text)));
-            for (const auto& field : top->children)
-                item->addChild(new QTreeWidgetItem(QStringList(QString::fromLatin1(field->text))));
-            items.append(item);
-        }
-        widget.addTopLevelItems(items);
+        bench::fillTreeWidget(widget, tree);
         QApplication::processEvents();
         widget.viewport()->repaint();
         std::printf("%d topics\n", widget.topLevelItemCount());

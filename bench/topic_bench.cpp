@@ -2,6 +2,7 @@
 // and the main window's commands, offscreen, at 1,000 to 1,000,000 topics.
 #include "app/main_window.h"
 #include "bench/topic_generator.h"
+#include "bench/tree_widget_fill.h"
 #include "output/rtf_file.h"
 #include "support/scripted_dialogs.h"
 #include "topics/topic_file.h"
@@ -250,15 +251,7 @@ void TreeWidgetAnchor(benchmark::State& state)
         timed(state, [&] {
             TopicTree tree;
             readTopicFile(bytes, tree);
-            QList<QTreeWidgetItem*> items;
-            items.reserve(static_cast<qsizetype>(tree.topCount()));
-            for (const auto& top : tree.root().children) {
-                auto* item = new QTreeWidgetItem(QStringList(QString::fromLatin1(top->text)));
-                for (const auto& field : top->children)
-                    item->addChild(new QTreeWidgetItem(QStringList(QString::fromLatin1(field->text))));
-                items.append(item);
-            }
-            widget->addTopLevelItems(items);
+            bench::fillTreeWidget(*widget, tree);
             QApplication::processEvents();
             widget->viewport()->repaint();
         });
