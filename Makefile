@@ -5,7 +5,7 @@ SANITIZE_BUILD ?= build-sanitize
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-sanitize install deb fuzz clean
+.PHONY: all deps build run test test-sanitize bench install deb fuzz clean
 
 all: build
 
@@ -26,6 +26,10 @@ test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKAVRIN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# Speed checks on big help files (see BENCHMARKS.md); never part of `make test`.
+bench: build
+	./$(BUILD)/bin/kavrin_bench $(BENCH_ARGS)
 
 # FUZZ_SECONDS per target (default 20).
 fuzz: deps

@@ -2,7 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
-#include "topics/topic_file.h"
+#include "topics/topic_file_read.h"
 #include "platform/messages.h"
 
 #include <QDir>
@@ -79,7 +79,8 @@ void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 
 void readTopicTree(const QString& file, TopicTree& tree)
 {
-    whileReading(file, [&] { readTopicFile(readWholeFile(file), tree); });
+    FileBytes bytes(file);
+    whileReading(file, [&] { readTopicFile(bytes, tree); });
 }
 
 int guarded(const std::function<int()>& work)

@@ -16,16 +16,18 @@ QString rtfFileName(const QString& topicFileName)
 RtfResult writeRtfTopicFile(const QString& topicFileName, const QString& headingFileName, const TopicTree& tree)
 {
     const std::string header = readWholeFile(headingFileName);
-    // Built completely before the file is opened, so a failure never leaves half a file behind.
-    const std::optional<std::string> bytes = buildRtfTopicFile(header, gatherTopics(tree));
-    if (!bytes)
+    checkTopics(tree);
+    if (tree.empty())
         return RtfResult::NoTopics;
     if (topicFileName.isEmpty())
         return RtfResult::NoFileName;
     const QString output = rtfFileName(topicFileName);
     if (sameFile(output, topicFileName))
         return RtfResult::WouldReplaceTopicFile;
-    writeWholeFile(output, *bytes);
+    // Streamed into a temporary file that replaces the old one only once it is complete.
+    SafeFileWriter file(output);
+    streamRtfTopicFile(header, tree, [&](std::string_view piece) { file.write(piece); });
+    file.commit();
     return RtfResult::Written;
 }
 

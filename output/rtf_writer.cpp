@@ -10,30 +10,118 @@ constexpr std::string_view fontSettings = "\\f2\\fs20\\f5";
 constexpr std::string_view bulletFormat = "\\tx360\\li360\\fi-360 {\\f1\\'B7}\\tab";
 constexpr std::string_view numberFormat = "\\fi-480\\li480\\tqr\\tx360\\tx480\\sa100\\tab ";
 constexpr std::string_view headingFormat = "\\keepn\\sb50\\sa50\\f2\\fs24\\b\\cf12 ";
+constexpr std::string_view lineEnd = "\r\n";
+constexpr std::size_t pieceSize = 1 << 20;
+
+// The texts of one topic, wherever they are kept.
+struct TopicTexts {
+    std::string_view title, id, keywords, browse, heading, body;
+};
+
+TopicTexts textsOf(const Topic& t) { return {t.title, t.id, t.keywords, t.browse, t.heading, t.body}; }
+
+TopicTexts textsOf(const Node& n)
+{
+    return {n.text,
+            n.child(IdField).text,
+            n.child(KeywordsField).text,
+            n.child(BrowseField).text,
+            n.child(HeadingField).text,
+            n.child(BodyField).text};
+}
+
+// The body's three replacements in one scan. They cannot interfere: no replacement holds or forms "~", "\S3"
+// or "\S5", so this gives what replacing them one after the other gives.
+void appendExpandedBody(std::string& out, std::string_view body)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        std::string_view with;
+        std::size_t length = 1;
+        if (body[i] == '~') {
+            with = "\\par\r\n";
+        } else if (body[i] == '\\' && i + 2 < body.size() && body[i + 1] == 'S' && body[i + 2] == '3') {
+            with = bulletFormat;
+            length = 3;
+        } else if (body[i] == '\\' && i + 2 < body.size() && body[i + 1] == 'S' && body[i + 2] == '5') {
+            with = numberFormat;
+            length = 3;
+        } else {
+            continue;
+        }
+        out.append(body, start, i - start);
+        out += with;
+        i += length - 1;
+        start = i + 1;
+    }
+    out.append(body, start);
+}
+
+// Calls `entry(text)` for every entry of the topic but its body and `body(text)` for the body, in file order.
+template <typename Entry, typename Body>
+void topicEntries(const TopicTexts& t, Entry&& entry, Body&& body)
+{
+    entry({"{${\\footnote $ ", t.title, "}"});
+    entry({"#{\\footnote # ", t.id, "}"});
+    if (!t.keywords.empty())
+        entry({"K{\\footnote K", t.keywords, "}"});
+    if (!t.browse.empty())
+        entry({"+{\\footnote + ", t.browse, "}"});
+    // A popup topic (no browse sequence) has no non-scrolling heading, whatever its heading field holds.
+    if (!t.heading.empty() && !t.browse.empty())
+        entry({"{", headingFormat, t.heading, " \\fs20\\par}"});
+    body(t.body);
+    entry({"}\\page"});
+}
+
+// The whole file, every entry followed by CR LF, handed to `write` in pieces of about a megabyte.
+template <typename TopicAt>
+void streamRtf(std::string_view headerText, std::size_t topics, TopicAt&& topicAt, const RtfSink& write)
+{
+    std::string out;
+    out.reserve(pieceSize + 4096);
+    auto entry = [&](std::initializer_list<std::string_view> parts) {
+        for (std::string_view part : parts)
+            out += part;
+        out += lineEnd;
+    };
+    auto body = [&](std::string_view text) {
+        appendExpandedBody(out, text);
+        out += lineEnd;
+    };
+    forEachLine(headerText, [&](std::string_view line) { entry({line}); });
+    entry({fontSettings});
+    for (std::size_t i = 0; i < topics; ++i) {
+        topicEntries(textsOf(topicAt(i)), entry, body);
+        if (out.size() >= pieceSize) {
+            write(out);
+            out.clear();
+        }
+    }
+    entry({"}"});
+    write(out);
+}
 } // namespace
 
 std::string expandBody(std::string_view body)
 {
-    // Each step works on the result of the one before.
-    std::string text = replaceAll(body, "~", "\\par\r\n");
-    text = replaceAll(text, "\\S3", bulletFormat);
-    return replaceAll(text, "\\S5", numberFormat);
+    std::string text;
+    text.reserve(body.size());
+    appendExpandedBody(text, body);
+    return text;
 }
 
 std::vector<std::string> topicBlock(const Topic& topic)
 {
     std::vector<std::string> block;
-    block.push_back("{${\\footnote $ " + topic.title + "}");
-    block.push_back("#{\\footnote # " + topic.id + "}");
-    if (!topic.keywords.empty())
-        block.push_back("K{\\footnote K" + topic.keywords + "}");
-    if (!topic.browse.empty())
-        block.push_back("+{\\footnote + " + topic.browse + "}");
-    // A popup topic (no browse sequence) has no non-scrolling heading, whatever its heading field holds.
-    if (!topic.heading.empty() && !topic.browse.empty())
-        block.push_back("{" + std::string(headingFormat) + topic.heading + " \\fs20\\par}");
-    block.push_back(expandBody(topic.body));
-    block.push_back("}\\page");
+    topicEntries(
+        textsOf(topic),
+        [&](std::initializer_list<std::string_view> parts) {
+            std::string& e = block.emplace_back();
+            for (std::string_view part : parts)
+                e += part;
+        },
+        [&](std::string_view body) { block.push_back(expandBody(body)); });
     return block;
 }
 
@@ -41,13 +129,27 @@ std::optional<std::string> buildRtfTopicFile(std::string_view headerText, const 
 {
     if (topics.empty())
         return std::nullopt;
-    std::vector<std::string> entries = splitLines(headerText);
-    entries.emplace_back(fontSettings);
-    for (const Topic& topic : topics)
-        for (std::string& entry : topicBlock(topic))
-            entries.push_back(std::move(entry));
-    entries.emplace_back("}");
-    return joinLines(entries);
+    std::string bytes;
+    streamRtf(headerText, topics.size(), [&](std::size_t i) -> const Topic& { return topics[i]; },
+              [&](std::string_view piece) { bytes += piece; });
+    return bytes;
+}
+
+void checkTopics(const TopicTree& tree)
+{
+    for (const auto& node : tree.root().children)
+        if (node->childCount() < topicFieldCount)
+            node->child(node->childCount()); // the list-index error of the first missing field node
+}
+
+bool streamRtfTopicFile(std::string_view headerText, const TopicTree& tree, const RtfSink& write)
+{
+    checkTopics(tree);
+    if (tree.empty())
+        return false;
+    const auto& top = tree.root().children;
+    streamRtf(headerText, top.size(), [&](std::size_t i) -> const Node& { return *top[i]; }, write);
+    return true;
 }
 
 std::vector<Topic> gatherTopics(const TopicTree& tree)

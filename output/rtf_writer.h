@@ -4,6 +4,7 @@
 // rtf_file.h.
 #include "topics/topic.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,17 @@ std::vector<std::string> topicBlock(const Topic& topic);
 // The whole file's bytes, every entry followed by CR LF. Nothing when there are no topics, so an RTF topic
 // file written earlier stays as it was.
 std::optional<std::string> buildRtfTopicFile(std::string_view headerText, const std::vector<Topic>& topics);
+
+// Receives the bytes of the RTF topic file piece by piece.
+using RtfSink = std::function<void(std::string_view)>;
+
+// Throws the list-index error for the first top-level node with fewer than five field nodes.
+void checkTopics(const TopicTree& tree);
+
+// The same bytes as buildRtfTopicFile over gatherTopics(tree), handed to `write` in pieces straight from the
+// tree, so the whole file is never held at once. Every topic node is checked before the first piece goes out;
+// false, and nothing written, when there are no topics.
+bool streamRtfTopicFile(std::string_view headerText, const TopicTree& tree, const RtfSink& write);
 
 // The records of the top-level nodes in order; a node with fewer than five field nodes throws the
 // list-index error.

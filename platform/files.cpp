@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #if defined(Q_OS_UNIX)
+#include <sys/mman.h>
 #include <sys/stat.h>
 #endif
 
@@ -53,26 +54,58 @@ std::string readWholeFile(const QString& path)
     if (!QFileInfo(path).isFile() || file.isSequential() || !file.open(QIODevice::ReadOnly))
         throw KavrinError(msg::cannotOpen(utf8(path)));
     return whileReading(path, [&] {
-        const qint64 size = file.size();
+        // Read straight into the string, so a big file is never held twice.
         std::string bytes;
-        if (size > 0)
-            bytes.resize(static_cast<std::size_t>(size));
-        // Read in one piece when the size is known; a device that tells none is read to its end.
-        qint64 got = size > 0 ? file.read(bytes.data(), size) : 0;
-        if (got < 0)
-            throw KavrinError(msg::cannotOpen(utf8(path)));
-        bytes.resize(static_cast<std::size_t>(got));
-        while (!file.atEnd()) {
-            char chunk[65536];
-            const qint64 more = file.read(chunk, sizeof chunk);
-            if (more <= 0)
+        std::size_t used = 0;
+        bytes.resize(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)) + 1);
+        for (;;) {
+            if (used == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const qint64 n = file.read(bytes.data() + used, static_cast<qint64>(bytes.size() - used));
+            if (n < 0)
+                throw KavrinError(msg::cannotOpen(utf8(path)));
+            if (n == 0)
                 break;
-            bytes.append(chunk, static_cast<std::size_t>(more));
+            used += static_cast<std::size_t>(n);
         }
-        if (file.error() != QFileDevice::NoError)
-            throw KavrinError(msg::cannotOpen(utf8(path)));
+        bytes.resize(used);
         return bytes;
     });
+}
+struct FileBytes::Mapping {
+    explicit Mapping(const QString& path) : file(path) {}
+    QFile file;
+    uchar* data = nullptr;
+};
+
+FileBytes::FileBytes(const QString& path) : mapping_(std::make_unique<Mapping>(path))
+{
+    QFile& file = mapping_->file;
+    // Only a plain file is opened here: opening a pipe would wait for a writer.
+    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && !file.isSequential() && file.size() > 0)
+        mapping_->data = file.map(0, file.size());
+    if (mapping_->data) {
+        bytes_ = std::string_view(reinterpret_cast<const char*>(mapping_->data), static_cast<std::size_t>(file.size()));
+        return;
+    }
+    mapping_.reset();
+    read_ = readWholeFile(path);
+    bytes_ = read_;
+}
+
+FileBytes::~FileBytes() = default; // closing the file unmaps it
+
+void FileBytes::release([[maybe_unused]] std::size_t end)
+{
+#ifdef Q_OS_UNIX
+    if (!mapping_)
+        return;
+    // Whole pages only; the mapping starts on a page boundary.
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t length = std::min(end, bytes_.size()) / page * page;
+    if (length > 0)
+        madvise(mapping_->data, length, MADV_DONTNEED);
+#endif
 }
 
 namespace {

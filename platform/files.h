@@ -20,6 +20,25 @@ std::string readWholeFile(const QString& path);
 template <class Work>
 auto whileReading(const QString& path, Work&& work) -> decltype(work());
 
+// A whole file's bytes for reading big files: mapped into memory where the platform can, so they are neither
+// copied nor zeroed first; read whole otherwise. The same failure as readWholeFile.
+class FileBytes {
+public:
+    explicit FileBytes(const QString& path);
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    std::string_view bytes() const { return bytes_; }
+    // Lets the memory holding the bytes before `end` go; they must not be read again.
+    void release(std::size_t end);
+
+private:
+    struct Mapping;
+    std::unique_ptr<Mapping> mapping_;
+    std::string read_;
+    std::string_view bytes_;
+};
+
 // Writes a file in pieces to a temporary file beside the target; commit() renames it into place. A write that
 // fails part way, or a writer dropped before commit(), leaves the previous file as it was and no temporary
 // file behind. Every failure is "Cannot create file %s".

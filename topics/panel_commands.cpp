@@ -51,6 +51,7 @@ void TopicCommands::connectView()
         return std::pair{TopicsGetImageIndex(node), TopicsGetSelectedIndex(node)};
     });
     model_.setLabelCheck([this](const Node& node, const QString& text) { return acceptLabel(node, text); });
+    model_.setChildrenShown([this](const QModelIndex& index) { return Topics.isExpanded(index); });
 
     auto run = [this](auto&& f) { runner_.run(f); };
     connect(Topics.selectionModel(), &QItemSelectionModel::currentChanged, this,

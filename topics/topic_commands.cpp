@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "topics/topic_file.h"
+#include "topics/topic_file_read.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
 
@@ -33,9 +34,14 @@ void TopicCommands::Open1Click()
 
 void TopicCommands::openTopicFile(const QString& file)
 {
-    const std::string bytes = readWholeFile(file); // a file that cannot be opened leaves the tree as it was
+    FileBytes bytes(file); // a file that cannot be opened leaves the tree as it was
     try {
-        whileReading(file, [&] { model_.rebuild([&](TopicTree& tree) { readTopicFile(bytes, tree); }); });
+        whileReading(file, [&] {
+            model_.rebuild([&](TopicTree& tree) {
+                discardNodes(tree);
+                readTopicFile(bytes, tree);
+            });
+        });
     } catch (...) {
         // The tree holds only part of the file now: no later Save may write it over any file unasked.
         topicFileName_.clear();
@@ -48,7 +54,9 @@ void TopicCommands::openTopicFile(const QString& file)
 
 void TopicCommands::writeTopicFile()
 {
-    writeWholeFile(topicFileName_, kavrin::writeTopicFile(tree_));
+    SafeFileWriter file(topicFileName_);
+    kavrin::writeTopicFile(tree_, [&](std::string_view piece) { file.write(piece); });
+    file.commit();
 }
 
 void TopicCommands::Save1Click()
@@ -80,7 +88,7 @@ void TopicCommands::Close1Click()
         return;
     topicFileName_.clear();
     hooks_.setCaption(msg::appTitle);
-    model_.rebuild([](TopicTree& tree) { tree.clear(); });
+    model_.rebuild([](TopicTree& tree) { discardNodes(tree); });
     panel_.title.clear();
     panel_.browse.clear();
     panel_.keywords.clear();

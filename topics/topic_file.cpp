@@ -9,9 +9,11 @@
 
 namespace kavrin {
 
-std::string writeTopicFile(const TopicTree& tree)
+void writeTopicFile(const TopicTree& tree, const std::function<void(std::string_view)>& write)
 {
+    constexpr std::size_t pieceSize = 1 << 20;
     std::string out;
+    out.reserve(pieceSize + 4096);
     // Pre-order without recursion: (node, level) pairs, children pushed in reverse.
     std::vector<std::pair<const Node*, std::size_t>> stack;
     for (auto it = tree.root().children.rbegin(); it != tree.root().children.rend(); ++it)
@@ -24,30 +26,56 @@ std::string writeTopicFile(const TopicTree& tree)
         out += "\r\n";
         for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
             stack.emplace_back(it->get(), level + 1);
+        if (out.size() >= pieceSize) {
+            write(out);
+            out.clear();
+        }
     }
+    if (!out.empty())
+        write(out);
+}
+
+std::string writeTopicFile(const TopicTree& tree)
+{
+    std::string out;
+    writeTopicFile(tree, [&](std::string_view piece) { out += piece; });
     return out;
+}
+
+TopicFileReader::TopicFileReader(TopicTree& tree) : tree_(tree) { tree_.clear(); }
+
+bool TopicFileReader::read(std::string_view piece)
+{
+    if (ended_)
+        return false;
+    if (const auto nul = piece.find('\0'); nul != std::string_view::npos) {
+        piece = piece.substr(0, nul);
+        ended_ = true;
+    }
+    Node& root = tree_.root();
+    forEachLine(piece, [&](std::string_view line) {
+        std::size_t level = 0;
+        while (level < line.size() && (line[level] == '\t' || line[level] == ' '))
+            ++level;
+        const std::string_view text = line.substr(level);
+        if (path_.empty()) {
+            path_.push_back(&root.addChild(std::string(text)));
+            return;
+        }
+        if (level > path_.size())
+            throw KavrinError(msg::invalidLevel(static_cast<long long>(level), cp1252ToUtf8(text)));
+        Node& parent = level == 0 ? root : *path_[level - 1];
+        Node& node = parent.addChild(std::string(text));
+        path_.resize(level);
+        path_.push_back(&node);
+    });
+    return !ended_;
 }
 
 void readTopicFile(std::string_view bytes, TopicTree& tree)
 {
-    tree.clear();
-    // path[k] is the last node made at level k on the way down to the previous node.
-    std::vector<Node*> path;
-    for (std::string& line : splitLines(bytes)) {
-        const std::size_t level = line.find_first_not_of("\t ") == std::string::npos ? line.size()
-                                                                                       : line.find_first_not_of("\t ");
-        std::string text = line.substr(level);
-        if (path.empty()) {
-            path.push_back(&tree.addAtEnd(nullptr, std::make_unique<Node>(std::move(text))));
-            continue;
-        }
-        if (level > path.size())
-            throw KavrinError(msg::invalidLevel(static_cast<long long>(level), cp1252ToUtf8(text)));
-        Node& parent = level == 0 ? tree.root() : *path[level - 1];
-        Node& node = tree.insert(parent, parent.childCount(), std::make_unique<Node>(std::move(text)));
-        path.resize(level);
-        path.push_back(&node);
-    }
+    TopicFileReader reader(tree);
+    reader.read(bytes);
 }
 
 bool fitsTopicFile(std::string_view text)

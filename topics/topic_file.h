@@ -2,16 +2,34 @@
 // The topic file: one line per node in depth-first pre-order, a TAB per level, CR LF after every line.
 #include "topics/topic_tree.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavrin {
 
 std::string writeTopicFile(const TopicTree& tree);
+// The same bytes handed to `write` in pieces of about a megabyte, so the whole file is never held at once.
+void writeTopicFile(const TopicTree& tree, const std::function<void(std::string_view)>& write);
 
 // Replaces the tree's content with the tree the bytes hold. A level error throws KavrinError and leaves
 // the nodes read before the faulty line in the tree.
 void readTopicFile(std::string_view bytes, TopicTree& tree);
+
+// Reads a topic file piece by piece into the tree, as readTopicFile reads it whole; every piece but the last
+// must end just after an LF, so no line and no CR LF pair is split. Constructing it clears the tree.
+class TopicFileReader {
+public:
+    explicit TopicFileReader(TopicTree& tree);
+    // False once a NUL byte has ended the text; later pieces are then ignored.
+    bool read(std::string_view piece);
+
+private:
+    TopicTree& tree_;
+    std::vector<Node*> path_; // path_[k]: the last node made at level k on the way down to the previous node
+    bool ended_ = false;
+};
 
 // A text the topic file cannot carry: it begins with a blank or a tab, or holds a CR or an LF.
 bool fitsTopicFile(std::string_view text);

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <thread>
 
 namespace kavrin {
 
@@ -34,7 +35,19 @@ QString shownLabel(const std::string& text)
 }
 } // namespace
 
-TopicModel::TopicModel(TopicTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree) {}
+void discardNodes(TopicTree& tree)
+{
+    std::vector<std::unique_ptr<Node>> old = std::move(tree.root().children);
+    tree.root().children.clear();
+    if (old.size() < 1000)
+        return; // small trees go at once
+    std::thread([nodes = std::move(old)]() mutable { nodes.clear(); }).detach();
+}
+
+TopicModel::TopicModel(TopicTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree)
+{
+    rebuild([](TopicTree&) {});
+}
 
 Node* TopicModel::node(const QModelIndex& index) const
 {
@@ -73,6 +86,24 @@ int TopicModel::rowCount(const QModelIndex& parent) const
     if (parent.column() > 0)
         return 0;
     return static_cast<int>(parentNode(parent).childCount());
+}
+
+bool TopicModel::hasChildren(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return false;
+    const auto& top = tree_.root().children;
+    const auto row = static_cast<std::size_t>(parent.row());
+    if (parent.isValid() && row < top.size() && top[row].get() == parent.internalPointer() &&
+        row < topHasChildren_.size())
+        return topHasChildren_[row] != 0;
+    return parentNode(parent).childCount() > 0;
+}
+
+void TopicModel::noteChildren(const Node& parent)
+{
+    if (tree_.isTopLevel(parent) && parent.row < topHasChildren_.size())
+        topHasChildren_[parent.row] = parent.childCount() > 0;
 }
 
 int TopicModel::columnCount(const QModelIndex&) const { return 1; }
@@ -124,7 +155,15 @@ void TopicModel::rebuild(const std::function<void(TopicTree&)>& change)
 {
     struct Reset {
         TopicModel* model;
-        ~Reset() { model->endResetModel(); }
+        ~Reset()
+        {
+            auto& flags = model->topHasChildren_;
+            flags.clear();
+            flags.reserve(model->tree_.topCount());
+            for (const auto& node : model->tree_.root().children)
+                flags.push_back(!node->children.empty());
+            model->endResetModel();
+        }
     };
     beginResetModel();
     Reset reset{this};
@@ -136,6 +175,11 @@ QModelIndex TopicModel::insertAt(Node& parent, std::size_t row, std::unique_ptr<
     const int r = static_cast<int>(row);
     beginInsertRows(indexOf(&parent), r, r);
     Node& inserted = tree_.insert(parent, row, std::move(n));
+    if (tree_.isRoot(parent))
+        topHasChildren_.insert(topHasChildren_.begin() + static_cast<std::ptrdiff_t>(inserted.row),
+                               !inserted.children.empty());
+    else
+        noteChildren(parent);
     endInsertRows();
     return indexOf(&inserted);
 }
@@ -154,8 +198,13 @@ QModelIndex TopicModel::insertBefore(const Node& before, std::unique_ptr<Node> n
 void TopicModel::remove(Node& n)
 {
     const int r = static_cast<int>(n.row);
-    beginRemoveRows(indexOf(n.parent), r, r);
+    Node& parent = *n.parent;
+    beginRemoveRows(indexOf(&parent), r, r);
     tree_.remove(n);
+    if (tree_.isRoot(parent))
+        topHasChildren_.erase(topHasChildren_.begin() + r);
+    else
+        noteChildren(parent);
     endRemoveRows();
 }
 
@@ -168,8 +217,15 @@ void TopicModel::moveBefore(Node& n, const Node& target)
     const int dest = static_cast<int>(target.row);
     if (n.parent == &to && (dest == from || dest == from + 1))
         return; // already just before the target
-    beginMoveRows(indexOf(n.parent), from, from, indexOf(&to), dest);
+    Node& oldParent = *n.parent;
+    beginMoveRows(indexOf(&oldParent), from, from, indexOf(&to), dest);
+    if (tree_.isRoot(oldParent))
+        topHasChildren_.erase(topHasChildren_.begin() + from);
     tree_.moveBefore(n, target);
+    if (tree_.isRoot(to))
+        topHasChildren_.insert(topHasChildren_.begin() + static_cast<std::ptrdiff_t>(n.row), !n.children.empty());
+    noteChildren(oldParent);
+    noteChildren(to);
     endMoveRows();
 }
 
@@ -184,7 +240,8 @@ void TopicModel::textsChanged(const Node& n)
 {
     const QModelIndex i = indexOf(&n);
     emit dataChanged(i, i);
-    if (n.childCount() > 0)
+    // Changes to collapsed rows would make the view search its rows for them, for nothing to redraw.
+    if (n.childCount() > 0 && (!childrenShown_ || childrenShown_(i)))
         emit dataChanged(index(0, 0, i), index(static_cast<int>(n.childCount()) - 1, 0, i));
 }
 

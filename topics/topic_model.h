@@ -10,6 +10,10 @@
 
 namespace kavrin {
 
+// Empties the tree at once and frees its old nodes on a worker thread: freeing hundreds of thousands of nodes
+// one by one would hold up the window. Nothing else ever sees those nodes again.
+void discardNodes(TopicTree& tree);
+
 class TopicModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -26,6 +30,9 @@ public:
 
     void setPictureLookup(PictureLookup lookup) { pictures_ = std::move(lookup); }
     void setLabelCheck(LabelCheck check) { labelCheck_ = std::move(check); }
+    // Whether the view shows a node's children; textsChanged signals only rows that are shown. Without it
+    // every row counts as shown.
+    void setChildrenShown(std::function<bool(const QModelIndex&)> shown) { childrenShown_ = std::move(shown); }
 
     // Whole-tree changes (reading a file, clearing) are drawn once, when `change` ends, however it ends.
     void rebuild(const std::function<void(TopicTree&)>& change);
@@ -39,6 +46,7 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -49,10 +57,15 @@ public:
 private:
     const Node& parentNode(const QModelIndex& index) const;
     QModelIndex insertAt(Node& parent, std::size_t row, std::unique_ptr<Node> node);
+    void noteChildren(const Node& parent);
 
+    // Whether each top-level node has children, in row order. The view asks this of every top-level row each
+    // time it lays the rows out again; kept here, it costs no visit to each node.
+    std::vector<char> topHasChildren_;
     TopicTree& tree_;
     PictureLookup pictures_;
     LabelCheck labelCheck_;
+    std::function<bool(const QModelIndex&)> childrenShown_;
 };
 
 } // namespace kavrin

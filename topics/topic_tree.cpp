@@ -3,7 +3,87 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 
+#include <atomic>
+#include <new>
+
 namespace kavrin {
+
+namespace {
+// Fixed-size blocks carved from big slabs, kept on a free list for reuse. A spin lock guards it: nodes are
+// made on the window's thread, and old trees may be freed on a worker thread at the same time. Sanitized
+// builds use the ordinary allocator, so use-after-free stays detectable.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool pooled = false;
+#else
+constexpr bool pooled = true;
+#endif
+
+class NodePool {
+public:
+    void* take()
+    {
+        Lock lock(busy_);
+        if (!free_) {
+            constexpr std::size_t perSlab = 16384;
+            auto* slab = static_cast<Block*>(::operator new(perSlab * sizeof(Block)));
+            for (std::size_t i = 0; i < perSlab; ++i)
+                slab[i].next = i + 1 < perSlab ? &slab[i + 1] : nullptr;
+            free_ = slab;
+        }
+        Block* block = free_;
+        free_ = block->next;
+        return block;
+    }
+    void give(void* p)
+    {
+        auto* block = static_cast<Block*>(p);
+        Lock lock(busy_);
+        block->next = free_;
+        free_ = block;
+    }
+
+private:
+    union Block {
+        Block* next;
+        alignas(Node) unsigned char bytes[sizeof(Node)];
+    };
+    struct Lock {
+        explicit Lock(std::atomic_flag& f) : flag(f)
+        {
+            while (flag.test_and_set(std::memory_order_acquire))
+                flag.wait(true, std::memory_order_relaxed);
+        }
+        ~Lock()
+        {
+            flag.clear(std::memory_order_release);
+            flag.notify_one();
+        }
+        std::atomic_flag& flag;
+    };
+    std::atomic_flag busy_;
+    Block* free_ = nullptr;
+};
+
+NodePool& nodePool()
+{
+    static NodePool* pool = new NodePool; // never destroyed: nodes may outlive every static
+    return *pool;
+}
+} // namespace
+
+void* Node::operator new(std::size_t size)
+{
+    if (!pooled || size != sizeof(Node))
+        return ::operator new(size);
+    return nodePool().take();
+}
+
+void Node::operator delete(void* node, std::size_t size) noexcept
+{
+    if (!pooled || size != sizeof(Node))
+        return ::operator delete(node);
+    nodePool().give(node);
+}
 
 Node::~Node()
 {
@@ -29,6 +109,9 @@ Node& Node::addChild(std::string t)
     auto node = std::make_unique<Node>(std::move(t));
     node->parent = this;
     node->row = children.size();
+    // A node that gets children is almost always a topic, with its five field nodes.
+    if (children.empty())
+        children.reserve(5);
     children.push_back(std::move(node));
     return *children.back();
 }

@@ -19,6 +19,10 @@ struct Node {
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
+    // Nodes come from a pool of their own: a big tree is hundreds of thousands of them, made and freed at once.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
+
     std::size_t childCount() const { return children.size(); }
     // The child at that position; asking for one that does not exist is the list-index error.
     Node& child(std::size_t index) const;

@@ -34,6 +34,20 @@ std::string read(std::string_view bytes)
     return outline(tree);
 }
 
+// The same bytes handed over in pieces, each ending just after an LF.
+std::string readInPieces(std::string_view bytes)
+{
+    TopicTree tree;
+    TopicFileReader reader(tree);
+    for (std::size_t start = 0; start < bytes.size();) {
+        const auto lf = bytes.find('\n', start);
+        const std::size_t end = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        reader.read(bytes.substr(start, end - start));
+        start = end;
+    }
+    return outline(tree);
+}
+
 const char* const workedExample = "Getting Started\r\n"
                                   "\tGettingStarted\r\n"
                                   "\tstart;basics\r\n"
@@ -106,8 +120,10 @@ TEST(TopicFile, ReaderEdgeCases)
         {"trailing blanks and ~ stay", "a  \r\n\tx~y\r\n", "0:a  |1:x~y|"},
         {"a line of tabs only is an empty node", "a\r\n\t\r\n", "0:a|1:|"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(read(c.bytes), c.outline) << c.what;
+        EXPECT_EQ(readInPieces(c.bytes), c.outline) << c.what << ", read in pieces";
+    }
 }
 
 namespace {
