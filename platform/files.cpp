@@ -9,7 +9,6 @@
 #include <QSaveFile>
 
 #if defined(Q_OS_UNIX)
-#include <sys/mman.h>
 #include <sys/stat.h>
 #endif
 
@@ -72,40 +71,44 @@ std::string readWholeFile(const QString& path)
         return bytes;
     });
 }
-struct FileBytes::Mapping {
-    explicit Mapping(const QString& path) : file(path) {}
+struct FileBytes::Source {
+    explicit Source(const QString& path) : file(path) {}
     QFile file;
-    uchar* data = nullptr;
 };
 
-FileBytes::FileBytes(const QString& path) : mapping_(std::make_unique<Mapping>(path))
+FileBytes::FileBytes(const QString& path) : source_(std::make_unique<Source>(path)), path_(path)
 {
-    QFile& file = mapping_->file;
-    // Only a plain file is opened here: opening a pipe would wait for a writer.
-    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && !file.isSequential() && file.size() > 0)
-        mapping_->data = file.map(0, file.size());
-    if (mapping_->data) {
-        bytes_ = std::string_view(reinterpret_cast<const char*>(mapping_->data), static_cast<std::size_t>(file.size()));
-        return;
-    }
-    mapping_.reset();
-    read_ = readWholeFile(path);
-    bytes_ = read_;
+    // Only a plain file: opening a pipe would wait for a writer. Reading, not mapping, so a file cut short by
+    // another program while it is read ends the read instead of the program.
+    if (!QFileInfo(path).isFile() || !source_->file.open(QIODevice::ReadOnly) || source_->file.isSequential())
+        fail();
 }
 
-FileBytes::~FileBytes() = default; // closing the file unmaps it
+FileBytes::~FileBytes() = default;
 
-void FileBytes::release([[maybe_unused]] std::size_t end)
+void FileBytes::fail() const { throw KavrinError(msg::cannotOpen(utf8(path_))); }
+
+std::string_view FileBytes::next()
 {
-#ifdef Q_OS_UNIX
-    if (!mapping_)
-        return;
-    // Whole pages only; the mapping starts on a page boundary.
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t length = std::min(end, bytes_.size()) / page * page;
-    if (length > 0)
-        madvise(mapping_->data, length, MADV_DONTNEED);
-#endif
+    constexpr std::size_t pieceSize = 1 << 20;
+    buffer_.erase(0, taken_); // what is left is the start of a line that the last piece did not end
+    taken_ = 0;
+    while (!atEnd_) {
+        const std::size_t searched = buffer_.size();
+        buffer_.resize(searched + pieceSize);
+        const qint64 got = source_->file.read(buffer_.data() + searched, static_cast<qint64>(pieceSize));
+        if (got < 0)
+            fail();
+        buffer_.resize(searched + static_cast<std::size_t>(got));
+        atEnd_ = got == 0;
+        const std::size_t lf = std::string_view(buffer_).find_last_of('\n');
+        if (lf != std::string_view::npos && lf >= searched) {
+            taken_ = lf + 1;
+            return std::string_view(buffer_).substr(0, taken_);
+        }
+    }
+    taken_ = buffer_.size();
+    return buffer_;
 }
 
 namespace {

@@ -20,23 +20,26 @@ std::string readWholeFile(const QString& path);
 template <class Work>
 auto whileReading(const QString& path, Work&& work) -> decltype(work());
 
-// A whole file's bytes for reading big files: mapped into memory where the platform can, so they are neither
-// copied nor zeroed first; read whole otherwise. The same failure as readWholeFile.
+// A big file read in pieces, so that it is never held whole beside what is made of it. Each piece ends just
+// after a line feed (the last one at the file's end), so no line end is split between two pieces. Failures
+// are "Cannot open file %s", as readWholeFile's.
 class FileBytes {
 public:
     explicit FileBytes(const QString& path);
     ~FileBytes();
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
-    std::string_view bytes() const { return bytes_; }
-    // Lets the memory holding the bytes before `end` go; they must not be read again.
-    void release(std::size_t end);
+    // The next piece; empty once the file is read. It stays valid until the next call.
+    std::string_view next();
 
 private:
-    struct Mapping;
-    std::unique_ptr<Mapping> mapping_;
-    std::string read_;
-    std::string_view bytes_;
+    [[noreturn]] void fail() const;
+    struct Source;
+    std::unique_ptr<Source> source_;
+    QString path_;
+    std::string buffer_;
+    std::size_t taken_ = 0; // bytes of buffer_ handed out by the last call
+    bool atEnd_ = false;
 };
 
 // Writes a file in pieces to a temporary file beside the target; commit() renames it into place. A write that
