@@ -104,7 +104,7 @@ TKavrinF::TKavrinF(Services services, QWidget* parent)
     buildToolCommands();
     FormCreate();
     // The project window exists from start-up on, hidden until the Utilities menu shows it.
-    hc31_ = std::make_unique<THC31F>(services_.dialogs, *services_.starter, programFolder_);
+    hc31_ = std::make_unique<THC31F>(services_.dialogs, *services_.starter, programFolder_, userFolder_);
 }
 
 TKavrinF::~TKavrinF()
@@ -121,7 +121,7 @@ void TKavrinF::buildToolCommands()
     }
     const QString settings = services_.settingsFile.isEmpty() ? settingsFileName() : services_.settingsFile;
     tools_ = std::make_unique<ToolCommands>(services_.dialogs, OpenDialog1, *action("ProjectEditor1"),
-                                            *action("ShapeEditor1"), programFolder_, settings, *services_.starter);
+                                            *action("ShapeEditor1"), userFolder_, settings, *services_.starter);
     // A help file just built is shown the way the project window shows a compiled one.
     helpFile_->showHelpFile = [this](const QString& helpFile) {
         showHelpFile(*services_.starter, services_.dialogs, helpFile);

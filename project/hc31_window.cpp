@@ -29,8 +29,10 @@ QString memoContents(const QPlainTextEdit& memo)
 }
 } // namespace
 
-THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), starter_(starter), programFolder_(programFolder), runner_(dialogs)
+THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, const QString& programFolder, const QString& toolFolder,
+               QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), starter_(starter), programFolder_(programFolder), toolFolder_(toolFolder),
+      runner_(dialogs)
 {
     setObjectName("HC31F");
     // Only the main window ends the program; this one just hides.
@@ -228,11 +230,11 @@ void THC31F::Compile1Click()
         return;
     }
     Errors->clear();
-    if (!startHelpCompiler(starter_, programFolder_, projectFileName_))
-        dialogs_.errorMessage(fromUtf8(msg::helpCompilerFailed(utf8(programFolder_ + "hcp.exe"))));
+    if (!startHelpCompiler(starter_, toolFolder_, projectFileName_))
+        dialogs_.errorMessage(fromUtf8(msg::helpCompilerFailed(utf8(toolFolder_ + "hcp.exe"))));
 }
 
-void THC31F::ShowErrors1Click() { readInto(*Errors, programFolder_ + "error.log"); }
+void THC31F::ShowErrors1Click() { readInto(*Errors, toolFolder_ + "error.log"); }
 
 void THC31F::ShowHelpFile1Click()
 {

@@ -22,7 +22,10 @@ class THC31F : public QMainWindow {
     Q_OBJECT
 public:
     // `programFolder` is the main window's, read when a command runs.
-    THC31F(Dialogs& dialogs, ProgramStarter& starter, const QString& programFolder, QWidget* parent = nullptr);
+    // `programFolder` holds the template; `toolFolder` the help compiler and its error log (the program folder,
+    // or once installed the author's own folder).
+    THC31F(Dialogs& dialogs, ProgramStarter& starter, const QString& programFolder, const QString& toolFolder,
+           QWidget* parent = nullptr);
 
     QPlainTextEdit* ProjectFile = nullptr;
     QPlainTextEdit* Errors = nullptr;
@@ -56,6 +59,7 @@ private:
     Dialogs& dialogs_;
     ProgramStarter& starter_;
     const QString& programFolder_;
+    const QString& toolFolder_;
     CommandRunner runner_;
     QString projectFileName_;
     std::map<QString, QAction*> actions_;

@@ -15,8 +15,8 @@ class ProgramStarter;
 
 class ToolCommands {
 public:
-    // `openDialog` is the window's shared open dialog; `programFolder` is the window's, read when a command
-    // runs. The two actions are the launch items, enabled once their tool has a path.
+    // `openDialog` is the window's shared open dialog; `programFolder` is where the tools are looked for (the
+    // program folder, or once installed the author's own folder), read when a command runs. The two actions are the launch items, enabled once their tool has a path.
     ToolCommands(Dialogs& dialogs, FileDialog& openDialog, QAction& ProjectEditor1, QAction& ShapeEditor1,
                  const QString& programFolder, const QString& settingsFile, ProgramStarter& starter);
 
