@@ -37,13 +37,14 @@ head -c 6 "$work/docs/guide.rtf" | grep -q '{\\rtf1' || fail "the RTF does not s
 
 # The window, started from the installed bin folder, keeps the author's files in the configuration folder.
 cp "$probe" "$prefix/bin/"
+touch "$work/installed"
 export XDG_CONFIG_HOME="$work/config"
 out=$("$prefix/bin/$(basename "$probe")" "$work/Hcw.exe") || fail "the installed window reported an error"
 [ "$(echo "$out" | sed -n 's/^program //p')" = "$prefix/share/kavrin/" ] || fail "program folder: $out"
 [ "$(echo "$out" | sed -n 's/^user //p')" = "$work/config/kavrin/" ] || fail "user folder: $out"
 grep -q '^greeting=Hello from the installed copy' "$work/config/kavrin/KavrinLib.txt" || fail "snippet not kept"
 grep -qi "^Hcw=$work/Hcw.exe" "$work/config/kavrin/kavrin_install_probe.ini" || fail "settings not kept"
-written=$(find "$prefix" -newer "$prefix/bin/kavrin" -type f ! -name "$(basename "$probe")")
+written=$(find "$prefix" -newer "$work/installed" -type f)
 [ -z "$written" ] || fail "files written under the prefix: $written"
 
 # A copy in a folder of its own keeps everything beside the executable, as the build folder does.
