@@ -13,12 +13,16 @@ namespace kavrin {
 template <typename LineFn>
 void forEachLine(std::string_view text, LineFn&& line)
 {
+    if (text.empty())
+        return; // no lines; and memchr must not be handed the null pointer of an empty view
     const char* p = text.data();
     const char* end = p + text.size();
     if (const void* nul = std::memchr(p, '\0', text.size()))
         end = static_cast<const char*>(nul);
     // The next CR and the next LF, each searched for again only once it has been passed.
     auto next = [end](const char* from, char c) {
+        if (from == end)
+            return end;
         const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
         return found ? static_cast<const char*>(found) : end;
     };
