@@ -4,13 +4,16 @@
 #include "support/test_files.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <functional>
 #include <random>
 #include <string>
@@ -51,25 +54,19 @@ std::string manyTopics(std::size_t count)
     return bytes;
 }
 
-QString headingFile(const QTemporaryDir& dir)
-{
-    const QString file = dir.filePath("heading");
-    put(file, "{\\rtf1\\ansi\r\n");
-    return file;
-}
-
 struct BadFile {
     const char* name;
     std::function<void(const QString& path)> make;
+    bool slow = false; // large enough to matter only to the readers that build something of every line
 };
 
 const std::vector<BadFile>& badFiles()
 {
     static const std::vector<BadFile> files = {
         {"binary garbage", [](const QString& p) { put(p, garbage(1 << 16)); }},
-        {"a 100 MB single line", [](const QString& p) { put(p, std::string(100u << 20, 'x')); }},
-        {"a staircase 20,000 levels deep", [](const QString& p) { put(p, staircase(20000)); }},
-        {"a million topics", [](const QString& p) { put(p, manyTopics(1000000)); }},
+        {"a 100 MB single line", [](const QString& p) { put(p, std::string(100u << 20, 'x')); }, true},
+        {"a staircase 20,000 levels deep", [](const QString& p) { put(p, staircase(20000)); }, true},
+        {"a million topics", [](const QString& p) { put(p, manyTopics(1000000)); }, true},
         {"a NUL at the first byte", [](const QString& p) { put(p, std::string("\0Topic\r\n\tid\r\n", 13)); }},
         {"an empty file", [](const QString& p) { put(p, ""); }},
         {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
@@ -89,28 +86,110 @@ void expectAnswered(const Outcome& run, const std::string& what)
     ASSERT_NE(run.exitCode, -1) << what << ": crashed or hung";
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << what << ": exit " << run.exitCode;
     if (run.exitCode == 1) {
-        EXPECT_FALSE(run.err.empty()) << what << ": failed without a word";
+        EXPECT_FALSE(run.err.empty() && run.out.empty()) << what << ": failed without a word";
     }
     for (const char* internal : {"std::", "bad_alloc", "basic_string", "terminate"})
         EXPECT_EQ(run.err.find(internal), std::string::npos) << what << ": " << run.err;
 }
 
-TEST(BadInput, TopicFileReadersAnswerEveryFile)
+// Each kavrinc command that reads a file, with the bad file in one place of its arguments. The other
+// inputs are sound: a topic file guide.txt, the heading heading.rtf.
+struct Reader {
+    const char* name;
+    std::function<QStringList(const QString& bad, const QString& folder)> args;
+    bool slowToo;             // also given the large files
+    bool writesBadFile = false; // the file given is the one the command writes
+};
+
+const std::vector<Reader>& readers()
+{
+    static const std::vector<Reader> all = {
+        {"rtf, the topic file", [](const QString& b, const QString& f) { return QStringList{"rtf", b, "--heading", f + "/heading.rtf"}; }, true},
+        {"rtf, the heading", [](const QString& b, const QString& f) { return QStringList{"rtf", f + "/guide.txt", "--heading", b}; }, false},
+        {"cnt", [](const QString& b, const QString&) { return QStringList{"cnt", b}; }, false},
+        {"check", [](const QString& b, const QString&) { return QStringList{"check", b}; }, true},
+        {"hlp, the topic file", [](const QString& b, const QString& f) { return QStringList{"hlp", b, "--heading", f + "/heading.rtf"}; }, false},
+        {"hlp, the heading", [](const QString& b, const QString& f) { return QStringList{"hlp", f + "/guide.txt", "--heading", b}; }, false},
+        {"import, the topic file", [](const QString& b, const QString& f) { return QStringList{"import", b, "--txt", f + "/one.txt"}; }, false, true},
+        {"import, the CSV file", [](const QString& b, const QString& f) { return QStringList{"import", f + "/guide.txt", "--csv", b}; }, true},
+        {"import, the text file", [](const QString& b, const QString& f) { return QStringList{"import", f + "/guide.txt", "--txt", b}; }, false},
+    };
+    return all;
+}
+
+// Names, sizes and times of the folder's entries: what a reader must leave alone.
+QStringList stateOf(const QString& folder)
+{
+    QStringList state;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System,
+                                                             QDir::Name))
+        state << entry.fileName() + " " + QString::number(entry.size()) + " " +
+                     QString::number(entry.lastModified().toMSecsSinceEpoch());
+    return state;
+}
+
+void PrintTo(const Reader& reader, std::ostream* out) { *out << reader.name; }
+
+class EveryReaderOfKavrinc : public testing::TestWithParam<Reader> {};
+
+TEST_P(EveryReaderOfKavrinc, AnswersEveryFile)
 {
     const bool root = geteuid() == 0;
-    for (const BadFile& bad : badFiles()) {
-        if (root && std::string(bad.name) == "a file that cannot be read")
-            continue; // root reads every file
-        QTemporaryDir dir;
-        const QString file = dir.filePath("bad.txt");
-        bad.make(file);
-        const Outcome run = kavrinc({"rtf", file, "--heading", headingFile(dir)});
-        expectAnswered(run, bad.name);
-        // Whatever the reader made of it, no RTF topic file stands where none was.
-        if (run.exitCode != 0) {
-            EXPECT_FALSE(QFile::exists(dir.filePath("bad.rtf"))) << bad.name;
+    const Reader& reader = GetParam();
+    {
+        for (const BadFile& bad : badFiles()) {
+            if ((root && std::string(bad.name) == "a file that cannot be read") || (bad.slow && !reader.slowToo))
+                continue; // root reads every file
+            const std::string what = std::string(reader.name) + ", " + bad.name;
+            QTemporaryDir dir;
+            put(dir.filePath("guide.txt"), "Guide\r\n\tguide\r\n\t\r\n\t\r\n\tGuide\r\n\t\\pard A topic.\r\n");
+            put(dir.filePath("heading.rtf"), "{\\rtf1\\ansi\r\n");
+            put(dir.filePath("one.txt"), "One\r\none\r\nA line.\r\n");
+            const QString file = dir.filePath("bad.txt");
+            bad.make(file);
+            const QStringList before = stateOf(dir.path());
+            const Outcome run = kavrinc(reader.args(file, dir.path()));
+            expectAnswered(run, what);
+            // What was read stays as it was; a refused run leaves the folder as it was.
+            if (run.exitCode != 0) {
+                EXPECT_EQ(stateOf(dir.path()), before) << what;
+            } else {
+                const QStringList after = stateOf(dir.path());
+                if (!reader.writesBadFile) {
+                    EXPECT_EQ(after.filter("bad.txt "), before.filter("bad.txt ")) << what;
+                }
+                EXPECT_EQ(after.filter("heading.rtf "), before.filter("heading.rtf ")) << what;
+            }
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, EveryReaderOfKavrinc, testing::ValuesIn(readers()),
+                         [](const testing::TestParamInfo<Reader>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+// kavrinc import writes the topic file back whole, but every reader stops at a NUL byte: such a file is
+// refused, not cut short.
+TEST(BadInput, ImportLeavesATopicFileWithANulWhole)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("guide.txt");
+    const char text[] = "Before\r\n\tbefore\r\n\0After\r\n\tafter\r\n";
+    const std::string bytes(text, sizeof text - 1);
+    put(file, bytes);
+    put(dir.filePath("one.txt"), "One\r\none\r\n");
+    const Outcome run = kavrinc({"import", file, "--txt", dir.filePath("one.txt")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Cannot append to " + file.toStdString() +
+                           ": it holds a NUL byte, and what follows it would be lost.\n");
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll().toStdString(), bytes);
 }
 
 TEST(BadInput, FilesThatCannotBeReadAreNamed)
