@@ -1,5 +1,7 @@
 // Files that no author means to give, handed to every reader: each is answered with a clear message or read
 // as what it is, never a crash or a hang, and nothing on disc changes.
+#include "support/bad_files.h"
+#include "support/fault_files.h"
 #include "support/run_kavrinc.h"
 #include "support/test_files.h"
 
@@ -22,63 +24,12 @@ using namespace kavrin;
 using test::kavrinc;
 using test::Outcome;
 using test::put;
+using test::BadFile;
+using test::badFiles;
+using test::manyTopics;
+using test::stateOf;
 
 namespace {
-
-std::string garbage(std::size_t size)
-{
-    std::mt19937 random(20261222);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random() & 0xff);
-    return bytes;
-}
-
-// Each line one level deeper than the one before.
-std::string staircase(std::size_t levels)
-{
-    std::string bytes;
-    bytes.reserve(levels * (levels + 3) / 2 + levels * 3);
-    for (std::size_t level = 0; level < levels; ++level) {
-        bytes.append(level, '\t');
-        bytes += "x\r\n";
-    }
-    return bytes;
-}
-
-std::string manyTopics(std::size_t count)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i < count; ++i)
-        bytes += "T" + std::to_string(i) + "\r\n\tt" + std::to_string(i) + "\r\n\tk\r\n\tgen\r\n\tT\r\n\t\\pard x\r\n";
-    return bytes;
-}
-
-struct BadFile {
-    const char* name;
-    std::function<void(const QString& path)> make;
-    bool slow = false; // large enough to matter only to the readers that build something of every line
-};
-
-const std::vector<BadFile>& badFiles()
-{
-    static const std::vector<BadFile> files = {
-        {"binary garbage", [](const QString& p) { put(p, garbage(1 << 16)); }},
-        {"a 100 MB single line", [](const QString& p) { put(p, std::string(100u << 20, 'x')); }, true},
-        {"a staircase 20,000 levels deep", [](const QString& p) { put(p, staircase(20000)); }, true},
-        {"a million topics", [](const QString& p) { put(p, manyTopics(1000000)); }, true},
-        {"a NUL at the first byte", [](const QString& p) { put(p, std::string("\0Topic\r\n\tid\r\n", 13)); }},
-        {"an empty file", [](const QString& p) { put(p, ""); }},
-        {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
-        {"a pipe, which would never end", [](const QString& p) { ASSERT_EQ(mkfifo(p.toLocal8Bit(), 0600), 0); }},
-        {"a file that cannot be read",
-         [](const QString& p) {
-             put(p, "Topic\r\n");
-             ASSERT_EQ(chmod(p.toLocal8Bit(), 0), 0);
-         }},
-    };
-    return files;
-}
 
 // What a reader may answer: its result, or one of the program's own messages; never a signal or a hang.
 void expectAnswered(const Outcome& run, const std::string& what)
@@ -117,29 +68,17 @@ const std::vector<Reader>& readers()
     return all;
 }
 
-// Names, sizes and times of the folder's entries: what a reader must leave alone.
-QStringList stateOf(const QString& folder)
-{
-    QStringList state;
-    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System,
-                                                             QDir::Name))
-        state << entry.fileName() + " " + QString::number(entry.size()) + " " +
-                     QString::number(entry.lastModified().toMSecsSinceEpoch());
-    return state;
-}
-
 void PrintTo(const Reader& reader, std::ostream* out) { *out << reader.name; }
 
 class EveryReaderOfKavrinc : public testing::TestWithParam<Reader> {};
 
 TEST_P(EveryReaderOfKavrinc, AnswersEveryFile)
 {
-    const bool root = geteuid() == 0;
     const Reader& reader = GetParam();
     {
         for (const BadFile& bad : badFiles()) {
-            if ((root && std::string(bad.name) == "a file that cannot be read") || (bad.slow && !reader.slowToo))
-                continue; // root reads every file
+            if (test::skipped(bad, reader.slowToo))
+                continue;
             const std::string what = std::string(reader.name) + ", " + bad.name;
             QTemporaryDir dir;
             put(dir.filePath("guide.txt"), "Guide\r\n\tguide\r\n\t\r\n\t\r\n\tGuide\r\n\t\\pard A topic.\r\n");

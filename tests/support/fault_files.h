@@ -1,6 +1,7 @@
 #pragma once
 // What the write-fault tables share: text that does not shrink when compressed, the pages a folder's files
 // take, and the folder's entries, to show that nothing was left behind.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,18 @@ inline int pagesIn(const QString& folder)
 inline QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+// Names, sizes and times of the folder's entries: what a reader must leave alone.
+inline QStringList stateOf(const QString& folder)
+{
+    QStringList state;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System |
+                                                                 QDir::Hidden,
+                                                             QDir::Name))
+        state << entry.fileName() + " " + QString::number(entry.size()) + " " +
+                     QString::number(entry.lastModified().toMSecsSinceEpoch());
+    return state;
 }
 
 inline std::string contentsOf(const QString& file)
