@@ -32,12 +32,7 @@ void PrintTo(const Reader& reader, std::ostream* out) { *out << reader.name; }
 
 class WindowReadsBadFiles : public ProgramFolderTest, public testing::WithParamInterface<Reader> {
 public:
-    void run(QWidget* window, const char* name)
-    {
-        auto* a = window->findChild<QAction*>(name);
-        ASSERT_NE(a, nullptr) << name;
-        a->trigger();
-    }
+    using ProgramFolderTest::triggerIn;
     using ProgramFolderTest::dialogs;
     using ProgramFolderTest::trigger;
     using ProgramFolderTest::window;
@@ -67,21 +62,21 @@ const std::vector<Reader>& readers()
         {"ProjectFile", nullptr,
          [](WindowReadsBadFiles& t, const QString& file) {
              t.dialogs.answerFile(file);
-             t.run(&t.window->projectWindow(), "OpenProject1");
+             t.triggerIn(&t.window->projectWindow(), "OpenProject1");
          },
          false},
         {"ContentsFile", nullptr,
          [](WindowReadsBadFiles& t, const QString& file) {
              t.trigger("ContentsFile1");
              t.dialogs.answerFile(file);
-             t.run(t.window->HelpContentF, "Open2");
+             t.triggerIn(t.window->HelpContentF, "Open2");
          },
          false},
         {"TopicFileInTheContentsWindow", nullptr,
          [](WindowReadsBadFiles& t, const QString& file) {
              t.trigger("ContentsFile1");
              t.dialogs.answerFile(file);
-             t.run(t.window->HelpContentF, "Open1");
+             t.triggerIn(t.window->HelpContentF, "Open1");
          },
          false},
         {"SnippetLibrary", "KavrinLib.txt", [](WindowReadsBadFiles&, const QString&) {}, false},

@@ -25,8 +25,6 @@ namespace {
 
 enum class Cut { FullDisc, FileSizeLimit, FolderGone, FolderInPlace };
 
-constexpr std::size_t shortFile = 6000; // below the 16 KiB write buffer
-constexpr std::size_t longFile = 300000;
 
 const std::string oldTopicFile = "Old\r\n\told\r\n\t\r\n\tgen\r\n\tOld\r\n\tThe earlier body.\r\n";
 const std::string oldBytes = "the file that was here before\r\n";
@@ -47,23 +45,11 @@ struct Writer {
     std::function<void(WindowWriteFault& test)> write;
 };
 
-struct Row {
-    std::string name;
-    const Writer* writer;
-    Cut cut;
-    std::size_t bytes;
-};
-
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+using Row = FaultRow<Writer, Cut>;
 
 class WindowWriteFault : public ProgramFolderTest, public testing::WithParamInterface<Row> {
 public:
-    void run(QWidget* window, const char* name)
-    {
-        auto* a = window->findChild<QAction*>(name);
-        ASSERT_NE(a, nullptr) << name;
-        a->trigger();
-    }
+    using ProgramFolderTest::triggerIn;
     void openTopicFile()
     {
         dialogs.answerFile(place + "guide.txt");
@@ -137,10 +123,10 @@ const Writer project{
     [](WindowWriteFault& t, std::size_t bytes) {
         THC31F& hc = t.window->projectWindow();
         t.dialogs.answerFile(t.place + "guide.hpj");
-        t.run(&hc, "OpenProject1");
+        t.triggerIn(&hc, "OpenProject1");
         hc.ProjectFile->setPlainText(QString::fromStdString("[OPTIONS]\n" + randomText(bytes, 80, "\n")));
     },
-    [](WindowWriteFault& t) { t.run(&t.window->projectWindow(), "SaveProject1"); }};
+    [](WindowWriteFault& t) { t.triggerIn(&t.window->projectWindow(), "SaveProject1"); }};
 
 const Writer contents{
     "ContentsFile", "guide.cnt", "Cannot create file ", false,
@@ -148,10 +134,10 @@ const Writer contents{
     [](WindowWriteFault& t, std::size_t bytes) {
         t.trigger("ContentsFile1");
         t.dialogs.answerFile(t.place + "guide.cnt");
-        t.run(t.window->HelpContentF, "Open2");
+        t.triggerIn(t.window->HelpContentF, "Open2");
         t.window->HelpContentF->Contents->setPlainText(QString::fromStdString(randomText(bytes, 80, "\n")));
     },
-    [](WindowWriteFault& t) { t.run(t.window->HelpContentF, "Save2"); }};
+    [](WindowWriteFault& t) { t.triggerIn(t.window->HelpContentF, "Save2"); }};
 
 const Writer helpFile{
     "HelpFile", "guide.hlp", "Cannot create file ", false,

@@ -87,7 +87,8 @@ TEST_P(EveryReaderOfKavrinc, AnswersEveryFile)
             const QString file = dir.filePath("bad.txt");
             bad.make(file);
             const QStringList before = stateOf(dir.path());
-            const Outcome run = kavrinc(reader.args(file, dir.path()));
+            // The large files take their time under the sanitizers; a hang still ends the run.
+            const Outcome run = kavrinc(reader.args(file, dir.path()), {.timeoutMs = bad.slow ? 300000 : 60000});
             expectAnswered(run, what);
             // What was read stays as it was; a refused run leaves the folder as it was.
             if (run.exitCode != 0) {

@@ -29,8 +29,6 @@ namespace {
 
 enum class Cut { FullDisc, FileSizeLimit, MissingFolder, FolderInPlace, Killed };
 
-constexpr std::size_t shortFile = 6000;        // below the 16 KiB write buffer
-constexpr std::size_t longFile = 300000;
 constexpr std::size_t largeFile = 30u << 20;   // long enough to be caught while it is written
 
 const std::string oldBytes = "the file that was here before\r\n";
@@ -83,14 +81,7 @@ const Writer hlp{"Hlp", true, [](const QString& folder, const QString& targetFol
                                  target};
                  }};
 
-struct Row {
-    std::string name;
-    const Writer* writer;
-    Cut cut;
-    std::size_t bytes;
-};
-
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+using Row = FaultRow<Writer, Cut>;
 
 std::vector<Row> rows()
 {

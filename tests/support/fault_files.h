@@ -8,12 +8,30 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
 #include <random>
 #include <string>
 
 namespace kavrin::test {
 
 constexpr int page = 4096;
+constexpr std::size_t shortFile = 6000; // below the 16 KiB write buffer, so it is written out only at the end
+constexpr std::size_t longFile = 300000;
+
+// One case of a write-fault table: a writer, the way its write is cut short, and about how long the file is.
+template <class Writer, class Cut>
+struct FaultRow {
+    std::string name;
+    const Writer* writer;
+    Cut cut;
+    std::size_t bytes;
+};
+
+template <class Writer, class Cut>
+void PrintTo(const FaultRow<Writer, Cut>& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 // Letters and blanks at random, in lines of `lineLength` (0: one line): the help file's compression cannot
 // shrink it much, so a file written of it is about as long as the text.
