@@ -78,7 +78,7 @@ const std::vector<Reader>& readers()
              t.dialogs.answerFile(file);
              t.triggerIn(t.window->HelpContentF, "Open1");
          },
-         false},
+         true},
         {"SnippetLibrary", "KavrinLib.txt", [](WindowReadsBadFiles&, const QString&) {}, false},
         {"SettingsFile", "kavrin.ini", [](WindowReadsBadFiles&, const QString&) {}, false},
     };
