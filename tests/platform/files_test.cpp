@@ -98,6 +98,23 @@ TEST(Files, ReplacementTheSystemForbidsLeavesNothingBehind)
     }
 }
 
+// A rewrite is the same file to the author: its permissions stay, and a link stays a link to the new bytes.
+TEST(Files, ARewriteKeepsPermissionsAndLinks)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("guide.txt");
+    writeWholeFile(file, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    const QString link = dir.filePath("link.txt");
+    ASSERT_TRUE(QFile::link(file, link));
+    writeWholeFile(link, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readWholeFile(file), "new");
+}
+
 // A name that leads to something other than a plain file (a pipe, a device, through a link or not) is not
 // replaced by a file: that would take the pipe or the device away from every other program.
 TEST(Files, WhatIsNoPlainFileIsNotReplaced)
