@@ -42,8 +42,13 @@ int importCommand(const QStringList& args)
     const QString topicFile = parsed->fullFile(0);
     return guarded([&] {
         TopicTree tree;
-        if (QFileInfo::exists(topicFile))
-            readTopicTree(topicFile, tree);
+        if (QFileInfo::exists(topicFile)) {
+            // Read as every reader reads it, up to a NUL byte; the file is written back, so nothing may be left out.
+            const std::string bytes = readWholeFile(topicFile);
+            if (bytes.find('\0') != std::string::npos)
+                throw KavrinError(msg::importNulInTopicFile(utf8(topicFile)));
+            whileReading(topicFile, [&] { readTopicFile(bytes, tree); });
+        }
         if (csv) {
             const std::vector<std::string> lines = splitLines(readWholeFile(*csv));
             for (std::size_t i = 0; i < lines.size(); ++i)

@@ -153,8 +153,9 @@ struct SafeFileWriter::Impl {
 SafeFileWriter::SafeFileWriter(const QString& path) : impl_(std::make_unique<Impl>(path)), path_(path)
 {
     const QFileInfo target(path);
-    // The rename would replace a file we may not write, or a folder standing in its place.
-    if (target.exists() && (target.isDir() || !target.isWritable()))
+    // The rename would replace a file we may not write, or a folder standing in its place; and where the name
+    // leads (through a link too) to a pipe or a device, that would take it away from every other program.
+    if (target.exists() && (!target.isFile() || !target.isWritable()))
         fail();
     if (renameForbidden(target.absolutePath()) || (target.exists() && renameForbidden(target.absoluteFilePath())))
         fail();

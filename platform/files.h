@@ -44,7 +44,9 @@ private:
 
 // Writes a file in pieces to a temporary file beside the target; commit() renames it into place. A write that
 // fails part way, or a writer dropped before commit(), leaves the previous file as it was and no temporary
-// file behind. Every failure is "Cannot create file %s".
+// file behind. Every failure is "Cannot create file %s". On Linux the temporary file has no name until commit()
+// (QSaveFile opens it with O_TMPFILE where the file system allows), so a process killed while it writes leaves
+// nothing behind either.
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(const QString& path);

@@ -196,3 +196,12 @@ inline std::string tableTooLarge(long long columns, long long rows)
 }
 
 } // namespace kavrin::msg
+
+namespace kavrin::msg {
+// The author's files kept whole.
+// The topic file is read up to a NUL byte: rewriting it after an import would drop the rest.
+inline std::string importNulInTopicFile(const std::string& file)
+{
+    return "Cannot append to " + file + ": it holds a NUL byte, and what follows it would be lost";
+}
+} // namespace kavrin::msg

@@ -1,16 +1,21 @@
 // Files that no author means to give, handed to every reader: each is answered with a clear message or read
 // as what it is, never a crash or a hang, and nothing on disc changes.
+#include "support/bad_files.h"
+#include "support/fault_files.h"
 #include "support/run_kavrinc.h"
 #include "support/test_files.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <functional>
 #include <random>
 #include <string>
@@ -19,69 +24,12 @@ using namespace kavrin;
 using test::kavrinc;
 using test::Outcome;
 using test::put;
+using test::BadFile;
+using test::badFiles;
+using test::manyTopics;
+using test::stateOf;
 
 namespace {
-
-std::string garbage(std::size_t size)
-{
-    std::mt19937 random(20261222);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random() & 0xff);
-    return bytes;
-}
-
-// Each line one level deeper than the one before.
-std::string staircase(std::size_t levels)
-{
-    std::string bytes;
-    bytes.reserve(levels * (levels + 3) / 2 + levels * 3);
-    for (std::size_t level = 0; level < levels; ++level) {
-        bytes.append(level, '\t');
-        bytes += "x\r\n";
-    }
-    return bytes;
-}
-
-std::string manyTopics(std::size_t count)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i < count; ++i)
-        bytes += "T" + std::to_string(i) + "\r\n\tt" + std::to_string(i) + "\r\n\tk\r\n\tgen\r\n\tT\r\n\t\\pard x\r\n";
-    return bytes;
-}
-
-QString headingFile(const QTemporaryDir& dir)
-{
-    const QString file = dir.filePath("heading");
-    put(file, "{\\rtf1\\ansi\r\n");
-    return file;
-}
-
-struct BadFile {
-    const char* name;
-    std::function<void(const QString& path)> make;
-};
-
-const std::vector<BadFile>& badFiles()
-{
-    static const std::vector<BadFile> files = {
-        {"binary garbage", [](const QString& p) { put(p, garbage(1 << 16)); }},
-        {"a 100 MB single line", [](const QString& p) { put(p, std::string(100u << 20, 'x')); }},
-        {"a staircase 20,000 levels deep", [](const QString& p) { put(p, staircase(20000)); }},
-        {"a million topics", [](const QString& p) { put(p, manyTopics(1000000)); }},
-        {"a NUL at the first byte", [](const QString& p) { put(p, std::string("\0Topic\r\n\tid\r\n", 13)); }},
-        {"an empty file", [](const QString& p) { put(p, ""); }},
-        {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
-        {"a pipe, which would never end", [](const QString& p) { ASSERT_EQ(mkfifo(p.toLocal8Bit(), 0600), 0); }},
-        {"a file that cannot be read",
-         [](const QString& p) {
-             put(p, "Topic\r\n");
-             ASSERT_EQ(chmod(p.toLocal8Bit(), 0), 0);
-         }},
-    };
-    return files;
-}
 
 // What a reader may answer: its result, or one of the program's own messages; never a signal or a hang.
 void expectAnswered(const Outcome& run, const std::string& what)
@@ -89,28 +37,99 @@ void expectAnswered(const Outcome& run, const std::string& what)
     ASSERT_NE(run.exitCode, -1) << what << ": crashed or hung";
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << what << ": exit " << run.exitCode;
     if (run.exitCode == 1) {
-        EXPECT_FALSE(run.err.empty()) << what << ": failed without a word";
+        EXPECT_FALSE(run.err.empty() && run.out.empty()) << what << ": failed without a word";
     }
     for (const char* internal : {"std::", "bad_alloc", "basic_string", "terminate"})
         EXPECT_EQ(run.err.find(internal), std::string::npos) << what << ": " << run.err;
 }
 
-TEST(BadInput, TopicFileReadersAnswerEveryFile)
+// Each kavrinc command that reads a file, with the bad file in one place of its arguments. The other
+// inputs are sound: a topic file guide.txt, the heading heading.rtf.
+struct Reader {
+    const char* name;
+    std::function<QStringList(const QString& bad, const QString& folder)> args;
+    bool slowToo;             // also given the large files
+    bool writesBadFile = false; // the file given is the one the command writes
+};
+
+const std::vector<Reader>& readers()
 {
-    const bool root = geteuid() == 0;
-    for (const BadFile& bad : badFiles()) {
-        if (root && std::string(bad.name) == "a file that cannot be read")
-            continue; // root reads every file
-        QTemporaryDir dir;
-        const QString file = dir.filePath("bad.txt");
-        bad.make(file);
-        const Outcome run = kavrinc({"rtf", file, "--heading", headingFile(dir)});
-        expectAnswered(run, bad.name);
-        // Whatever the reader made of it, no RTF topic file stands where none was.
-        if (run.exitCode != 0) {
-            EXPECT_FALSE(QFile::exists(dir.filePath("bad.rtf"))) << bad.name;
+    static const std::vector<Reader> all = {
+        {"rtf, the topic file", [](const QString& b, const QString& f) { return QStringList{"rtf", b, "--heading", f + "/heading.rtf"}; }, true},
+        {"rtf, the heading", [](const QString& b, const QString& f) { return QStringList{"rtf", f + "/guide.txt", "--heading", b}; }, false},
+        {"cnt", [](const QString& b, const QString&) { return QStringList{"cnt", b}; }, false},
+        {"check", [](const QString& b, const QString&) { return QStringList{"check", b}; }, true},
+        {"hlp, the topic file", [](const QString& b, const QString& f) { return QStringList{"hlp", b, "--heading", f + "/heading.rtf"}; }, false},
+        {"hlp, the heading", [](const QString& b, const QString& f) { return QStringList{"hlp", f + "/guide.txt", "--heading", b}; }, false},
+        {"import, the topic file", [](const QString& b, const QString& f) { return QStringList{"import", b, "--txt", f + "/one.txt"}; }, false, true},
+        {"import, the CSV file", [](const QString& b, const QString& f) { return QStringList{"import", f + "/guide.txt", "--csv", b}; }, true},
+        {"import, the text file", [](const QString& b, const QString& f) { return QStringList{"import", f + "/guide.txt", "--txt", b}; }, false},
+    };
+    return all;
+}
+
+void PrintTo(const Reader& reader, std::ostream* out) { *out << reader.name; }
+
+class EveryReaderOfKavrinc : public testing::TestWithParam<Reader> {};
+
+TEST_P(EveryReaderOfKavrinc, AnswersEveryFile)
+{
+    const Reader& reader = GetParam();
+    {
+        for (const BadFile& bad : badFiles()) {
+            if (test::skipped(bad, reader.slowToo))
+                continue;
+            const std::string what = std::string(reader.name) + ", " + bad.name;
+            QTemporaryDir dir;
+            put(dir.filePath("guide.txt"), "Guide\r\n\tguide\r\n\t\r\n\t\r\n\tGuide\r\n\t\\pard A topic.\r\n");
+            put(dir.filePath("heading.rtf"), "{\\rtf1\\ansi\r\n");
+            put(dir.filePath("one.txt"), "One\r\none\r\nA line.\r\n");
+            const QString file = dir.filePath("bad.txt");
+            bad.make(file);
+            const QStringList before = stateOf(dir.path());
+            // The large files take their time under the sanitizers; a hang still ends the run.
+            const Outcome run = kavrinc(reader.args(file, dir.path()), {.timeoutMs = bad.slow ? 300000 : 60000});
+            expectAnswered(run, what);
+            // What was read stays as it was; a refused run leaves the folder as it was.
+            if (run.exitCode != 0) {
+                EXPECT_EQ(stateOf(dir.path()), before) << what;
+            } else {
+                const QStringList after = stateOf(dir.path());
+                if (!reader.writesBadFile) {
+                    EXPECT_EQ(after.filter("bad.txt "), before.filter("bad.txt ")) << what;
+                }
+                EXPECT_EQ(after.filter("heading.rtf "), before.filter("heading.rtf ")) << what;
+            }
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, EveryReaderOfKavrinc, testing::ValuesIn(readers()),
+                         [](const testing::TestParamInfo<Reader>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+// kavrinc import writes the topic file back whole, but every reader stops at a NUL byte: such a file is
+// refused, not cut short.
+TEST(BadInput, ImportLeavesATopicFileWithANulWhole)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("guide.txt");
+    const char text[] = "Before\r\n\tbefore\r\n\0After\r\n\tafter\r\n";
+    const std::string bytes(text, sizeof text - 1);
+    put(file, bytes);
+    put(dir.filePath("one.txt"), "One\r\none\r\n");
+    const Outcome run = kavrinc({"import", file, "--txt", dir.filePath("one.txt")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Cannot append to " + file.toStdString() +
+                           ": it holds a NUL byte, and what follows it would be lost.\n");
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll().toStdString(), bytes);
 }
 
 TEST(BadInput, FilesThatCannotBeReadAreNamed)

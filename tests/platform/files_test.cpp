@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace kavrin;
@@ -94,6 +96,52 @@ TEST(Files, ReplacementTheSystemForbidsLeavesNothingBehind)
         EXPECT_EQ(kept, "old bytes");
         EXPECT_EQ(entries.join(' ').toStdString(), "guide.txt") << "no temporary file is left behind";
     }
+}
+
+// A rewrite is the same file to the author: its permissions stay, and a link stays a link to the new bytes.
+TEST(Files, ARewriteKeepsPermissionsAndLinks)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("guide.txt");
+    writeWholeFile(file, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    const QString link = dir.filePath("link.txt");
+    ASSERT_TRUE(QFile::link(file, link));
+    writeWholeFile(link, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readWholeFile(file), "new");
+}
+
+// A name that leads to something other than a plain file (a pipe, a device, through a link or not) is not
+// replaced by a file: that would take the pipe or the device away from every other program.
+TEST(Files, WhatIsNoPlainFileIsNotReplaced)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = dir.filePath("device"); // a node of our own, like the system's null device
+    const bool haveDevice = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    ASSERT_TRUE(QFile::link(pipe, dir.filePath("link to pipe")));
+    ASSERT_TRUE(QFile::link(device, dir.filePath("link to device")));
+    const QStringList before = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    for (const char* name : {"pipe", "link to pipe", "device", "link to device"}) {
+        SCOPED_TRACE(name);
+        if (!haveDevice && QString(name).contains("device"))
+            continue; // making a device node needs root
+        const QString target = dir.filePath(name);
+        EXPECT_EQ(errorOf([&] { writeWholeFile(target, "new bytes"); }), "Cannot create file " + utf8(target));
+    }
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    if (haveDevice) {
+        EXPECT_EQ(::stat(QFile::encodeName(device).constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System), before);
 }
 
 TEST(CodePageAtTheWidgetBoundary, AllBytesRoundTripAndOthersAreReported)

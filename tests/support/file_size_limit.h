@@ -1,6 +1,6 @@
 #pragma once
 // A real write failure: while it lives, no file of this process may grow beyond `bytes`; a write past the
-// limit fails instead of ending the process.
+// limit fails instead of ending the process (the signal is ignored meanwhile, and put back after).
 #include <csignal>
 #include <sys/resource.h>
 
@@ -10,18 +10,22 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
     }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    rlimit old_{};
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
 };
 
 } // namespace kavrin::test

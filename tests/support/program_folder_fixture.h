@@ -40,6 +40,13 @@ protected:
         ASSERT_NE(a, nullptr) << name;
         a->trigger();
     }
+    // A command of another window of the program, by its name.
+    void triggerIn(QWidget* other, const char* name)
+    {
+        auto* a = other->findChild<QAction*>(name);
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    }
     bool enabled(const char* name) const { return window->action(name)->isEnabled(); }
     QString path(const QString& name) const { return dir.filePath(name); }
 

@@ -1,14 +1,14 @@
 #pragma once
 // Two real ways to cut a write short: a small file system of its own, and the file-size limit.
+#include "support/file_size_limit.h"
+
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <cstring>
 #include <string>
 #include <sys/mount.h>
-#include <sys/resource.h>
 
 namespace kavrin::test {
 
@@ -42,29 +42,6 @@ private:
     QString folder_;
     bool mounted_ = false;
     std::string why_;
-};
-
-// Lowers this process's file-size limit while it lives, with the signal ignored so that writes past it fail.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lowered{bytes, saved_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
 };
 
 } // namespace kavrin::test
