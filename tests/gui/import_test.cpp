@@ -18,13 +18,6 @@ const Topic placeholder{"name", "", "", "gen", "", "\\pard"};
 
 class Import : public MainWindowTest {
 protected:
-    void load(const std::vector<Topic>& topics)
-    {
-        window->model().rebuild([&](TopicTree& tree) {
-            for (const Topic& t : topics)
-                tree.addAtEnd(nullptr, makeTopicNode(t));
-        });
-    }
     std::vector<Topic> topics() const
     {
         std::vector<Topic> out;

@@ -45,15 +45,6 @@ protected:
         window->Editor->setTextCursor(cursor);
     }
 
-    void load(const std::vector<Topic>& topics)
-    {
-        window->model().rebuild([&](TopicTree& tree) {
-            tree.clear();
-            for (const Topic& t : topics)
-                tree.addAtEnd(nullptr, makeTopicNode(t));
-        });
-    }
-    Topic stored(int row) const { return readTopic(*window->tree().root().children.at(std::size_t(row))); }
     void select(int row) { window->Topics->setCurrentIndex(window->model().index(row, 0)); }
 
     void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

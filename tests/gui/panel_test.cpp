@@ -29,18 +29,7 @@ Topic plainTopic(const std::string& title)
 
 class PanelWindow : public MainWindowTest {
 protected:
-    // Topics put straight into the tree, as an opened file gives them.
-    void load(const std::vector<Topic>& topics)
-    {
-        window->model().rebuild([&](TopicTree& tree) {
-            tree.clear();
-            for (const Topic& t : topics)
-                tree.addAtEnd(nullptr, makeTopicNode(t));
-        });
-    }
-
     Node& topic(int row) const { return *window->tree().root().children.at(static_cast<std::size_t>(row)); }
-    Topic stored(int row) const { return readTopic(topic(row)); }
     QModelIndex at(int row) const { return window->model().index(row, 0); }
     QModelIndex fieldAt(int row, TopicField field) const { return window->model().index(int(field), 0, at(row)); }
 
@@ -115,14 +104,6 @@ protected:
         QTest::mouseClick(window->Topics->viewport(), button, modifiers, point);
     }
 
-    void setEditor(const QString& text, int selectFrom, int selectTo)
-    {
-        window->Editor->setPlainText(text);
-        QTextCursor cursor = window->Editor->textCursor();
-        cursor.setPosition(selectFrom);
-        cursor.setPosition(selectTo, QTextCursor::KeepAnchor);
-        window->Editor->setTextCursor(cursor);
-    }
 };
 
 // ---- The Enter chain ----

@@ -41,14 +41,6 @@ protected:
             names << window->cboLib->itemText(i);
         return names;
     }
-    void setEditor(const QString& text, int selectFrom, int selectTo)
-    {
-        window->Editor->setPlainText(text);
-        QTextCursor cursor = window->Editor->textCursor();
-        cursor.setPosition(selectFrom);
-        cursor.setPosition(selectTo, QTextCursor::KeepAnchor);
-        window->Editor->setTextCursor(cursor);
-    }
     // The author picks an entry of the list.
     void choose(int index)
     {

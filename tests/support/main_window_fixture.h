@@ -2,17 +2,21 @@
 // A main window with scripted dialogs and a temporary folder, shown offscreen.
 #include "app/main_window.h"
 #include "support/scripted_dialogs.h"
+#include "topics/topic.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 // Failure messages show Qt strings as text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -52,6 +56,27 @@ protected:
     }
 
     QWidget* focused() const { return QApplication::focusWidget(); }
+
+    // Topics put straight into the tree, as an opened file gives them.
+    void load(const std::vector<Topic>& topics)
+    {
+        window->model().rebuild([&](TopicTree& tree) {
+            tree.clear();
+            for (const Topic& t : topics)
+                tree.addAtEnd(nullptr, makeTopicNode(t));
+        });
+    }
+    Topic stored(int row) const { return readTopic(*window->tree().root().children.at(std::size_t(row))); }
+
+    // The body editor's text, with the characters from `selectFrom` to `selectTo` selected.
+    void setEditor(const QString& text, int selectFrom, int selectTo)
+    {
+        window->Editor->setPlainText(text);
+        QTextCursor cursor = window->Editor->textCursor();
+        cursor.setPosition(selectFrom);
+        cursor.setPosition(selectTo, QTextCursor::KeepAnchor);
+        window->Editor->setTextCursor(cursor);
+    }
 
     ScriptedDialogs dialogs;
     RecordingHelpViewer help;
