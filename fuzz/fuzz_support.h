@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #define FUZZ_CHECK(condition)                                                                                     \
     do {                                                                                                          \
@@ -27,6 +29,20 @@ inline std::pair<std::string_view, std::string_view> twoParts(std::string_view i
     if (nul == std::string_view::npos)
         return {input, {}};
     return {input.substr(0, nul), input.substr(nul + 1)};
+}
+
+// Splits the input at its first count - 1 NULs into count parts (the last keeps any further NULs); parts the
+// input lacks are empty.
+inline std::vector<std::string_view> parts(std::string_view input, std::size_t count)
+{
+    std::vector<std::string_view> out;
+    while (out.size() + 1 < count) {
+        const auto [head, tail] = twoParts(input);
+        out.push_back(head);
+        input = tail;
+    }
+    out.push_back(input);
+    return out;
 }
 
 } // namespace kavrin::fuzz
