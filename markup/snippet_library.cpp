@@ -4,6 +4,7 @@
 #include "platform/body_editor.h"
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
@@ -79,7 +80,9 @@ void SnippetLibrary::load()
 {
     if (!QFileInfo::exists(fileName()))
         return;
-    entries_ = readLibrary(readWholeFile(fileName()));
+    const std::string bytes = readWholeFile(fileName());
+    fileHasNul_ = bytes.find('\0') != std::string::npos;
+    entries_ = readLibrary(bytes);
     QStringList names;
     names.reserve(static_cast<qsizetype>(entries_.size()));
     for (const std::string& line : entries_)
@@ -139,6 +142,7 @@ void SnippetLibrary::refuse(const QString& text) { dialogs_.message(text); }
 
 void SnippetLibrary::Add1Click()
 {
+    checkRewritable();
     const QString answer = dialogs_.input(msg::libraryCaption, msg::libraryPrompt, {}).value_or(QString());
     if (answer.isEmpty())
         return;
@@ -170,10 +174,17 @@ void SnippetLibrary::Delete2Click()
     const int index = cboLib.currentIndex();
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size())
         return;
+    checkRewritable();
     entries_.erase(entries_.begin() + index);
     cboLib.removeItem(index);
     cboLib.setCurrentIndex(-1);
     write();
+}
+
+void SnippetLibrary::checkRewritable() const
+{
+    if (fileHasNul_)
+        throw KavrinError(msg::nulWouldBeLost("change the library " + utf8(fileName())));
 }
 
 void SnippetLibrary::write() const { writeWholeFile(fileName(), writeLibrary(entries_)); }

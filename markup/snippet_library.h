@@ -38,6 +38,9 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintClosedList();
     void refuse(const QString& text);
+    // Rewrites the library file whole; refused before anything changes when the file read at start-up held
+    // a NUL byte, since the entries after it were never read and the rewrite would drop them.
+    void checkRewritable() const;
     void write() const;
 
     QComboBox& cboLib;
@@ -45,6 +48,7 @@ private:
     Dialogs& dialogs_;
     const QString& folder_;
     std::vector<std::string> entries_;
+    bool fileHasNul_ = false;
 };
 
 } // namespace kavrin

@@ -199,9 +199,10 @@ inline std::string tableTooLarge(long long columns, long long rows)
 
 namespace kavrin::msg {
 // The author's files kept whole.
-// The topic file is read up to a NUL byte: rewriting it after an import would drop the rest.
-inline std::string importNulInTopicFile(const std::string& file)
+// Files are read up to a NUL byte: rewriting one that holds a NUL would drop the rest.
+inline std::string nulWouldBeLost(const std::string& what)
 {
-    return "Cannot append to " + file + ": it holds a NUL byte, and what follows it would be lost";
+    return "Cannot " + what + ": it holds a NUL byte, and what follows it would be lost";
 }
+inline std::string importNulInTopicFile(const std::string& file) { return nulWouldBeLost("append to " + file); }
 } // namespace kavrin::msg

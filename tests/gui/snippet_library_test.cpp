@@ -87,11 +87,10 @@ TEST_F(Library, FirstAddCreatesTheFileAndChoosingInsertsTheSnippet)
 
 TEST_F(Library, FileReadAtStartUpAndWrittenBackWhole)
 {
-    // Lone CR, lone LF, an empty line, a line longer than Add would make, no final line end, and a zero
-    // byte that ends the text.
+    // Lone CR, lone LF, an empty line, a line longer than Add would make and no final line end. (A zero byte
+    // ends the text: such a file is read but never rewritten, below.)
     const QByteArray longLine = "long=" + QByteArray(5000, 'x');
-    start(QByteArray("One=1\rtwo=2\n\r\nno equals\r\n" + longLine + "\r\nlast=~end" + QByteArray(1, '\0') +
-                     "hidden=h\r\n"));
+    start(QByteArray("One=1\rtwo=2\n\r\nno equals\r\n" + longLine + "\r\nlast=~end"));
     EXPECT_EQ(shownNames(), QStringList({"One", "two", "", "", "long", "last"}));
     EXPECT_EQ(window->cboLib->currentIndex(), -1);
     EXPECT_TRUE(dialogs.asked.empty());
@@ -166,6 +165,24 @@ TEST_F(Library, DeleteRemovesTheChosenEntryOnly)
     EXPECT_EQ(libraryFile(), "");
     EXPECT_EQ(window->cboLib->count(), 0);
     EXPECT_EQ(focused(), window->TopicTitle);
+}
+
+// The library is read up to a NUL byte; a rewrite would drop the entries after it, so none is made.
+TEST_F(Library, AFileWithANulIsNeverRewritten)
+{
+    const QByteArray file("a=1\r\n\0b=2\r\n", 12);
+    start(file);
+    EXPECT_EQ(shownNames(), QStringList({"a"}));
+    const QString refusal =
+        "Cannot change the library " + libraryPath() + ": it holds a NUL byte, and what follows it would be lost.";
+    setEditor("text", 0, 4);
+    add("new");
+    window->cboLib->setCurrentIndex(0);
+    trigger("Delete2");
+    EXPECT_EQ(dialogs.texts("errorBox"), QStringList({refusal, refusal}));
+    EXPECT_EQ(dialogs.texts("input"), QStringList()) << "refused before the name is asked";
+    EXPECT_EQ(libraryFile(), file);
+    EXPECT_EQ(shownNames(), QStringList({"a"}));
 }
 
 TEST_F(Library, EntriesTheLibraryCannotHoldAreRefused)
