@@ -314,7 +314,7 @@ void TKavrinF::buildCommands()
         switch (row.kind) {
         case ToolRow::Separator: {
             auto* gap = named(new QWidget(ToolBar1), row.name);
-            gap->setFixedWidth(8);
+            gap->setFixedWidth(px(8));
             a = ToolBar1->addWidget(gap);
             a->setObjectName(QString(row.name) + "Action");
             continue;
@@ -325,7 +325,7 @@ void TKavrinF::buildCommands()
             break;
         case ToolRow::Box: {
             auto* box = ToolBar1->findChild<QComboBox*>(row.name);
-            box->setFixedWidth(row.width);
+            box->setFixedWidth(px(row.width));
             // A pick by mouse or arrow keys runs the command; setting the box from the program does not.
             if (Command handler = row.handler)
                 connect(box, &QComboBox::activated, this,
