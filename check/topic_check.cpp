@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "topics/context_hash.h"
 #include "topics/topic.h"
+#include "topics/topic_file.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,23 +45,6 @@ std::string_view trimBlanks(std::string_view text)
     return text;
 }
 
-// The number of lines a node and everything below it take in the topic file. Iterative: a hand-made file
-// can nest deeply.
-std::size_t lineCount(const Node& node)
-{
-    if (node.children.empty())
-        return 1;
-    std::size_t count = 0;
-    std::vector<const Node*> pending{&node};
-    while (!pending.empty()) {
-        const Node* n = pending.back();
-        pending.pop_back();
-        ++count;
-        for (const auto& child : n->children)
-            pending.push_back(child.get());
-    }
-    return count;
-}
 
 struct Link {
     std::string target; // as written

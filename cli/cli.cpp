@@ -80,7 +80,7 @@ void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 void readTopicTree(const QString& file, TopicTree& tree)
 {
     FileBytes bytes(file);
-    whileReading(file, [&] { readTopicFile(bytes, tree); });
+    readTopicFile(bytes, tree);
 }
 
 int guarded(const std::function<int()>& work)

@@ -6,6 +6,7 @@
 #include "hlp/markup_parser.h"
 #include "hlp/rtf_tables.h"
 #include "topics/context_hash.h"
+#include "topics/topic_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,19 +17,6 @@ namespace kavrin::hlp {
 
 std::vector<SourceTopic> gatherSourceTopics(const TopicTree& tree)
 {
-    // Every node is one line of the topic file, in tree order.
-    auto lines = [](const Node& node) {
-        std::size_t count = 0;
-        std::vector<const Node*> stack{&node};
-        while (!stack.empty()) {
-            const Node* n = stack.back();
-            stack.pop_back();
-            ++count;
-            for (const auto& child : n->children)
-                stack.push_back(child.get());
-        }
-        return count;
-    };
     std::vector<SourceTopic> topics;
     std::size_t line = 1;
     for (const auto& node : tree.root().children) {
@@ -39,9 +27,9 @@ std::vector<SourceTopic> gatherSourceTopics(const TopicTree& tree)
                 source.headingLine = fieldLine;
             if (k == BodyField)
                 source.bodyLine = fieldLine;
-            fieldLine += lines(node->child(k));
+            fieldLine += lineCount(node->child(k));
         }
-        line += lines(*node);
+        line += lineCount(*node);
         topics.push_back(std::move(source));
     }
     return topics;

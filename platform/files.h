@@ -31,6 +31,7 @@ public:
     FileBytes& operator=(const FileBytes&) = delete;
     // The next piece; empty once the file is read. It stays valid until the next call.
     std::string_view next();
+    const QString& path() const { return path_; }
 
 private:
     [[noreturn]] void fail() const;

@@ -4,7 +4,7 @@
 //   files ("heading" among them), and every file, read or written, lives there;
 // - installed (the executable in PREFIX/bin): the files that go with the program ("heading", "default.hpj",
 //   the help) come from PREFIX/share/kavrin, and the files the program writes (the settings file, the snippet
-//   library) live in the user's configuration folder, created when first needed.
+//   library) live in the user's configuration folder, created at start-up when missing.
 #include <QString>
 
 namespace kavrin {

@@ -36,11 +36,9 @@ void TopicCommands::openTopicFile(const QString& file)
 {
     FileBytes bytes(file); // a file that cannot be opened leaves the tree as it was
     try {
-        whileReading(file, [&] {
-            model_.rebuild([&](TopicTree& tree) {
-                discardNodes(tree);
-                readTopicFile(bytes, tree);
-            });
+        model_.rebuild([&](TopicTree& tree) {
+            discardNodes(tree);
+            readTopicFile(bytes, tree);
         });
     } catch (...) {
         // The tree holds only part of the file now: no later Save may write it over any file unasked.

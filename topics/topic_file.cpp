@@ -78,6 +78,23 @@ void readTopicFile(std::string_view bytes, TopicTree& tree)
     reader.read(bytes);
 }
 
+// Iterative: a hand-made file can nest deeply.
+std::size_t lineCount(const Node& node)
+{
+    if (node.children.empty())
+        return 1;
+    std::size_t count = 0;
+    std::vector<const Node*> pending{&node};
+    while (!pending.empty()) {
+        const Node* n = pending.back();
+        pending.pop_back();
+        ++count;
+        for (const auto& child : n->children)
+            pending.push_back(child.get());
+    }
+    return count;
+}
+
 bool fitsTopicFile(std::string_view text)
 {
     if (!text.empty() && (text.front() == ' ' || text.front() == '\t'))

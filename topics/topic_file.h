@@ -31,6 +31,9 @@ private:
     bool ended_ = false;
 };
 
+// The number of lines a node and everything below it take in the topic file.
+std::size_t lineCount(const Node& node);
+
 // A text the topic file cannot carry: it begins with a blank or a tab, or holds a CR or an LF.
 bool fitsTopicFile(std::string_view text);
 

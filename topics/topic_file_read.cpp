@@ -8,10 +8,12 @@ namespace kavrin {
 
 void readTopicFile(FileBytes& file, TopicTree& tree)
 {
-    TopicFileReader reader(tree);
-    for (std::string_view piece = file.next(); !piece.empty(); piece = file.next())
-        if (!reader.read(piece))
-            break;
+    whileReading(file.path(), [&] {
+        TopicFileReader reader(tree);
+        for (std::string_view piece = file.next(); !piece.empty(); piece = file.next())
+            if (!reader.read(piece))
+                break;
+    });
 }
 
 } // namespace kavrin

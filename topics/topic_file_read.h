@@ -6,7 +6,8 @@ namespace kavrin {
 
 class FileBytes;
 
-// Replaces the tree's content with the file's tree, as readTopicFile does with the same bytes.
+// Replaces the tree's content with the file's tree, as readTopicFile does with the same bytes. Running out of
+// memory on the way is "The file is too large to open: %s".
 void readTopicFile(FileBytes& file, TopicTree& tree);
 
 } // namespace kavrin
