@@ -8,7 +8,7 @@
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "platform/text_lines.h"
-#include "topics/topic_file.h"
+#include "topics/topic_file_read.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
 
@@ -168,11 +168,14 @@ void THelpContentF::Open1Click()
     const QString file = dialogs_.openFile(OpenDialog1);
     if (file.isEmpty())
         return;
-    // Read first: a file that cannot be opened leaves the tree and the panel naming it as they were.
-    const std::string bytes = readWholeFile(file);
+    // Opened first: a file that cannot be opened leaves the tree and the panel naming it as they were.
+    FileBytes bytes(file);
     sourceFileName_ = file;
     setPanel(0, file);
-    model_->rebuild([&](TopicTree& tree) { readTopicFile(bytes, tree); });
+    model_->rebuild([&](TopicTree& tree) {
+        discardNodes(tree);
+        readTopicFile(bytes, tree);
+    });
 }
 
 void THelpContentF::CTopicsClick()
