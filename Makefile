@@ -5,7 +5,7 @@ SANITIZE_BUILD ?= build-sanitize
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-sanitize bench install deb fuzz clean
+.PHONY: all deps build run test test-sanitize test-windows bench install deb fuzz clean
 
 all: build
 
@@ -27,6 +27,10 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+# The core and its tests built for Windows (mingw-w64) and run under Wine.
+test-windows:
+	JOBS=$(JOBS) bash scripts/windows-core.sh
+
 # Speed checks on big help files (see BENCHMARKS.md); never part of `make test`.
 bench: build
 	./$(BUILD)/bin/kavrin_bench $(BENCH_ARGS)
@@ -42,4 +46,4 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) build-windows

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kavrin needs, when they are missing.
+# --windows: what the Windows build of the core needs instead (cross compiler, GoogleTest's sources, Wine).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,9 @@ packages=(
   desktop-file-utils appstream
   clang libclang-rt-14-dev
 )
+if [ "${1:-}" = --windows ]; then
+  packages=(make cmake mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

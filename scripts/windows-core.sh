@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Cross-compiles the core and its tests for 64-bit Windows with mingw-w64 and runs the tests once under Wine,
+# in a throwaway Wine prefix with no display. Fails when the build or any test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${WINDOWS_BUILD:-build-windows}
+jobs=${JOBS:-$(nproc)}
+
+bash scripts/install-deps.sh --windows
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target kavrin_core_tests -j "$jobs"
+
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kavrin-wine.XXXXXX")
+export WINEPREFIX
+# Quiet, and no offer to install Mono or Gecko while the prefix is made.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+
+# Made first, on its own: making a prefix says things that are no part of the tests.
+wineboot --init >/dev/null 2>&1
+echo "kavrin_core_tests.exe under $(wine --version)"
+wine "$build/bin/kavrin_core_tests.exe" --gtest_brief=1
