@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kavrin needs, when they are missing.
+# With --run, only what building and running the programs needs (`make run`).
 set -euo pipefail
 
-packages=(
+run_packages=(
   build-essential cmake
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
+)
+packages=(
+  "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   unrtf
   fonts-dejavu-core
-  desktop-file-utils appstream
+  desktop-file-utils appstream man-db
   clang libclang-rt-14-dev
 )
+case "${1:-}" in
+  --run) packages=("${run_packages[@]}") ;;
+  "") ;;
+  *) echo "Usage: install-deps.sh [--run]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
