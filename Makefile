@@ -1,6 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
+DEB_BUILD ?= build-deb
 SANITIZE_BUILD ?= build-sanitize
 
 PREFIX ?= /usr/local
@@ -13,10 +14,14 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRIN_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The programs and their own files only: no tests, no benchmarks, and only the packages they need.
+run:
+	@bash scripts/install-deps.sh --run
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target kavrin kavrinc
 	./$(BUILD)/bin/kavrin
 
 test: build
@@ -42,8 +47,11 @@ fuzz: deps
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-deb: build
-	cd $(BUILD) && cpack -G DEB
+# Stripped Release programs, built in a folder of their own so that the test build stays as it is.
+deb: deps
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DKAVRIN_TESTS=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) build-windows
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DEB_BUILD) build-windows

@@ -95,7 +95,7 @@ TKavrinF::TKavrinF(Services services, QWidget* parent)
 {
     setObjectName("KavrinF");
     OpenDialog1 = {"Text Files|*.txt|Bitmap Files|*.bmp|HotSpot Files|*.shg|Program Files|*.exe|"
-                   "Comma Seperated Values|*.csv",
+                   "Comma Seperated Values|*.csv|Kavrin Topic Files|*.tpc",
                    1, "txt", "Open", {}};
     model_ = new TopicModel(tree_, this);
     buildLayout();

@@ -41,7 +41,7 @@ THelpContentF::THelpContentF(Dialogs& dialogs, HelpViewer& help, const QString& 
       runner_(dialogs)
 {
     setObjectName("HelpContentF");
-    OpenDialog1 = {"Topic Files|*.txt|Content Files|*.cnt", 1, "txt", "Open", {}};
+    OpenDialog1 = {"Topic Files|*.txt|Content Files|*.cnt|Kavrin Topic Files|*.tpc", 1, "txt", "Open", {}};
     SaveDialog1 = {"Content Files|*.cnt", 1, "cnt", "Save As", {}};
     model_ = new TopicModel(tree_, this);
     buildLayout();

@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kavrin needs, when they are missing.
-# --windows: what the Windows build of the core needs instead (cross compiler, GoogleTest's sources, Wine).
+# With --run, only what building and running the programs needs (`make run`); with --windows, what the
+# Windows build of the core needs instead (cross compiler, GoogleTest's sources, Wine).
 set -euo pipefail
 
-packages=(
+run_packages=(
   build-essential cmake
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
+)
+packages=(
+  "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   unrtf
   fonts-dejavu-core
-  desktop-file-utils appstream
+  desktop-file-utils appstream man-db
   clang libclang-rt-14-dev
 )
-if [ "${1:-}" = --windows ]; then
-  packages=(make cmake mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64)
-fi
+case "${1:-}" in
+  --run) packages=("${run_packages[@]}") ;;
+  --windows) packages=(make cmake mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64) ;;
+  "") ;;
+  *) echo "Usage: install-deps.sh [--run|--windows]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -99,7 +99,7 @@ TEST_F(ContentsWindow, PicksWriteLinesAtTheCaretInClickOrderWithTheLevelOfTheMom
     cnt->OpenDialog1.filterIndex = 2;
     openTopics(threeTopics);
     ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_EQ(dialogs.asked[0].dialog.filter, "Topic Files|*.txt|Content Files|*.cnt");
+    EXPECT_EQ(dialogs.asked[0].dialog.filter, "Topic Files|*.txt|Content Files|*.cnt|Kavrin Topic Files|*.tpc");
     EXPECT_EQ(dialogs.asked[0].dialog.filterIndex, 1);
     EXPECT_EQ(dialogs.asked[0].dialog.defaultExt, "txt");
     EXPECT_EQ(cnt->panelText(0), "guide.txt");

@@ -36,7 +36,8 @@ TEST_F(FileCommands, OpenReadsTheTreeAndNamesTheWindow)
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].dialog.filterIndex, 1);
     EXPECT_EQ(dialogs.asked[0].dialog.filter,
-              "Text Files|*.txt|Bitmap Files|*.bmp|HotSpot Files|*.shg|Program Files|*.exe|Comma Seperated Values|*.csv");
+              "Text Files|*.txt|Bitmap Files|*.bmp|HotSpot Files|*.shg|Program Files|*.exe|Comma Seperated Values|*.csv|"
+              "Kavrin Topic Files|*.tpc");
     EXPECT_EQ(dialogs.asked[0].dialog.defaultExt, "txt");
     EXPECT_EQ(window->model().rowCount(), 2);
     const QModelIndex first = window->model().index(0, 0);

@@ -10,13 +10,33 @@ trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+said=$(cmake --install "$build" --prefix "$prefix")
 for file in bin/kavrin bin/kavrinc share/kavrin/heading share/kavrin/default.hpj share/kavrin/Kavrin.hlp \
             share/applications/org.kavrin.Kavrin.desktop share/metainfo/org.kavrin.Kavrin.metainfo.xml \
             share/mime/packages/org.kavrin.Kavrin.xml share/icons/hicolor/48x48/apps/org.kavrin.Kavrin.png \
-            share/icons/hicolor/256x256/apps/org.kavrin.Kavrin.png; do
+            share/icons/hicolor/256x256/apps/org.kavrin.Kavrin.png share/man/man1/kavrin.1.gz \
+            share/man/man1/kavrinc.1.gz share/doc/kavrin/copyright share/doc/kavrin/changelog.gz; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
+# Under a prefix of one's own the install says how to make the desktop see the file type.
+echo "$said" | grep -qF "update-mime-database $prefix/share/mime" || fail "no word on the file-type database: $said"
+
+# The manual pages read without a warning and name their program; the licence travels with the programs.
+for page in kavrin kavrinc; do
+  text=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/share/man/man1/$page.1.gz" 2>"$work/man.err") \
+    || fail "man $page"
+  [ -s "$work/man.err" ] && fail "man $page warns: $(cat "$work/man.err")"
+  echo "$text" | grep -q "^ *$page - " || fail "man $page has no NAME line"
+  echo "$text" | grep -q -- "--version" || fail "man $page does not name --version"
+done
+grep -q '^License: Expat' "$prefix/share/doc/kavrin/copyright" || fail "copyright file without the licence"
+zcat "$prefix/share/doc/kavrin/changelog.gz" | head -1 | grep -q '^kavrin (8.0) ' || fail "changelog"
+metainfo="$prefix/share/metainfo/org.kavrin.Kavrin.metainfo.xml"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "metadata licence"
+grep -q '<url type="homepage">https://' "$metainfo" || fail "metadata homepage"
+grep -q '<image>https://.*\.png</image>' "$metainfo" || fail "metadata screenshot"
+[ "$(head -c 4 "$build/screenshots/main-window.png" | tail -c 3)" = PNG ] || fail "the build drew no screenshot"
+! grep -qi localhost "$metainfo" "$prefix/share/doc/kavrin/copyright" || fail "a localhost address is named"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/org.kavrin.Kavrin.desktop" || fail "desktop entry"
 fi
