@@ -464,7 +464,7 @@ std::string HelpFileWriter::systemFile() const
 
 std::optional<std::string> HelpFileWriter::finish()
 {
-    if (topics_.empty())
+    if (topics_.empty()) // the viewer needs a topic to open
         beginTopic({});
     endTopic();
     Link end;
