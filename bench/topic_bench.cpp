@@ -198,7 +198,7 @@ void BuildHelpFile(benchmark::State& state)
     for (auto _ : state) {
         TopicTree tree;
         readTopicFile(file, tree);
-        const hlp::HelpBuild build = hlp::buildHelpFile(hlp::gatherSourceTopics(tree), "", {"Big", 0});
+        const hlp::HelpBuild build = hlp::compileHelpFile(hlp::gatherSourceTopics(tree), "", {"Big", 0});
         written = build.bytes ? build.bytes->size() : 0;
         benchmark::DoNotOptimize(written);
     }

@@ -47,7 +47,7 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
     help.genDate = std::uint32_t(QDateTime::currentSecsSinceEpoch());
     hlp::HelpBuild build;
     if (!checkFailed) {
-        build = hlp::buildHelpFile(topics, header, help);
+        build = hlp::compileHelpFile(topics, header, help);
         for (const hlp::Note& note : build.notes)
             findings.push_back({note.error ? Finding::Severity::Error : Finding::Severity::Warning, "help-file",
                                 nullptr, note.line, 0, utf8(fromCp1252(note.message))});

@@ -1,7 +1,8 @@
 #pragma once
-// The compiled help file (.hlp), written straight from the topic tree: the container with its directory,
-// |SYSTEM, |FONT, |TOPIC (LZ77 blocks), |CONTEXT, |CTXOMAP, |TTLBTREE and the keyword index. Pure: topics,
-// the RTF header and a title in, the file's bytes out.
+// The help file of a topic tree: each topic's title, heading and body, read by the markup parser, walked into
+// the help file's own writer (hlp/hlp_format.h), with the notes that name the topic file's lines. Pure:
+// topics, the RTF header and a title in, the file's bytes out.
+#include "hlp/hlp_format.h"
 #include "topics/topic.h"
 #include "topics/topic_tree.h"
 
@@ -41,12 +42,6 @@ struct HelpBuild {
     std::vector<Note> notes;          // in line order
 };
 
-HelpBuild buildHelpFile(const std::vector<SourceTopic>& topics, std::string_view header, const HelpOptions& options);
-
-// Limits of the layout: a record never crosses a topic block, and a block's data never compresses to more
-// than the block holds.
-inline constexpr std::size_t topicBlockSize = 4096;
-inline constexpr std::size_t blockDataBudget = 3630; // n + n/8 rounded up stays within 4096 - 12
-inline constexpr std::size_t recordTextBudget = 3000;
+HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_view header, const HelpOptions& options);
 
 } // namespace kavrin::hlp

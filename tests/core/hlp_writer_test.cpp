@@ -37,7 +37,7 @@ std::vector<SourceTopic> sources(const std::vector<Topic>& topics)
 
 HlpFile build(const std::vector<Topic>& topics, std::vector<Note>* notes = nullptr)
 {
-    const HelpBuild built = buildHelpFile(sources(topics), header, {"Guide", 0});
+    const HelpBuild built = compileHelpFile(sources(topics), header, {"Guide", 0});
     if (notes)
         *notes = built.notes;
     EXPECT_TRUE(built.bytes.has_value());
@@ -333,7 +333,7 @@ TEST(HlpWriter, LongTextSpreadsOverBlocksWithoutARecordCrossingOne)
 TEST(HlpWriter, IdsThatShareAHashRefuseTheBuild)
 {
     // Bytes without a hash value are passed over, so "a-b" and "ab" cannot be told apart.
-    const HelpBuild built = buildHelpFile(sources({{"One", "ab", "", "", "", ""}, {"Two", "a-b", "", "", "", ""}}),
+    const HelpBuild built = compileHelpFile(sources({{"One", "ab", "", "", "", ""}, {"Two", "a-b", "", "", "", ""}}),
                                           header, {"Guide", 0});
     EXPECT_FALSE(built.bytes);
     ASSERT_EQ(built.notes.size(), 1u);
@@ -354,7 +354,7 @@ TEST(HlpWriter, WarningsCarryTheBodyLineAndAnIncompleteTopicIsTheListIndexError)
     TopicTree tree;
     tree.addAtEnd(nullptr, std::make_unique<Node>("Lonely")).addChild("id");
     EXPECT_EQ(test::errorOf([&] { gatherSourceTopics(tree); }), "List index out of bounds (1)");
-    EXPECT_FALSE(buildHelpFile({}, header, {}).bytes);
+    EXPECT_FALSE(compileHelpFile({}, header, {}).bytes);
 }
 
 } // namespace

@@ -1,0 +1,517 @@
+#include "hlp/hlp_format.h"
+
+#include "hlp/btree.h"
+#include "hlp/hlp_bytes.h"
+#include "hlp/hlp_container.h"
+#include "hlp/lz77.h"
+#include "topics/context_hash.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kavrin::hlp {
+
+namespace {
+
+constexpr std::uint8_t linkTopicHeader = 2;
+constexpr std::uint8_t linkText = 0x20;
+constexpr std::size_t topicHeaderSize = 28;
+
+// A title or keyword as the file holds it: no NUL inside, at most `maxTitleLength` bytes.
+std::string stored(std::string_view text)
+{
+    std::string out(text.substr(0, maxTitleLength));
+    std::erase(out, '\0');
+    return out;
+}
+
+std::string lowered(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string paragraphInfo(const ParagraphFormat& format)
+{
+    unsigned bits = 0;
+    std::string fields;
+    auto field = [&](unsigned bit, int value) {
+        if (value != 0) {
+            bits |= bit;
+            putCsshort(fields, std::clamp(value, -16000, 16000));
+        }
+    };
+    field(0x0002, format.spaceBefore);
+    field(0x0004, format.spaceAfter);
+    field(0x0010, format.leftIndent);
+    field(0x0020, format.rightIndent);
+    field(0x0040, format.firstIndent);
+    if (format.border) {
+        bits |= 0x0100;
+        put8(fields, format.border);
+        put16(fields, 1);
+    }
+    if (!format.tabs.empty()) {
+        bits |= 0x0200;
+        const std::size_t count = std::min(format.tabs.size(), maxTabStops);
+        putCsshort(fields, int(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            const TabStop& tab = format.tabs[i];
+            const unsigned pos = std::min(tab.position, 0x3FFFu);
+            if (tab.kind) {
+                putCushort(fields, pos | 0x4000);
+                putCushort(fields, std::min(tab.kind, 0x7FFFu));
+            } else {
+                putCushort(fields, pos);
+            }
+        }
+    }
+    if (format.align == ParagraphFormat::Right)
+        bits |= 0x0400;
+    else if (format.align == ParagraphFormat::Centre)
+        bits |= 0x0800;
+    std::string out;
+    put8(out, 0x00);
+    put8(out, 0x80);
+    put16(out, 0);
+    put16(out, bits);
+    return out + fields;
+}
+
+} // namespace
+
+HelpFileWriter::HelpFileWriter(SystemHeader system) : system_(std::move(system)) {}
+
+void HelpFileWriter::addFaceName(std::string_view face) { faces_.emplace_back(face); }
+
+FontNumber HelpFileWriter::addFont(const FontDescriptor& font)
+{
+    fonts_.push_back(font);
+    return FontNumber(fonts_.size() - 1);
+}
+
+// Records are placed as they come: one that would run over the block's budget starts the next block.
+void HelpFileWriter::push(Link link)
+{
+    if (offset_ > 0 && offset_ + link.size() > blockDataBudget) {
+        ++block_;
+        offset_ = 0;
+        characters_ = 0;
+    }
+    link.block = block_;
+    link.offset = offset_;
+    link.characters = characters_;
+    offset_ += link.size();
+    if (link.type == linkText)
+        characters_ += link.ld2.size();
+    links_.push_back(std::move(link));
+}
+
+TopicNumber HelpFileWriter::beginTopic(std::string_view title)
+{
+    if (!topics_.empty())
+        endTopic();
+    TopicPlace place;
+    place.header = links_.size();
+    place.scrolling = links_.size() + 1;
+    topics_.push_back(place);
+    Link head;
+    head.type = linkTopicHeader;
+    head.ld1.assign(topicHeaderSize, '\0');
+    head.ld2 = stored(title);
+    push(std::move(head));
+    return topics_.size() - 1;
+}
+
+void HelpFileWriter::beginNonScrolling()
+{
+    if (inParagraph_)
+        endParagraph();
+    topics_.back().nonScrolling = links_.size();
+    topics_.back().scrolling = noLink;
+}
+
+void HelpFileWriter::beginScrolling()
+{
+    if (inParagraph_)
+        endParagraph();
+    topics_.back().scrolling = links_.size();
+}
+
+void HelpFileWriter::endTopic()
+{
+    if (inParagraph_)
+        endParagraph();
+    TopicPlace& place = topics_.back();
+    if (place.scrolling == noLink)
+        place.scrolling = links_.size();
+    if (place.scrolling == links_.size()) {
+        beginParagraph({});
+        endParagraph();
+    }
+}
+
+void HelpFileWriter::beginParagraph(const ParagraphFormat& format)
+{
+    if (inParagraph_)
+        endParagraph();
+    inParagraph_ = true;
+    info_ = paragraphInfo(format);
+    font_ = -1;
+    hotspot_.reset();
+}
+
+void HelpFileWriter::addText(FontNumber font, std::string_view text)
+{
+    while (!text.empty()) {
+        room(8);
+        if (int(font) != font_) {
+            std::string bytes(1, '\x80');
+            put16(bytes, font);
+            command(bytes);
+            font_ = int(font);
+        }
+        const std::size_t used = commands_.size() + ld2_.size() + string_.size();
+        const std::size_t take = std::min(text.size(), recordTextBudget - used);
+        for (char c : text.substr(0, take))
+            if (c != '\0')
+                string_ += c;
+        text.remove_prefix(take);
+    }
+}
+
+void HelpFileWriter::addLineBreak()
+{
+    room(2);
+    command("\x81");
+}
+
+void HelpFileWriter::addTab()
+{
+    room(2);
+    command("\x83");
+}
+
+void HelpFileWriter::beginHotspot(const HotspotTarget& hotspot)
+{
+    if (hotspot_)
+        endHotspot();
+    room(8);
+    openHotspot(hotspot);
+}
+
+// What follows a hotspot starts where a font change and another hotspot still fit.
+void HelpFileWriter::endHotspot()
+{
+    if (!hotspot_)
+        return;
+    command("\x89");
+    hotspot_.reset();
+    room(8);
+}
+
+void HelpFileWriter::endParagraph()
+{
+    if (!inParagraph_)
+        return;
+    if (hotspot_)
+        command("\x89");
+    hotspot_.reset();
+    endRecord();
+    inParagraph_ = false;
+}
+
+void HelpFileWriter::openHotspot(const HotspotTarget& hotspot)
+{
+    std::string bytes(1, hotspot.kind == HotspotTarget::Popup ? '\xE2' : '\xE3');
+    put32(bytes, std::uint32_t(contextHash(hotspot.context)));
+    command(bytes);
+    hotspot_ = hotspot;
+}
+
+// Starts the next record of the paragraph when fewer than `bytes` are left in this one.
+void HelpFileWriter::room(std::size_t bytes)
+{
+    if (commands_.size() + ld2_.size() + string_.size() + bytes <= recordTextBudget)
+        return;
+    const std::optional<HotspotTarget> open = hotspot_;
+    if (open)
+        command("\x89");
+    endRecord();
+    font_ = -1;
+    if (open)
+        openHotspot(*open);
+}
+
+// Each command ends the string before it: the viewer shows string i, then applies command i.
+void HelpFileWriter::command(std::string_view bytes)
+{
+    ld2_ += string_;
+    ld2_ += '\0';
+    string_.clear();
+    commands_ += bytes;
+}
+
+void HelpFileWriter::endRecord()
+{
+    command("\x82");
+    command("\xFF");
+    Link link;
+    link.type = linkText;
+    const std::string rest = info_ + commands_;
+    putCslong(link.ld1, int(rest.size()));
+    putCushort(link.ld1, unsigned(ld2_.size()));
+    link.ld1 += rest;
+    link.ld2 = std::move(ld2_);
+    push(std::move(link));
+    commands_.clear();
+    ld2_.clear();
+    string_.clear();
+}
+
+void HelpFileWriter::linkBrowse(TopicNumber from, TopicNumber to)
+{
+    topics_[from].browseFore = to;
+    topics_[to].browseBack = from;
+}
+
+void HelpFileWriter::addContext(std::string_view context, TopicNumber topic)
+{
+    contexts_.push_back({contextHash(context), topic});
+}
+
+void HelpFileWriter::addKeyword(std::string_view keyword, TopicNumber topic)
+{
+    const std::string key = stored(keyword);
+    if (key.empty())
+        return;
+    std::vector<TopicNumber>& list = keywords_[key];
+    if (list.empty() || list.back() != topic)
+        list.push_back(topic);
+}
+
+std::vector<OverfullKeyword> HelpFileWriter::overfullKeywords() const
+{
+    std::vector<OverfullKeyword> out;
+    for (const auto& [keyword, list] : keywords_)
+        if (list.size() > maxKeywordTopics)
+            out.push_back({keyword, list[maxKeywordTopics]});
+    std::stable_sort(out.begin(), out.end(), [](const OverfullKeyword& a, const OverfullKeyword& b) {
+        return lowered(a.keyword) < lowered(b.keyword);
+    });
+    return out;
+}
+
+void HelpFileWriter::addStartMacro(std::string_view macro) { startMacros_.emplace_back(macro); }
+
+// The closing topic header still has to fit.
+bool HelpFileWriter::fitsOneFile() const
+{
+    std::size_t blocks = block_ + 1;
+    if (offset_ > 0 && offset_ + 21 + topicHeaderSize > blockDataBudget)
+        ++blocks;
+    return blocks <= maxTopicBlocks;
+}
+
+std::string HelpFileWriter::fontFile() const
+{
+    constexpr std::size_t slot = 32;
+    const std::vector<std::string> faces = faces_.empty() ? std::vector<std::string>{"Arial"} : faces_;
+    std::string out;
+    put16(out, unsigned(faces.size()));
+    put16(out, unsigned(fonts_.size()));
+    put16(out, 8);
+    put16(out, unsigned(8 + slot * faces.size()));
+    for (const std::string& face : faces) {
+        std::string name = face.substr(0, slot - 1);
+        name.resize(slot, '\0');
+        out += name;
+    }
+    for (const FontDescriptor& font : fonts_) {
+        put8(out, font.attributes);
+        put8(out, std::max<unsigned>(font.halfPoints, 1));
+        put8(out, font.family);
+        put16(out, font.face);
+        put8(out, font.colour.red);
+        put8(out, font.colour.green);
+        put8(out, font.colour.blue);
+        put8(out, 0);
+        put8(out, 0);
+        put8(out, 0);
+    }
+    return out;
+}
+
+// The pointers, once every record has its place, then the blocks, each compressed on its own and padded to
+// its full size. The records' bytes are let go block by block.
+std::string HelpFileWriter::topicFile()
+{
+    for (std::size_t t = 0; t < topics_.size(); ++t) {
+        const TopicPlace& place = topics_[t];
+        Link& link = links_[place.header];
+        const std::size_t next = t + 1 < topics_.size() ? topics_[t + 1].header : links_.size() - 1;
+        std::size_t textBytes = 0;
+        for (std::size_t k = place.header + 1; k < next; ++k)
+            textBytes += links_[k].size();
+        set32(link.ld1, 0, std::uint32_t(textBytes));
+        set32(link.ld1, 4, place.browseBack == noLink ? none32 : topicOffset(place.browseBack));
+        set32(link.ld1, 8, place.browseFore == noLink ? none32 : topicOffset(place.browseFore));
+        set32(link.ld1, 12, std::uint32_t(t));
+        set32(link.ld1, 16, place.nonScrolling == noLink ? none32 : links_[place.nonScrolling].pos());
+        set32(link.ld1, 20, links_[place.scrolling].pos());
+        set32(link.ld1, 24, links_[next].pos());
+    }
+    // The closing header: the topic count, no pointers but a zero next-topic field.
+    Link& end = links_.back();
+    set32(end.ld1, 12, std::uint32_t(topics_.size()));
+    for (std::size_t k = 0; k < 6; ++k)
+        if (k != 3)
+            set32(end.ld1, k * 4, none32);
+
+    const std::size_t blocks = links_.back().block + 1;
+    std::string file;
+    file.reserve(blocks * topicBlockSize);
+    std::size_t first = 0;
+    std::uint32_t lastLink = none32, lastHeader = 0;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        std::string data;
+        std::size_t k = first;
+        for (; k < links_.size() && links_[k].block == b; ++k) {
+            const Link& link = links_[k];
+            put32(data, std::uint32_t(link.size()));
+            put32(data, std::uint32_t(link.ld2.size()));
+            put32(data, k == 0 ? none32 : links_[k - 1].pos());
+            put32(data, k + 1 == links_.size() ? none32 : links_[k + 1].pos());
+            put32(data, std::uint32_t(21 + link.ld1.size()));
+            put8(data, link.type);
+            data += link.ld1;
+            data += link.ld2;
+        }
+        for (std::size_t j = first; j < k; ++j) {
+            std::string().swap(links_[j].ld1);
+            std::string().swap(links_[j].ld2);
+        }
+        std::string blockBytes;
+        put32(blockBytes, lastLink);
+        put32(blockBytes, links_[first].pos());
+        put32(blockBytes, lastHeader);
+        blockBytes += lz77Compress(data);
+        blockBytes.resize(topicBlockSize, '\0');
+        file += blockBytes;
+        for (std::size_t j = first; j < k; ++j)
+            if (links_[j].type == linkTopicHeader)
+                lastHeader = links_[j].pos();
+        lastLink = links_[k - 1].pos();
+        first = k;
+    }
+    return file;
+}
+
+// Sorted by the hash read as signed; of equal hashes the first given stays.
+std::string HelpFileWriter::contextFile() const
+{
+    std::vector<std::pair<std::int32_t, TopicNumber>> ids = contexts_;
+    std::stable_sort(ids.begin(), ids.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<BtreeEntry> entries;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0 && ids[i].first == ids[i - 1].first)
+            continue;
+        BtreeEntry entry;
+        put32(entry.leaf, std::uint32_t(ids[i].first));
+        put32(entry.leaf, topicOffset(ids[i].second));
+        put32(entry.key, std::uint32_t(ids[i].first));
+        entries.push_back(std::move(entry));
+    }
+    return buildBtree(contextTree, entries).bytes;
+}
+
+std::string HelpFileWriter::titleFile() const
+{
+    std::vector<BtreeEntry> entries;
+    for (TopicNumber t = 0; t < topics_.size(); ++t) {
+        BtreeEntry entry;
+        put32(entry.leaf, topicOffset(t));
+        entry.key = entry.leaf;
+        entry.leaf += links_[topics_[t].header].ld2 + '\0';
+        entries.push_back(std::move(entry));
+    }
+    return buildBtree(titleTree, entries).bytes;
+}
+
+std::string HelpFileWriter::systemFile() const
+{
+    std::string system;
+    put16(system, 0x036C);
+    put16(system, 21); // the 3.1 layout
+    put16(system, 1);
+    put32(system, system_.genDate);
+    put16(system, 4); // LZ77, 4 KB topic blocks
+    auto record = [&](unsigned type, const std::string& data) {
+        put16(system, type);
+        put16(system, unsigned(data.size()));
+        system += data;
+    };
+    record(1, stored(system_.title) + '\0');
+    std::string contents;
+    put32(contents, topicOffset(0));
+    record(3, contents);
+    for (const std::string& macro : startMacros_)
+        record(4, macro + '\0');
+    return system;
+}
+
+std::optional<std::string> HelpFileWriter::finish()
+{
+    if (topics_.empty()) // the viewer needs a topic to open
+        beginTopic({});
+    endTopic();
+    Link end;
+    end.type = linkTopicHeader;
+    end.ld1.assign(topicHeaderSize, '\0');
+    push(std::move(end));
+    if (links_.back().block + 1 > maxTopicBlocks)
+        return std::nullopt;
+
+    std::vector<InternalFile> files;
+    files.push_back({"|SYSTEM", systemFile()});
+    files.push_back({"|FONT", fontFile()});
+    files.push_back({"|CONTEXT", contextFile()});
+    files.push_back({"|CTXOMAP", std::string(2, '\0')});
+    files.push_back({"|TTLBTREE", titleFile()});
+
+    // The keyword index, sorted without regard to case (equal ones in byte order).
+    std::vector<const std::pair<const std::string, std::vector<TopicNumber>>*> keywords;
+    for (const auto& entry : keywords_)
+        keywords.push_back(&entry);
+    std::stable_sort(keywords.begin(), keywords.end(),
+                     [](const auto* a, const auto* b) { return lowered(a->first) < lowered(b->first); });
+    if (!keywords.empty()) {
+        std::vector<BtreeEntry> entries;
+        std::string data;
+        for (const auto* keyword : keywords) {
+            BtreeEntry entry{keyword->first + '\0', keyword->first + '\0'};
+            const std::size_t count = std::min(keyword->second.size(), maxKeywordTopics);
+            put16(entry.leaf, unsigned(count));
+            put32(entry.leaf, std::uint32_t(data.size()));
+            for (std::size_t i = 0; i < count; ++i)
+                put32(data, topicOffset(keyword->second[i]));
+            entries.push_back(std::move(entry));
+        }
+        const Btree tree = buildBtree(keywordTree, entries);
+        std::string map;
+        put16(map, unsigned(tree.leafFirst.size()));
+        for (std::size_t page = 0; page < tree.leafFirst.size(); ++page) {
+            put32(map, std::uint32_t(tree.leafFirst[page]));
+            put16(map, unsigned(page));
+        }
+        files.push_back({"|KWBTREE", tree.bytes});
+        files.push_back({"|KWDATA", std::move(data)});
+        files.push_back({"|KWMAP", std::move(map)});
+    }
+    files.push_back({"|TOPIC", topicFile()});
+    return buildContainer(std::move(files));
+}
+
+} // namespace kavrin::hlp

@@ -1,0 +1,174 @@
+#pragma once
+// The help file (.hlp) in its own terms: topics with their regions, paragraphs of text in |FONT descriptors,
+// hotspots, context strings, browse chains, keywords and |SYSTEM records, laid out as topic blocks and
+// B+ trees in the container. It knows nothing of where the topics come from; hlp/FORMAT.md has the layouts.
+//
+// The calls come in the file's order: face names and fonts at any time; then each topic with its
+// paragraphs; contexts, keywords and browse links once their topics have begun; `finish` last.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavrin::hlp {
+
+// Limits of the layout: a record never crosses a topic block, and a block's data never compresses to more
+// than the block holds.
+inline constexpr std::size_t topicBlockSize = 4096;
+inline constexpr std::size_t blockDataBudget = 3630; // n + n/8 rounded up stays within 4096 - 12
+inline constexpr std::size_t recordTextBudget = 3000;
+inline constexpr std::size_t maxTopicBlocks = 0x20000; // topic offsets count blocks in 15 bits of 32
+inline constexpr std::size_t maxTitleLength = 255;     // topic titles, the file's title, keywords
+inline constexpr std::size_t maxKeywordTopics = 0xFFFF;
+inline constexpr std::size_t maxTabStops = 32;
+
+using TopicNumber = std::size_t; // 0, 1, 2, ... in the order the topics begin
+using FontNumber = std::uint16_t;
+
+struct Colour {
+    std::uint8_t red = 0, green = 0, blue = 0;
+};
+
+// One |FONT descriptor.
+struct FontDescriptor {
+    std::uint8_t attributes = 0; // 1 bold, 2 italic, 4 underline, 8 strikeout, 0x10 double underline, 0x20 small caps
+    std::uint8_t halfPoints = 20;
+    std::uint8_t family = 0;     // 0 any, 1 modern, 2 roman, 3 swiss, 4 script, 5 decorative
+    std::uint16_t face = 0;      // index of its face name
+    Colour colour;
+};
+
+struct TabStop {
+    unsigned position = 0; // the record's units, 0..0x3FFF
+    unsigned kind = 0;     // 0 left, 1 right, 2 centre
+};
+
+// The paragraph info of a text record; lengths in the record's units (half-points, as this writer reads
+// them), kept within -16000..16000.
+struct ParagraphFormat {
+    enum Align { Left, Centre, Right } align = Left;
+    int spaceBefore = 0, spaceAfter = 0, leftIndent = 0, rightIndent = 0, firstIndent = 0;
+    std::uint8_t border = 0; // 1 box, 2 top, 4 left, 8 bottom, 0x10 right
+    std::vector<TabStop> tabs; // the first `maxTabStops` are kept
+    // Still to come: line spacing (bit 0x0008), keep-with-next (0x1000), border width and double lines.
+};
+
+struct HotspotTarget {
+    enum Kind { Jump, Popup } kind = Jump; // green with a solid or a dotted underline
+    std::string context;                   // the target topic's context string
+    // Still to come: macro hotspots (0xC8/0xCC) and targets in another file or window (0xEA..0xEF).
+};
+
+struct SystemHeader {
+    std::string title;         // the viewer's caption, code-page bytes
+    std::uint32_t genDate = 0; // seconds since 1970
+    // Still to come: copyright, charset (record 11), secondary windows (record 6 and |WINDOWS).
+};
+
+// A keyword given for more topics than the index lists, and the first topic left out.
+struct OverfullKeyword {
+    std::string keyword;
+    TopicNumber firstLeftOut = 0;
+};
+
+class HelpFileWriter {
+public:
+    explicit HelpFileWriter(SystemHeader system);
+
+    // |FONT: face names in their order (none at all: "Arial"), descriptors numbered in the order added.
+    void addFaceName(std::string_view face);
+    FontNumber addFont(const FontDescriptor& font);
+    std::size_t fontCount() const { return fonts_.size(); }
+
+    // A topic header record; the topic's records follow it. Its region is the scrolling one unless
+    // `beginNonScrolling` comes first. A scrolling region left empty gets one empty paragraph, so that every
+    // topic has an address of its own.
+    TopicNumber beginTopic(std::string_view title);
+    void beginNonScrolling();
+    void beginScrolling();
+
+    // A paragraph: one text record, or several when it is longer than a record holds; each repeats the
+    // paragraph info and reopens the hotspot and font it broke in.
+    void beginParagraph(const ParagraphFormat& format);
+    void addText(FontNumber font, std::string_view text); // NUL bytes are left out
+    void addLineBreak();
+    void addTab();
+    void beginHotspot(const HotspotTarget& hotspot); // ends an open one first
+    void endHotspot();
+    void endParagraph(); // ends an open hotspot
+    // Still to come: addPicture (a |bmN file and a 0x86..0x88 command, its hotspots counted as characters),
+    // beginTable (records 0x23 with their columns and per-cell paragraph info), several paragraphs in one
+    // record (0x82 reusing the paragraph info).
+
+    // The browse chain: `to` follows `from`.
+    void linkBrowse(TopicNumber from, TopicNumber to);
+    // |CONTEXT: a context string of a topic; of two with one hash only the first is kept.
+    void addContext(std::string_view context, TopicNumber topic);
+    // The keyword index: each keyword once, with its topics in order (at most `maxKeywordTopics`).
+    void addKeyword(std::string_view keyword, TopicNumber topic);
+    std::vector<OverfullKeyword> overfullKeywords() const;
+    // |SYSTEM record 4: a macro run when the file opens.
+    void addStartMacro(std::string_view macro);
+    // Still to come: the contents topic (today the first), |CTXOMAP map numbers (today empty), |Phrases.
+
+    // False when the topics so far need more blocks than topic offsets can count.
+    bool fitsOneFile() const;
+    // The file's bytes; nothing when it does not fit. Ends the writer.
+    std::optional<std::string> finish();
+
+    HelpFileWriter(const HelpFileWriter&) = delete;
+    HelpFileWriter& operator=(const HelpFileWriter&) = delete;
+
+private:
+    struct Link {
+        std::uint8_t type = 0;
+        std::string ld1, ld2;
+        std::size_t block = 0, offset = 0; // where it lies in the decompressed blocks
+        std::size_t characters = 0;        // the topic offset count at its start within its block
+
+        std::size_t size() const { return 21 + ld1.size() + ld2.size(); }
+        std::uint32_t pos() const { return std::uint32_t(block * 0x4000 + 12 + offset); }
+        std::uint32_t topicOffset() const { return std::uint32_t(block * 0x8000 + characters); }
+    };
+    static constexpr std::size_t noLink = SIZE_MAX;
+    struct TopicPlace {
+        std::size_t header = 0, nonScrolling = noLink, scrolling = noLink; // link numbers
+        TopicNumber browseBack = noLink, browseFore = noLink;
+    };
+
+    void push(Link link);
+    void endTopic();
+    void room(std::size_t bytes);
+    void command(std::string_view bytes);
+    void openHotspot(const HotspotTarget& hotspot);
+    void endRecord();
+    std::uint32_t topicOffset(TopicNumber topic) const { return links_[topics_[topic].header].topicOffset(); }
+    std::string topicFile();
+    std::string fontFile() const;
+    std::string systemFile() const;
+    std::string contextFile() const;
+    std::string titleFile() const;
+
+    SystemHeader system_;
+    std::vector<std::string> faces_;
+    std::vector<FontDescriptor> fonts_;
+    std::vector<std::string> startMacros_;
+
+    std::vector<Link> links_;
+    std::vector<TopicPlace> topics_;
+    std::size_t block_ = 0, offset_ = 0, characters_ = 0; // where the next record goes
+
+    // The open paragraph: its info, its commands, the strings before them and the string still open.
+    bool inParagraph_ = false;
+    std::string info_, commands_, ld2_, string_;
+    int font_ = -1;
+    std::optional<HotspotTarget> hotspot_;
+
+    std::vector<std::pair<std::int32_t, TopicNumber>> contexts_;
+    std::map<std::string, std::vector<TopicNumber>> keywords_;
+};
+
+} // namespace kavrin::hlp

@@ -1,0 +1,214 @@
+// The help file's own writer through its API, and the whole file a topic file gives, byte for byte.
+#include "hlp/hlp_format.h"
+#include "hlp/hlp_writer.h"
+#include "support/hlp_reader.h"
+#include "topics/context_hash.h"
+#include "topics/topic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace kavrin;
+using namespace kavrin::hlp;
+using kavrin::test::readHlp;
+
+namespace {
+
+std::string readData(const std::string& name)
+{
+    std::ifstream file(std::string(KAVRIN_TEST_DATA) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+test::HlpFile readBack(HelpFileWriter& writer)
+{
+    const std::optional<std::string> bytes = writer.finish();
+    EXPECT_TRUE(bytes.has_value());
+    std::string error;
+    const auto file = readHlp(bytes.value_or(""), error);
+    EXPECT_TRUE(file.has_value()) << error;
+    return file.value_or(test::HlpFile{});
+}
+
+TEST(HlpFormat, AParagraphLongerThanARecordKeepsItsFormatFontAndHotspotInEveryRecord)
+{
+    HelpFileWriter writer({"Caption", 0});
+    writer.addFaceName("Helv");
+    const FontNumber plain = writer.addFont({});
+    const FontNumber bold = writer.addFont({1, 24, 3, 0, {0, 0, 255}});
+    writer.beginTopic("Long");
+    ParagraphFormat format;
+    format.leftIndent = 36;
+    format.align = ParagraphFormat::Centre;
+    writer.beginParagraph(format);
+    writer.addText(plain, std::string(2500, 'a'));
+    writer.beginHotspot({HotspotTarget::Jump, "target"});
+    writer.addText(bold, std::string(4000, 'b') + '\0' + "c");
+    writer.endHotspot();
+    writer.addText(plain, "tail");
+    writer.endParagraph();
+    const test::HlpFile file = readBack(writer);
+
+    ASSERT_EQ(file.topics.size(), 1u);
+    const auto& records = file.topics[0].body;
+    ASSERT_GE(records.size(), 3u);
+    std::string text;
+    for (const auto& record : records) {
+        EXPECT_EQ(record.bits, 0x0810u);
+        EXPECT_EQ(record.fields.at(0x10), 36);
+        ASSERT_FALSE(record.runs.empty());
+        for (const auto& run : record.runs) {
+            EXPECT_NE(run.font, -1) << "a record starts without its font";
+            const bool inHotspot = run.text.find_first_not_of("bc") == std::string::npos;
+            EXPECT_EQ(run.font, inHotspot ? bold : plain) << run.text.substr(0, 10);
+            EXPECT_EQ(run.link, inHotspot ? 0xE3 : 0) << run.text.substr(0, 10);
+            if (inHotspot) {
+                EXPECT_EQ(run.hash, contextHash("target"));
+            }
+        }
+        text += record.text();
+    }
+    EXPECT_EQ(text, std::string(2500, 'a') + std::string(4000, 'b') + "c" + "tail"); // the NUL left out
+    EXPECT_EQ(file.fonts.at(bold).face, "Helv");
+    EXPECT_EQ(file.fonts.at(bold).blue, 255);
+}
+
+TEST(HlpFormat, EveryTopicHasAScrollingRecordAndAnAddressOfItsOwn)
+{
+    HelpFileWriter writer({std::string("Cap\0tion", 8), 0});
+    const FontNumber font = writer.addFont({});
+    auto paragraph = [&](std::string_view text) {
+        writer.beginParagraph({});
+        writer.addText(font, text);
+        writer.endParagraph();
+    };
+    writer.beginTopic("Both regions");
+    writer.beginNonScrolling();
+    paragraph("Head");
+    writer.beginScrolling();
+    paragraph("Body");
+    writer.beginTopic(std::string("No\0 records", 11));
+    writer.beginTopic("Heading only");
+    writer.beginNonScrolling();
+    paragraph("Only a heading");
+    writer.beginTopic(std::string(300, 'T'));
+    paragraph("Scrolling without a call");
+    const test::HlpFile file = readBack(writer);
+
+    EXPECT_EQ(file.title, "Caption");
+    ASSERT_EQ(file.topics.size(), 4u);
+    EXPECT_EQ(file.topics[0].heading.at(0).text(), "Head");
+    EXPECT_EQ(file.topics[0].text(), "Body");
+    EXPECT_EQ(file.topics[1].title, "No records");
+    EXPECT_EQ(file.topics[3].title, std::string(maxTitleLength, 'T'));
+    EXPECT_EQ(file.titles.at(3).second, std::string(maxTitleLength, 'T'));
+    EXPECT_EQ(file.topics[2].heading.at(0).text(), "Only a heading");
+    EXPECT_TRUE(file.topics[3].heading.empty());
+    EXPECT_EQ(file.topics[3].text(), "Scrolling without a call");
+    for (std::size_t t = 0; t < 4; ++t) {
+        EXPECT_EQ(file.topics[t].topicNum, t);
+        ASSERT_FALSE(file.topics[t].body.empty()) << t;
+        if (t > 0) {
+            EXPECT_LT(file.topics[t - 1].offset, file.topics[t].offset) << t;
+        }
+        EXPECT_EQ(file.topicAt(file.topics[t].offset), &file.topics[t]);
+    }
+    EXPECT_EQ(file.contents, file.topics[0].offset);
+}
+
+TEST(HlpFormat, ContextsKeywordsAndBrowseLinksNameTheirTopics)
+{
+    HelpFileWriter writer({"Caption", 0});
+    writer.addFont({});
+    for (int t = 0; t < 3; ++t)
+        writer.beginTopic("T" + std::to_string(t));
+    writer.addContext("ab", 1);
+    writer.addContext("a-b", 2); // the same hash: the first one stays
+    writer.addContext("zzzz_second_topic_name", 2); // a negative hash sorts first
+    for (const std::string& keyword : std::vector<std::string>{"beta", "alpha", "Alpha", "", std::string(300, 'k')})
+        writer.addKeyword(keyword, 0);
+    writer.addKeyword("beta", 2);
+    writer.addKeyword("beta", 2);
+    writer.linkBrowse(0, 2);
+    writer.addStartMacro("BrowseButtons()");
+    EXPECT_TRUE(writer.overfullKeywords().empty());
+    const test::HlpFile file = readBack(writer);
+
+    ASSERT_EQ(file.context.size(), 2u);
+    EXPECT_LT(file.context[0].first, 0);
+    EXPECT_EQ(file.topicOfHash(contextHash("ab")), &file.topics[1]);
+    EXPECT_EQ(file.topicOfHash(contextHash("zzzz_second_topic_name")), &file.topics[2]);
+    std::vector<std::string> keywords;
+    for (const auto& [keyword, offsets] : file.keywords)
+        keywords.push_back(keyword);
+    EXPECT_EQ(keywords, (std::vector<std::string>{"Alpha", "alpha", "beta", std::string(maxTitleLength, 'k')}));
+    EXPECT_EQ(file.keywords[2].second, (std::vector<std::uint32_t>{file.topics[0].offset, file.topics[2].offset}));
+    EXPECT_EQ(file.topics[0].browseFore, file.topics[2].offset);
+    EXPECT_EQ(file.topics[2].browseBack, file.topics[0].offset);
+    EXPECT_EQ(file.topics[1].browseFore, 0xFFFFFFFFu);
+    EXPECT_EQ(file.config, "BrowseButtons()");
+}
+
+TEST(HlpFormat, AKeywordOfTooManyTopicsNamesTheFirstLeftOut)
+{
+    HelpFileWriter writer({"Caption", 0});
+    writer.addFont({});
+    for (TopicNumber t = 0; t < maxKeywordTopics + 2; ++t) {
+        writer.beginTopic("T");
+        writer.addKeyword("every", t);
+        writer.addKeyword(t % 2 ? "Odd" : "even", t);
+    }
+    const std::vector<OverfullKeyword> overfull = writer.overfullKeywords();
+    ASSERT_EQ(overfull.size(), 1u);
+    EXPECT_EQ(overfull[0].keyword, "every");
+    EXPECT_EQ(overfull[0].firstLeftOut, maxKeywordTopics);
+    const test::HlpFile file = readBack(writer);
+    ASSERT_EQ(file.keywords.size(), 3u);
+    EXPECT_EQ(file.keywords[1].first, "every");
+    EXPECT_EQ(file.keywords[1].second.size(), maxKeywordTopics);
+    EXPECT_EQ(file.keywords[1].second.back(), file.topics[maxKeywordTopics - 1].offset);
+}
+
+// tests/data/hlp/kitchen_sink.txt plants, topic by topic: every markup command (character formats, unknown
+// font and colour numbers, alignment, indents beyond the field's range, spacing, borders, bullets, numbered
+// items, jumps, popups, window suffixes, two hotspots side by side, line breaks, tab stops beyond the range,
+// a picture, a table, an unknown word, escapes); a heading on a browse topic and one on a popup; a topic of
+// many paragraphs over several blocks; a paragraph, with a jump inside, over several records; a jump that
+// ends a few bytes short of a record's end, a line break after it; an empty body
+// with empty keywords; a title and a keyword longer than the file holds. The golden file is the writer's
+// output as it stood; a deliberate change of the bytes writes a new one with KAVRIN_WRITE_GOLDEN=1.
+TEST(HlpWriter, TheKitchenSinkTopicFileGivesTheGoldenBytes)
+{
+    TopicTree tree;
+    readTopicFile(readData("hlp/kitchen_sink.txt"), tree);
+    const HelpBuild built = compileHelpFile(gatherSourceTopics(tree), readData("hlp/header.rtf"), {"Guide", 0});
+    ASSERT_TRUE(built.bytes.has_value());
+    const std::string& bytes = *built.bytes;
+    if (std::getenv("KAVRIN_WRITE_GOLDEN"))
+        std::ofstream(std::string(KAVRIN_TEST_DATA) + "/hlp/kitchen_sink.hlp", std::ios::binary) << bytes;
+    const std::string golden = readData("hlp/kitchen_sink.hlp");
+    ASSERT_FALSE(golden.empty());
+    std::size_t at = 0;
+    while (at < bytes.size() && at < golden.size() && bytes[at] == golden[at])
+        ++at;
+    EXPECT_EQ(at, golden.size()) << "first difference at byte " << at << "; sizes " << bytes.size() << " and "
+                                 << golden.size();
+    EXPECT_EQ(bytes.size(), golden.size());
+
+    std::vector<std::string> notes;
+    for (const Note& note : built.notes)
+        notes.push_back(std::to_string(note.line) + (note.error ? " error " : " ") + note.message);
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "6 picture {bmc logo.bmp} left out",
+                         "6 table left out",
+                         "6 unknown control word \"\\zzz\" skipped",
+                         "37 title longer than 255 characters: the rest is left out",
+                     }));
+}
+
+} // namespace
