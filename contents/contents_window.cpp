@@ -2,6 +2,7 @@
 
 #include "contents/contents_text.h"
 #include "platform/body_editor.h"
+#include "platform/design_size.h"
 #include "platform/file_name.h"
 #include "platform/files.h"
 #include "platform/help_viewer.h"
@@ -54,7 +55,7 @@ THelpContentF::~THelpContentF() = default;
 void THelpContentF::buildLayout()
 {
     setWindowTitle(msg::contentsCaption);
-    resize(560, 420);
+    resize(px(560), px(420));
 
     ToolBar1 = named(new QToolBar(this), "ToolBar1");
     ToolBar1->setMovable(false);
@@ -66,7 +67,7 @@ void THelpContentF::buildLayout()
     Level->setSingleStep(1);
     Level->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     Level->setToolTip(msg::contentsLevelHint);
-    Level->setMinimumWidth(44);
+    Level->setMinimumWidth(px(44));
     ToolBar1->addWidget(Level)->setObjectName("LevelAction");
 
     Splitter1 = named(new QSplitter(Qt::Horizontal, this), "Splitter1");
@@ -91,13 +92,13 @@ void THelpContentF::buildLayout()
     Contents->setTabChangesFocus(false);
     memo_ = std::make_unique<QtBodyEditor>(*Contents);
 
-    Splitter1->setSizes({180, 560 - 180});
+    Splitter1->setSizes({px(180), px(560 - 180)});
     Splitter1->setStretchFactor(1, 1);
 
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     setStatusBar(StatusBar1);
     panels_[0] = named(new QLabel(StatusBar1), "StatusPanel1");
-    panels_[0]->setFixedWidth(180);
+    panels_[0]->setFixedWidth(px(180));
     panels_[1] = named(new QLabel(StatusBar1), "StatusPanel2");
     StatusBar1->addWidget(panels_[0]);
     StatusBar1->addWidget(panels_[1], 1);
