@@ -21,13 +21,7 @@ namespace kavrin {
 
 namespace {
 // The memo's text as typed: toPlainText() would turn no-break spaces into blanks.
-QString memoContents(const QPlainTextEdit& memo)
-{
-    QString text = memo.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, '\n');
-    text.replace(QChar::LineSeparator, '\n');
-    return text;
-}
+QString memoContents(const QPlainTextEdit& memo) { return memo.document()->toRawText(); }
 } // namespace
 
 THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, const QString& programFolder, const QString& toolFolder,
