@@ -9,6 +9,8 @@
 #include "markup/snippet_library.h"
 #include "output/rtf_commands.h"
 #include "platform/body_editor.h"
+#include "platform/box_picks.h"
+#include "platform/design_size.h"
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
 #include "platform/pictures.h"
@@ -34,26 +36,19 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace kavrin {
 
 namespace {
 
-// Sizes and places in this file are design sizes at 120 pixels per inch; the window is scaled to the
-// screen's resolution when it opens.
-int px(int design)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? qRound(design * screen->logicalDotsPerInch() / 120.0) : design;
-}
-
+// Sizes and places in this file are design sizes at 120 pixels per inch, scaled by px().
 QFont sansFont(bool bold)
 {
     QFont font;
@@ -322,14 +317,16 @@ void TKavrinF::buildCommands()
         case ToolRow::Button:
             a = makeAction(row.name, row.name, "", row.picture, row.handler);
             ToolBar1->addAction(a);
+            // The design's button width, as far as the picture allows.
+            ToolBar1->widgetForAction(a)->setFixedWidth(std::max(px(23), ToolBar1->iconSize().width() + 4));
             break;
         case ToolRow::Box: {
             auto* box = ToolBar1->findChild<QComboBox*>(row.name);
-            box->setFixedWidth(px(row.width));
-            // A pick by mouse or arrow keys runs the command; setting the box from the program does not.
+            fitEntries(*box, px(row.width));
+            // A pick by mouse or arrow keys runs the command; typing or setting the box from the program
+            // does not.
             if (Command handler = row.handler)
-                connect(box, &QComboBox::activated, this,
-                        [this, handler] { runner_.run([this, handler] { handler(*this); }); });
+                onPick(*box, [this, handler] { runner_.run([this, handler] { handler(*this); }); });
             a = ToolBar1->addWidget(box);
             a->setObjectName(QString(row.name) + "Action");
             break;

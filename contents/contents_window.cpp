@@ -2,6 +2,7 @@
 
 #include "contents/contents_text.h"
 #include "platform/body_editor.h"
+#include "platform/design_size.h"
 #include "platform/file_name.h"
 #include "platform/files.h"
 #include "platform/help_viewer.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QSplitter>
@@ -34,6 +37,46 @@ W* named(W* widget, const char* name)
 }
 
 QString bareName(const QString& fileName) { return fromUtf8(bareFileName(utf8(fileName))); }
+
+// The level box takes any whole number while the author types; when the box is left, a number outside the
+// levels becomes the nearer bound, and a text that is no number becomes the level it reads as, 1.
+class LevelBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& text, int&) const override
+    {
+        static const QRegularExpression typing(QStringLiteral("^\\s*[+-]?[0-9]*\\s*$"));
+        if (!typing.match(text).hasMatch())
+            return QValidator::Invalid;
+        bool number = false;
+        const int value = text.trimmed().toInt(&number);
+        return number && value >= minimum() && value <= maximum() ? QValidator::Acceptable
+                                                                   : QValidator::Intermediate;
+    }
+    void fixup(QString& text) const override { text = QString::number(contentsLevel(utf8(text))); }
+};
+
+// A press on the empty area below the topics leaves the selection as it is, so the click picks the selected
+// topic again.
+class KeepSelection : public QObject {
+public:
+    explicit KeepSelection(QAbstractItemView& view) : QObject(&view), view_(view)
+    {
+        view.viewport()->installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        return mouse->button() == Qt::LeftButton && !view_.indexAt(mouse->position().toPoint()).isValid();
+    }
+    QAbstractItemView& view_;
+};
 } // namespace
 
 THelpContentF::THelpContentF(Dialogs& dialogs, HelpViewer& help, const QString& programFolder, QWidget* parent)
@@ -54,19 +97,19 @@ THelpContentF::~THelpContentF() = default;
 void THelpContentF::buildLayout()
 {
     setWindowTitle(msg::contentsCaption);
-    resize(560, 420);
+    resize(px(560), px(420));
 
     ToolBar1 = named(new QToolBar(this), "ToolBar1");
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(ToolBar1);
-    Level = named(new QSpinBox(ToolBar1), "Level");
+    Level = named(new LevelBox(ToolBar1), "Level");
     Level->setRange(minContentsLevel, maxContentsLevel);
     Level->setSingleStep(1);
     Level->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     Level->setToolTip(msg::contentsLevelHint);
-    Level->setMinimumWidth(44);
+    Level->setMinimumWidth(px(44));
     ToolBar1->addWidget(Level)->setObjectName("LevelAction");
 
     Splitter1 = named(new QSplitter(Qt::Horizontal, this), "Splitter1");
@@ -84,6 +127,7 @@ void THelpContentF::buildLayout()
     CTopics->setAcceptDrops(false);
     CTopics->setDragDropMode(QAbstractItemView::NoDragDrop);
     CTopics->setContextMenuPolicy(Qt::CustomContextMenu);
+    new KeepSelection(*CTopics);
 
     Contents = named(new QPlainTextEdit(Splitter1), "Contents");
     Contents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -91,13 +135,13 @@ void THelpContentF::buildLayout()
     Contents->setTabChangesFocus(false);
     memo_ = std::make_unique<QtBodyEditor>(*Contents);
 
-    Splitter1->setSizes({180, 560 - 180});
+    Splitter1->setSizes({px(180), px(560 - 180)});
     Splitter1->setStretchFactor(1, 1);
 
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     setStatusBar(StatusBar1);
     panels_[0] = named(new QLabel(StatusBar1), "StatusPanel1");
-    panels_[0]->setFixedWidth(180);
+    panels_[0]->setFixedWidth(px(180));
     panels_[1] = named(new QLabel(StatusBar1), "StatusPanel2");
     StatusBar1->addWidget(panels_[0]);
     StatusBar1->addWidget(panels_[1], 1);

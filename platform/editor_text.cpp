@@ -14,10 +14,11 @@ QString toEditorText(std::string_view bytes)
 
 Cp1252Text fromEditorText(const QString& text)
 {
-    // The editor's paragraph mark is a line end; everything else, a no-break space included, comes back as
-    // it was typed.
+    // The editor's paragraph mark is a line end, and so is the line break typed with Shift+Enter; everything
+    // else, a no-break space included, comes back as it was typed.
     QString crlf = text;
     crlf.replace(QChar::ParagraphSeparator, u'\n');
+    crlf.replace(QChar::LineSeparator, u'\n');
     crlf.replace("\n", "\r\n");
     return toCp1252(crlf);
 }

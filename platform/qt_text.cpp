@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 
 #include <QList>
+#include <QSet>
 
 namespace kavrin {
 
@@ -15,18 +16,52 @@ QString fromCp1252(std::string_view bytes)
     return out;
 }
 
+namespace {
+// Characters that show nothing, or nothing of their own, in a message: controls, format characters, line and
+// paragraph separators, spaces other than the blank, marks that combine with what stands before them, and
+// code points without a character.
+bool invisible(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Separator_Space:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 Cp1252Text toCp1252(const QString& text)
 {
     Cp1252Text result;
     result.bytes.reserve(static_cast<std::size_t>(text.size()));
+    QSet<char32_t> named;
+    bool lastByCode = false;
     for (const char32_t c : text.toUcs4()) {
         if (const auto byte = unicodeToCp1252(c)) {
             result.bytes += static_cast<char>(*byte);
-        } else {
-            const QString ch = QString::fromUcs4(&c, 1);
-            if (!result.unmappable.contains(ch))
-                result.unmappable += ch;
+            continue;
         }
+        if (named.contains(c))
+            continue;
+        named.insert(c);
+        // A character the author could not see is named by its code, set off by blanks.
+        const bool byCode = invisible(c);
+        if (!result.unmappable.isEmpty() && (byCode || lastByCode))
+            result.unmappable += u' ';
+        result.unmappable += byCode ? QStringLiteral("U+%1").arg(quint32(c), 4, 16, QChar(u'0')).toUpper()
+                                    : QString::fromUcs4(&c, 1);
+        lastByCode = byCode;
     }
     return result;
 }

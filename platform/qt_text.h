@@ -10,7 +10,9 @@ QString fromCp1252(std::string_view bytes);
 
 struct Cp1252Text {
     std::string bytes;
-    QString unmappable; // each character the code page cannot hold, once, in order of appearance
+    // Each character the code page cannot hold, once, in order of appearance, as a message shows it: one
+    // that cannot be seen by its code ("U+200B"), set off by blanks.
+    QString unmappable;
     bool ok() const { return unmappable.isEmpty(); }
 };
 Cp1252Text toCp1252(const QString& text);

@@ -1,5 +1,6 @@
 #include "project/hc31_window.h"
 
+#include "platform/design_size.h"
 #include "platform/editor_text.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -20,13 +21,7 @@ namespace kavrin {
 
 namespace {
 // The memo's text as typed: toPlainText() would turn no-break spaces into blanks.
-QString memoContents(const QPlainTextEdit& memo)
-{
-    QString text = memo.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, '\n');
-    text.replace(QChar::LineSeparator, '\n');
-    return text;
-}
+QString memoContents(const QPlainTextEdit& memo) { return memo.document()->toRawText(); }
 } // namespace
 
 THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, const QString& programFolder, const QString& toolFolder,
@@ -37,7 +32,7 @@ THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, const QString& program
     setObjectName("HC31F");
     // Only the main window ends the program; this one just hides.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(544, 375);
+    resize(px(544), px(375));
     OpenDialog1 = {"Help Project Files|*.hpj|Rich Text Files|*.rtf|Bitmaps|*.bmp|Hotspot Files|*.shg", 1, "hpj",
                    "Open", {}};
     SaveDialog1 = {"Help Project Files|*.hpj", 1, "hpj", "Save As", {}};
@@ -53,7 +48,7 @@ THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, const QString& program
     Errors = new QPlainTextEdit(central);
     Errors->setObjectName("Errors");
     Errors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Errors->setFixedHeight(90);
+    Errors->setFixedHeight(px(90));
     layout->addWidget(ProjectFile, 1);
     layout->addWidget(Errors);
     setCentralWidget(central);

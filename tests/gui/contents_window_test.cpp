@@ -21,6 +21,7 @@ namespace {
 const QByteArray threeTopics = "Getting started\r\n\tstart\r\n\tk\r\n\tgen\r\n\tGetting started\r\n\t\\pard a\r\n"
                                "Menu commands\r\n\tmenu_cmds\r\n\t\r\n\tgen\r\n\tMenu commands\r\n\t\\pard b\r\n"
                                "Caf\xe9 notes\r\n\t\r\n\t\r\n\t\r\n\tx\r\n\t\\pard c\r\n";
+constexpr int startLevel = 2;
 const QByteArray templateText = ":Base yourhelp.hlp\r\n:Title yourtitle\r\n";
 } // namespace
 
@@ -128,6 +129,46 @@ TEST_F(ContentsWindow, PicksWriteLinesAtTheCaretInClickOrderWithTheLevelOfTheMom
                       "1 Caf\xe9 notes=\r\n]");
     EXPECT_NE(focused(), cnt->Contents);
     EXPECT_EQ(dialogs.asked.size(), 1u);
+}
+
+// A click on the empty area below the topics changes no selection: the selected topic's line goes in again.
+TEST_F(ContentsWindow, ClickBelowTheTopicsPicksTheSelectedTopicAgain)
+{
+    openTopics(threeTopics);
+    click(topic(1));
+    const QRect last = cnt->CTopics->visualRect(topic(2));
+    QTest::mouseClick(cnt->CTopics->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 40));
+    EXPECT_EQ(cnt->CTopics->selectionModel()->selectedIndexes(), QModelIndexList({topic(1)}));
+    EXPECT_EQ(memo().toStdString(), "2 Menu commands=menu_cmds\r\n2 Menu commands=menu_cmds\r\n");
+}
+
+// The author types a level and leaves the box: a whole number outside 1 to 7 becomes the nearer bound, anything
+// else 1; the next pick writes that level.
+TEST_F(ContentsWindow, TypedLevelIsHeldToOneToSevenWhenTheBoxIsLeft)
+{
+    openTopics(threeTopics);
+    const struct {
+        const char* typed;
+        bool byTab; // else by a click on a topic
+        const char* shown;
+    } cases[] = {
+        {"9", false, "7"}, {"9", true, "7"}, {"12", false, "7"}, {"0", false, "1"},
+        {"-3", true, "1"}, {"", false, "1"},  {"5", false, "5"},
+    };
+    for (const auto& c : cases) {
+        setMemo("");
+        cnt->Level->setValue(startLevel);
+        QTest::mouseClick(cnt->Level->findChild<QLineEdit*>(), Qt::LeftButton);
+        ASSERT_EQ(focused(), cnt->Level);
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(focused(), Qt::Key_Delete);
+        QTest::keyClicks(focused(), c.typed);
+        if (c.byTab)
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        click(topic(0));
+        EXPECT_EQ(cnt->Level->text(), c.shown) << c.typed;
+        EXPECT_EQ(memo().toStdString(), std::string(c.shown) + " Getting started=start\r\n") << c.typed;
+    }
 }
 
 TEST_F(ContentsWindow, AllWritesEveryTopicAsOneInsertionWhateverIsSelected)

@@ -1,14 +1,19 @@
 #include "app/command_map.h"
+#include "contents/contents_window.h"
 #include "platform/help_viewer.h"
+#include "project/hc31_window.h"
 #include "support/main_window_fixture.h"
 #include "topics/topic_commands.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -63,6 +68,82 @@ TEST_F(StartUp, LayoutIsTheDesignScaledToTheScreen)
             EXPECT_EQ(control->width(), px(place.width)) << place.name;
         }
     }
+}
+
+// The project and contents windows are laid out at the same 120 pixels per inch.
+TEST_F(StartUp, OtherWindowsAreTheDesignScaledToTheScreen)
+{
+    const qreal scale = window->screen()->logicalDotsPerInch() / 120.0;
+    auto px = [&](int design) { return qRound(design * scale); };
+    window->ContentsFile1Click();
+    THC31F& project = window->projectWindow();
+    QWidget* contents = window->HelpContentF;
+    const struct {
+        QWidget* widget;
+        const char* name; // "" for the window itself
+        int width, height; // 0: not given
+    } sizes[] = {
+        {&project, "", 544, 375},
+        {&project, "Errors", 0, 90},
+        {contents, "", 560, 420},
+        {contents, "CTopics", 180, 0},
+        {contents, "StatusPanel1", 180, 0},
+    };
+    for (const auto& size : sizes) {
+        const QWidget* w = *size.name ? size.widget->findChild<QWidget*>(size.name) : size.widget;
+        ASSERT_NE(w, nullptr) << size.name;
+        if (size.width) {
+            EXPECT_EQ(w->width(), px(size.width)) << w->objectName().toStdString();
+        }
+        if (size.height) {
+            EXPECT_EQ(w->height(), px(size.height)) << w->objectName().toStdString();
+        }
+    }
+}
+
+// Each of the toolbar's boxes shows any entry whole, closed and in its open list, and the toolbar still holds
+// every button and box.
+TEST_F(StartUp, ToolbarBoxesShowTheirLongestEntryWhole)
+{
+    for (QComboBox* box : {window->fontface, window->fontsize, window->fontcolors}) {
+        const QFontMetrics metrics = box->fontMetrics();
+        for (int row = 0; row < box->count(); ++row) {
+            box->setCurrentIndex(row);
+            const QString text = box->itemText(row);
+            if (QLineEdit* edit = box->lineEdit()) {
+                // The line edit scrolls when the text is wider than it: the caret at the end then stands less
+                // than the text's width after the caret at the start.
+                const auto caret = [&](int at) {
+                    edit->setCursorPosition(at);
+                    return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+                };
+                const int start = caret(0).left();
+                const QRect end = caret(int(text.size()));
+                EXPECT_EQ(end.left() - start, metrics.horizontalAdvance(text)) << text.toStdString();
+                EXPECT_LE(end.right(), edit->width()) << text.toStdString();
+            } else {
+                QStyleOptionComboBox option;
+                option.initFrom(box);
+                option.currentText = text;
+                option.currentIcon = box->itemIcon(row);
+                option.iconSize = box->iconSize();
+                const QRect field =
+                    box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+                EXPECT_GE(field.width(), box->iconSize().width() + 4 + metrics.horizontalAdvance(text))
+                    << text.toStdString();
+            }
+        }
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        for (int row = 0; row < box->count(); ++row)
+            EXPECT_GE(list->viewport()->width(), list->sizeHintForIndex(list->model()->index(row, 0)).width())
+                << box->itemText(row).toStdString();
+        box->hidePopup();
+    }
+    for (QAction* a : window->ToolBar1->actions())
+        if (QWidget* w = window->ToolBar1->widgetForAction(a)) {
+            EXPECT_TRUE(w->isVisible()) << a->objectName().toStdString() << " is on the toolbar";
+        }
 }
 
 TEST_F(StartUp, EveryCommandOfTheMapIsThereByName)

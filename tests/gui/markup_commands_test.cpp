@@ -142,6 +142,15 @@ TEST_F(MarkupWindow, ToolbarBoxesInsertTheirPickedPositionOnlyWhenTheAuthorPicks
 {
     EXPECT_TRUE(window->Editor->toPlainText().isEmpty()) << "the first picks at start-up insert nothing";
     setEditor("a|b");
+    const auto pick = [&](QComboBox* box, int row) {
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    };
+    pick(window->fontcolors, 0); // "Black" again, as shown since start-up
+    EXPECT_EQ(editorWithCaret(), "a|b");
 
     // By the arrow keys: the next entry below "Arial" is "Arial Super", position 7.
     press(window->fontface, Qt::Key_Down);
@@ -154,25 +163,50 @@ TEST_F(MarkupWindow, ToolbarBoxesInsertTheirPickedPositionOnlyWhenTheAuthorPicks
     EXPECT_EQ(editorWithCaret(), "a\\f7\\fs36 |b");
 
     // By the mouse, in the open list: "White" is position 15; "Tms Rmn" position 0.
-    const auto pick = [&](QComboBox* box, int row) {
-        box->showPopup();
-        QAbstractItemView* list = box->view();
-        const QModelIndex index = list->model()->index(row, 0);
-        list->scrollTo(index);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    };
     pick(window->fontcolors, 15);
     pick(window->fontface, 0);
     EXPECT_EQ(editorWithCaret(), "a\\f7\\fs36 \\cf15 \\f0|b");
 
-    // Typing into an editable box, Enter included, inserts nothing and leaves the pick as it was.
-    window->fontface->lineEdit()->selectAll();
-    QTest::keyClicks(window->fontface->lineEdit(), "Courier");
-    QTest::keyClick(window->fontface->lineEdit(), Qt::Key_Return);
-    QTest::keyClicks(window->fontsize->lineEdit(), "14");
-    QTest::keyClick(window->fontsize->lineEdit(), Qt::Key_Enter);
+    // Picking again the entry the box shows is no change: nothing goes in.
+    pick(window->fontcolors, 15);
+    pick(window->fontface, 0);
     EXPECT_EQ(editorWithCaret(), "a\\f7\\fs36 \\cf15 \\f0|b");
-    EXPECT_EQ(window->fontface->currentIndex(), 0);
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
+// The author selects text, clicks into an editable box, types an entry's caption and leaves the box: the
+// selection stays as it was, however the box is left.
+TEST_F(MarkupWindow, TypingIntoTheFaceAndSizeBoxesInsertsNothing)
+{
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* leave; // "Tab", "Return", "Enter" (keypad), "click" (on the title box)
+    } cases[] = {
+        {"fontsize", "16", "Tab"},     {"fontsize", "16", "Return"},   {"fontsize", "16", "Enter"},
+        {"fontsize", "16", "click"},   {"fontface", "Courier", "Return"}, {"fontface", "Courier", "Tab"},
+        {"fontface", "cour", "Enter"}, {"fontface", "Times New Roman", "click"},
+    };
+    for (const auto& c : cases) {
+        window->fontface->setCurrentIndex(6);
+        window->fontsize->setCurrentIndex(0);
+        setEditor("a[XY]b");
+        auto* box = window->findChild<QComboBox*>(c.box);
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        ASSERT_EQ(focused(), box) << c.box;
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), c.typed);
+        const std::string leave = c.leave;
+        if (leave == "Tab")
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        else if (leave == "Return")
+            QTest::keyClick(focused(), Qt::Key_Return);
+        else if (leave == "Enter")
+            QTest::keyClick(focused(), Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            QTest::mouseClick(window->TopicTitle, Qt::LeftButton);
+        EXPECT_EQ(editorWithCaret(), "a[XY]b") << c.box << " " << c.typed << " " << c.leave;
+    }
     EXPECT_TRUE(dialogs.asked.empty());
 }
 
