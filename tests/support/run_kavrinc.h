@@ -19,6 +19,8 @@ struct RunOptions {
     QStringList prefix = {};    // runs in front of kavrinc, such as {"prlimit", "--as=67108864"}
     std::function<void()> inChild = {}; // runs in the child before kavrinc starts (a file-size limit, say)
     int timeoutMs = 60000;
+    QString outputFile = {}; // standard output goes there (such as "/dev/full") instead of `Outcome::out`
+    QString errorFile = {};  // the same for standard error
 };
 
 inline Outcome kavrinc(const QStringList& args, const RunOptions& options = {})
@@ -28,6 +30,10 @@ inline Outcome kavrinc(const QStringList& args, const RunOptions& options = {})
     const QStringList& prefix = options.prefix;
     if (options.inChild)
         process.setChildProcessModifier(options.inChild);
+    if (!options.outputFile.isEmpty())
+        process.setStandardOutputFile(options.outputFile);
+    if (!options.errorFile.isEmpty())
+        process.setStandardErrorFile(options.errorFile);
     if (!options.workingFolder.isEmpty())
         process.setWorkingDirectory(options.workingFolder);
     if (prefix.isEmpty())
