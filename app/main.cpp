@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
@@ -6,7 +7,6 @@
 #include "platform/qt_dialogs.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QPixmap>
 
 #include <cstdio>
@@ -28,24 +28,15 @@ struct Options {
     QStringList files;
 };
 
-// "--" ends the options, so --help and --version count only where an option stands.
+// --help and --version count only where an option stands.
 Options readOptions(const QStringList& args)
 {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(QStringList{"h", "help"});
-    const QCommandLineOption version(QStringList{"version"});
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.parse(args);
-    Options options{parser.isSet(help), parser.isSet(version), {}, parser.positionalArguments()};
-    for (const QString& arg : args.mid(1)) {
-        if (arg == "--")
-            break;
-        const QString word = arg.section('=', 0, 0);
-        if (word.startsWith('-') && parser.unknownOptionNames().contains(word.mid(word.startsWith("--") ? 2 : 1)))
-            options.unknown << word;
-    }
+    kavrin::CommandLine line;
+    line.parser.parse(args);
+    Options options{line.parser.isSet(line.help), line.parser.isSet(line.version), {},
+                    line.parser.positionalArguments()};
+    for (const QString& name : line.parser.unknownOptionNames())
+        options.unknown << kavrin::optionAsTyped(args.mid(1), name);
     return options;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "check/topic_check.h"
+#include "platform/command_line.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -8,7 +9,6 @@
 #include "topics/topic_file.h"
 #include "topics/topic_file_read.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 
 #include <cerrno>
@@ -35,29 +35,16 @@ namespace {
 
 QString bare(const QString& option) { return option.mid(2); } // "--heading" -> "heading"
 
-// The option as it was typed, up to any "=", for a name that Qt's parser gives without its dashes.
-QString asTyped(const QStringList& args, const QString& name)
-{
-    for (const QString& arg : args) {
-        if (arg == "--")
-            break;
-        const QString word = arg.section('=', 0, 0);
-        if (word.startsWith('-') && word.mid(word.startsWith("--") ? 2 : 1) == name)
-            return word;
-    }
-    return "--" + name;
-}
-
 // What Qt's parser found wrong, in our words: an unknown option, a value missing after the last word, or a
 // value given to an option that takes none.
 std::string parseFault(const QCommandLineParser& parser, const QStringList& args, const Syntax& syntax)
 {
     if (!parser.unknownOptionNames().isEmpty())
-        return msg::unknownOption(utf8(asTyped(args, parser.unknownOptionNames().front())));
+        return msg::unknownOption(utf8(optionAsTyped(args, parser.unknownOptionNames().front())));
     const QStringList given = parser.optionNames();
     for (const QString& option : syntax.valued)
         if (given.count(bare(option)) > parser.values(bare(option)).size())
-            return msg::optionNeedsValue(utf8(asTyped(args, bare(option))));
+            return msg::optionNeedsValue(utf8(optionAsTyped(args, bare(option))));
     for (const QString& arg : args) {
         if (arg == "--")
             break;
@@ -72,13 +59,8 @@ std::string parseFault(const QCommandLineParser& parser, const QStringList& args
 
 Arguments parseArguments(const QStringList& args, const Syntax& syntax)
 {
-    QCommandLineParser parser;
-    // "-x" is one option named "x", never a cluster of one-letter options.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(QStringList{"h", "help"});
-    const QCommandLineOption version(QStringList{"version"});
-    parser.addOption(help);
-    parser.addOption(version);
+    CommandLine line;
+    QCommandLineParser& parser = line.parser;
     for (const QString& option : syntax.valued)
         parser.addOption(QCommandLineOption(QStringList{bare(option)}, QString(), "value"));
     for (const QString& option : syntax.flags)
@@ -87,8 +69,8 @@ Arguments parseArguments(const QStringList& args, const Syntax& syntax)
         throw UsageFault{parseFault(parser, args, syntax)};
 
     Arguments parsed;
-    parsed.help = parser.isSet(help);
-    parsed.version = parser.isSet(version);
+    parsed.help = parser.isSet(line.help);
+    parsed.version = parser.isSet(line.version);
     parsed.files = parser.positionalArguments();
     if (parsed.help || parsed.version)
         return parsed;

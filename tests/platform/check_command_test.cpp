@@ -60,12 +60,7 @@ TEST(KavrincCheck, ExitStatus)
         longText += "\tfield\r\n";
     const QString deepAfterALongStart = dir.filePath("long.txt");
     test::put(deepAfterALongStart, longText + "\t\t\tdeep\r\n");
-    const struct {
-        QStringList args;
-        int exitCode;
-        std::string out;
-        std::string err;
-    } rows[] = {
+    const test::ExpectedRun rows[] = {
         {{"check", clean}, 0, "", ""},
         {{"check", clean, "--werror"}, 0, "", ""},
         {{"check", warningsOnly}, 0, warning, ""},
@@ -75,13 +70,8 @@ TEST(KavrincCheck, ExitStatus)
         {{"check", deepAfterALongStart}, 1,
          utf8(deepAfterALongStart) + ":300002: error: Invalid level (3) for item \"deep\"\n", ""},
     };
-    for (const auto& row : rows) {
-        const Outcome run = kavrinc(row.args);
-        const std::string args = row.args.join(' ').toStdString();
-        EXPECT_EQ(run.exitCode, row.exitCode) << args;
-        EXPECT_EQ(run.out, row.out) << args;
-        EXPECT_EQ(run.err, row.err) << args;
-    }
+    for (const auto& row : rows)
+        test::expectRun(row);
 }
 
 TEST(KavrincCheck, BadArguments)

@@ -202,25 +202,15 @@ TEST(KavrincUsage, BadArguments)
 TEST_F(Kavrinc, HelpAndVersionCountOnlyWhereAnOptionStands)
 {
     const QString helpFile = path("guide.hlp");
-    const struct {
-        QStringList args;
-        int exitCode;
-        std::string out;
-        std::string err;
-    } rows[] = {
+    const test::ExpectedRun rows[] = {
         {{"rtf", "--", "--help"}, 1, "", "Cannot open file " + utf8(path("--help")) + ".\n"},
         {{"cnt", "--", "--version"}, 1, "", "Cannot open file " + utf8(path("--version")) + ".\n"},
         {{"hlp", "guide.txt", "--title", "--help", "--heading", "my heading"}, 0, "",
          "guide.txt:17: warning: The topic has no heading: the help file shows no heading line for it\n"},
         {{"cnt", "guide.txt", "--version"}, 0, std::string(msg::versionText) + "\n", ""},
     };
-    for (const auto& row : rows) {
-        const Outcome run = kavrinc(row.args, {.workingFolder = dir.path()});
-        const std::string args = row.args.join(' ').toStdString();
-        EXPECT_EQ(run.exitCode, row.exitCode) << args;
-        EXPECT_EQ(run.out, row.out) << args;
-        EXPECT_EQ(run.err, row.err) << args;
-    }
+    for (const auto& row : rows)
+        test::expectRun(row, {.workingFolder = dir.path()});
     std::string error;
     const std::optional<test::HlpFile> built = test::readHlp(readWholeFile(helpFile), error);
     ASSERT_TRUE(built) << error;
@@ -233,8 +223,6 @@ TEST_F(Kavrinc, OutputThatCannotBeWrittenIsAnError)
 {
     if (!QFileInfo::exists("/dev/full"))
         GTEST_SKIP() << "needs /dev/full";
-    const QString warned = path("warned.txt");
-    put(warned, "Odd\r\n\todd-id\r\n\t\r\n\tgen\r\n\tOdd\r\n\t\\pard\r\n");
     TopicTree many;
     for (int i = 0; i < 5000; ++i)
         many.addAtEnd(nullptr, makeTopicNode({"Topic " + std::to_string(i), "t" + std::to_string(i), "", "", "", ""}));
@@ -248,10 +236,10 @@ TEST_F(Kavrinc, OutputThatCannotBeWrittenIsAnError)
     } rows[] = {
         {{"cnt", topicFile}, false, full},
         {{"cnt", manyFile, "--template"}, false, full},
-        {{"check", warned}, false, full},
+        {{"check", KAVRIN_TEST_DATA "/check/faults.txt"}, false, full},
         {{"--help"}, false, full},
         {{"rtf", "--version"}, false, full},
-        {{"hlp", warned, "--heading", headingFile}, true, ""}, // its warning is lost
+        {{"hlp", topicFile, "--heading", headingFile}, true, ""}, // written, but its warning is lost
     };
     for (const auto& row : rows) {
         RunOptions options;

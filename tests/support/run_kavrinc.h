@@ -2,6 +2,7 @@
 // Runs the built kavrinc as a script would: arguments in, exit status and both output streams out.
 #include <QProcess>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -51,6 +52,23 @@ inline Outcome kavrinc(const QStringList& args, const RunOptions& options = {})
     run.out = process.readAllStandardOutput().toStdString();
     run.err = process.readAllStandardError().toStdString();
     return run;
+}
+
+// A row of a table of runs: the arguments and all that the run must give.
+struct ExpectedRun {
+    QStringList args;
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+inline void expectRun(const ExpectedRun& row, const RunOptions& options = {})
+{
+    const Outcome run = kavrinc(row.args, options);
+    const std::string args = row.args.join(' ').toStdString();
+    EXPECT_EQ(run.exitCode, row.exitCode) << args;
+    EXPECT_EQ(run.out, row.out) << args;
+    EXPECT_EQ(run.err, row.err) << args;
 }
 
 } // namespace kavrin::test
