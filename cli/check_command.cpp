@@ -9,22 +9,24 @@
 
 namespace kavrin::cli {
 
-int checkCommand(const QStringList& args)
+int checkCommand(const Arguments& parsed)
 {
-    const std::optional<Arguments> parsed = parseArguments(args, {}, {"--werror"}, 1, 1);
-    if (!parsed)
-        return exitUsage;
-    const QString topicFile = parsed->fullFile(0);
+    const QString topicFile = parsed.fullFile(0);
     return guarded([&] {
         TopicTree tree;
-        readTopicTree(topicFile, tree);
+        try {
+            readTopicTree(topicFile, parsed.files.front(), tree);
+        } catch (const TopicFileFault& fault) {
+            print(fault.finding + '\n'); // a finding like the others, where they stand
+            return exitError;
+        }
         const std::vector<Finding> findings = checkTopics(tree, pictureFolderOptions(topicFile));
         // Findings name the file as it was given, as compilers do, so that editors find it from here.
         std::string out;
         for (const Finding& finding : findings)
-            out += formatFinding(utf8(parsed->files.front()), finding) + '\n';
+            out += formatFinding(utf8(parsed.files.front()), finding) + '\n';
         print(out);
-        return failsBuild(findings, parsed->flag("--werror")) ? exitError : exitOk;
+        return failsBuild(findings, parsed.flag("--werror")) ? exitError : exitOk;
     });
 }
 

@@ -1,13 +1,19 @@
 #include "cli/cli.h"
 
+#include "check/topic_check.h"
+#include "platform/command_line.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "topics/topic_file_read.h"
 #include "platform/messages.h"
+#include "platform/qt_text.h"
+#include "topics/topic_file.h"
+#include "topics/topic_file_read.h"
 
 #include <QDir>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <new>
 
@@ -25,68 +31,127 @@ std::optional<QString> Arguments::file(const QString& option) const
     return given ? std::optional<QString>(fullFileName(*given)) : std::nullopt;
 }
 
-std::optional<Arguments> parseArguments(const QStringList& args, const std::set<QString>& valued,
-                                        const std::set<QString>& flags, int minFiles, int maxFiles)
+namespace {
+
+QString bare(const QString& option) { return option.mid(2); } // "--heading" -> "heading"
+
+// What Qt's parser found wrong, in our words: an unknown option, a value missing after the last word, or a
+// value given to an option that takes none.
+std::string parseFault(const QCommandLineParser& parser, const QStringList& args, const Syntax& syntax)
 {
+    if (!parser.unknownOptionNames().isEmpty())
+        return msg::unknownOption(utf8(optionAsTyped(args, parser.unknownOptionNames().front())));
+    const QStringList given = parser.optionNames();
+    for (const QString& option : syntax.valued)
+        if (given.count(bare(option)) > parser.values(bare(option)).size())
+            return msg::optionNeedsValue(utf8(optionAsTyped(args, bare(option))));
+    for (const QString& arg : args) {
+        if (arg == "--")
+            break;
+        const QString word = arg.section('=', 0, 0);
+        if (arg.contains('=') && word.startsWith('-') && given.contains(word.mid(word.startsWith("--") ? 2 : 1)))
+            return msg::optionTakesNoValue(utf8(word));
+    }
+    return utf8(parser.errorText());
+}
+
+} // namespace
+
+Arguments parseArguments(const QStringList& args, const Syntax& syntax)
+{
+    CommandLine line;
+    QCommandLineParser& parser = line.parser;
+    for (const QString& option : syntax.valued)
+        parser.addOption(QCommandLineOption(QStringList{bare(option)}, QString(), "value"));
+    for (const QString& option : syntax.flags)
+        parser.addOption(QCommandLineOption(QStringList{bare(option)}));
+    if (!parser.parse(QStringList{"kavrinc"} + args))
+        throw UsageFault{parseFault(parser, args, syntax)};
+
     Arguments parsed;
-    bool optionsDone = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (optionsDone || !arg.startsWith('-') || arg.size() == 1) {
-            if (arg.isEmpty())
-                return std::nullopt;
-            parsed.files << arg;
-            continue;
-        }
-        if (arg == "--") {
-            optionsDone = true;
-            continue;
-        }
-        const qsizetype equals = arg.indexOf('=');
-        const QString name = equals < 0 ? arg : arg.left(equals);
-        if (valued.count(name)) {
-            QString value;
-            if (equals >= 0)
-                value = arg.mid(equals + 1);
-            else if (++i < args.size())
-                value = args[i];
-            else
-                return std::nullopt;
-            if (value.isEmpty() || !parsed.values.emplace(name, value).second)
-                return std::nullopt;
-        } else if (flags.count(arg)) {
-            if (!parsed.flags.insert(arg).second)
-                return std::nullopt;
-        } else {
-            return std::nullopt;
+    parsed.help = parser.isSet(line.help);
+    parsed.version = parser.isSet(line.version);
+    parsed.files = parser.positionalArguments();
+    if (parsed.help || parsed.version)
+        return parsed;
+    for (const QString& option : syntax.valued) {
+        const QStringList values = parser.values(bare(option));
+        if (values.size() > 1)
+            throw UsageFault{msg::optionTwice(utf8(option))};
+        if (values.size() == 1) {
+            if (values.front().isEmpty())
+                throw UsageFault{msg::optionNeedsValue(utf8(option))};
+            parsed.values.emplace(option, values.front());
         }
     }
-    if (parsed.files.size() < minFiles || parsed.files.size() > maxFiles)
-        return std::nullopt;
+    for (const QString& option : syntax.flags) {
+        const qsizetype times = parser.optionNames().count(bare(option));
+        if (times > 1)
+            throw UsageFault{msg::optionTwice(utf8(option))};
+        if (times == 1)
+            parsed.flags.insert(option);
+    }
+    if (parsed.files.contains(QString()))
+        throw UsageFault{msg::emptyFileName};
+    if (parsed.files.size() < syntax.minFiles)
+        throw UsageFault{msg::noTopicFile};
+    if (parsed.files.size() > syntax.maxFiles)
+        throw UsageFault{msg::oneTopicFileOnly(static_cast<long long>(parsed.files.size()))};
     return parsed;
 }
 
 // Not cleaned: "link/../x" stays the file the system opens.
 QString fullFileName(const QString& name) { return QDir::current().absoluteFilePath(name); }
 
-void say(const std::string& text)
-{
-    std::fputs(text.c_str(), stderr);
-    std::fputc('\n', stderr);
+namespace {
+bool lost = false;
 }
 
-void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-void readTopicTree(const QString& file, TopicTree& tree)
+void say(const std::string& text)
 {
-    FileBytes bytes(file);
-    readTopicFile(bytes, tree);
+    if (std::fputs(text.c_str(), stderr) == EOF || std::fputc('\n', stderr) == EOF || std::fflush(stderr) != 0)
+        lost = true;
+}
+
+void print(const std::string& text)
+{
+    // Flushed here, so a full disc or a closed pipe is met while the command can still say so.
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        const int error = errno;
+        std::clearerr(stdout);
+        throw KavrinError(msg::cannotWriteOutput(std::strerror(error)));
+    }
+}
+
+bool messagesLost() { return lost; }
+
+void readingTopicFile(const QString& shownFile, const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const LevelError& error) {
+        Finding finding;
+        finding.kind = "level";
+        finding.line = error.line();
+        finding.message = error.message();
+        throw TopicFileFault{formatFinding(utf8(shownFile), finding)};
+    }
+}
+
+void readTopicTree(const QString& file, const QString& shownFile, TopicTree& tree)
+{
+    readingTopicFile(shownFile, [&] {
+        FileBytes bytes(file);
+        readTopicFile(bytes, tree);
+    });
 }
 
 int guarded(const std::function<int()>& work)
 {
     try {
         return work();
+    } catch (const TopicFileFault& fault) {
+        say(fault.finding);
     } catch (const KavrinError& error) {
         say(errorBoxText(error.message()));
     } catch (const std::bad_alloc&) {

@@ -4,28 +4,27 @@
 
 #include "cli/cli.h"
 #include "contents/contents_text.h"
+#include "platform/messages.h"
+#include "platform/qt_text.h"
 #include "topics/topic_tree.h"
 
 namespace kavrin::cli {
 
-int cntCommand(const QStringList& args)
+int cntCommand(const Arguments& parsed)
 {
-    const std::optional<Arguments> parsed = parseArguments(args, {"--level"}, {"--template"}, 1, 1);
-    if (!parsed)
-        return exitUsage;
     int level = startContentsLevel;
-    if (const std::optional<QString> given = parsed->value("--level")) {
+    if (const std::optional<QString> given = parsed.value("--level")) {
         bool ok = false;
         level = given->toInt(&ok);
         if (!ok || level < minContentsLevel || level > maxContentsLevel)
-            return exitUsage;
+            throw UsageFault{msg::levelOutOfRange(minContentsLevel, maxContentsLevel, utf8(*given))};
     }
-    const QString topicFile = parsed->fullFile(0);
+    const QString topicFile = parsed.fullFile(0);
     return guarded([&] {
         TopicTree tree;
-        readTopicTree(topicFile, tree);
+        readTopicTree(topicFile, parsed.files.front(), tree);
         // Built whole before anything is printed: a faulty topic prints no line at all.
-        std::string text = parsed->flag("--template") ? contentsTemplate() : std::string();
+        std::string text = parsed.flag("--template") ? contentsTemplate() : std::string();
         text += allTopicsText(level, tree);
         print(text);
         return exitOk;

@@ -1,14 +1,14 @@
 #pragma once
-// The kavrinc commands. Each takes the arguments after its name and returns the exit status; exitUsage makes
-// kavrinc print the usage.
-#include <QStringList>
+// The kavrinc commands. Each takes its parsed arguments and returns the exit status; arguments that do not
+// fit the command throw UsageFault, and kavrinc prints the usage.
+#include "cli/cli.h"
 
 namespace kavrin::cli {
 
-int rtfCommand(const QStringList& args);
-int cntCommand(const QStringList& args);
-int checkCommand(const QStringList& args);
-int importCommand(const QStringList& args);
-int hlpCommand(const QStringList& args);
+int rtfCommand(const Arguments& args);
+int cntCommand(const Arguments& args);
+int checkCommand(const Arguments& args);
+int importCommand(const Arguments& args);
+int hlpCommand(const Arguments& args);
 
 } // namespace kavrin::cli

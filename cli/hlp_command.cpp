@@ -4,26 +4,30 @@
 
 #include "cli/cli.h"
 #include "hlp/hlp_file.h"
+#include "platform/messages.h"
 #include "platform/program_folder.h"
 #include "platform/qt_text.h"
 #include "topics/topic_tree.h"
 
 namespace kavrin::cli {
 
-int hlpCommand(const QStringList& args)
+int hlpCommand(const Arguments& parsed)
 {
-    const std::optional<Arguments> parsed = parseArguments(args, {"--output", "--title", "--heading"}, {}, 1, 1);
-    if (!parsed)
-        return exitUsage;
     return guarded([&] {
         HelpFileRequest request;
-        request.topicFile = parsed->fullFile(0);
-        request.shownName = parsed->files.front(); // findings name the file as a compiler would
-        request.headingFile = parsed->file("--heading").value_or(programFolder() + "heading");
-        request.output = parsed->file("--output").value_or(QString());
-        request.title = parsed->value("--title").value_or(QString());
+        request.topicFile = parsed.fullFile(0);
+        request.shownName = parsed.files.front(); // findings name the file as a compiler would
+        request.headingFile = parsed.file("--heading").value_or(programFolder() + "heading");
+        request.output = parsed.file("--output").value_or(QString());
+        request.title = parsed.value("--title").value_or(QString());
         TopicTree tree;
-        readTopicTree(request.topicFile, tree);
+        try {
+            readTopicTree(request.topicFile, request.shownName, tree);
+        } catch (const TopicFileFault& fault) {
+            say(fault.finding);
+            say(msg::helpNotWritten);
+            return exitError;
+        }
         const HelpFileResult result = writeHelpFile(tree, request);
         for (const std::string& finding : result.findings)
             say(finding);

@@ -13,7 +13,6 @@
 #include "topics/topic_tree.h"
 
 #include <QFileInfo>
-#include <climits>
 
 namespace kavrin::cli {
 
@@ -26,20 +25,23 @@ void append(TopicTree& tree, const ImportedTopic& imported, const std::string& w
         throw KavrinError(*refusal);
     tree.addAtEnd(nullptr, makeTopicNode(imported.topic));
     if (imported.missing)
-        throw KavrinError(msg::listIndex(static_cast<long long>(*imported.missing)));
+        throw KavrinError(msg::importStopped(where, msg::listIndex(static_cast<long long>(*imported.missing))));
 }
 } // namespace
 
-int importCommand(const QStringList& args)
+int importCommand(const Arguments& parsed)
 {
-    const std::optional<Arguments> parsed = parseArguments(args, {"--csv"}, {"--txt"}, 1, INT_MAX);
-    if (!parsed)
-        return exitUsage;
-    const std::optional<QString> csv = parsed->file("--csv");
-    const bool txt = parsed->flag("--txt");
-    if (csv ? txt || parsed->files.size() != 1 : !txt || parsed->files.size() < 2)
-        return exitUsage;
-    const QString topicFile = parsed->fullFile(0);
+    const std::optional<QString> csv = parsed.file("--csv");
+    const bool txt = parsed.flag("--txt");
+    if (csv && txt)
+        throw UsageFault{msg::importCsvOrTxt};
+    if (!csv && !txt)
+        throw UsageFault{msg::importNeedsSource};
+    if (csv && parsed.files.size() != 1)
+        throw UsageFault{msg::importCsvOneFile};
+    if (txt && parsed.files.size() < 2)
+        throw UsageFault{msg::importTxtNeedsFile};
+    const QString topicFile = parsed.fullFile(0);
     return guarded([&] {
         TopicTree tree;
         if (QFileInfo::exists(topicFile)) {
@@ -47,7 +49,8 @@ int importCommand(const QStringList& args)
             const std::string bytes = readWholeFile(topicFile);
             if (bytes.find('\0') != std::string::npos)
                 throw KavrinError(msg::importNulInTopicFile(utf8(topicFile)));
-            whileReading(topicFile, [&] { readTopicFile(bytes, tree); });
+            readingTopicFile(parsed.files.front(),
+                             [&] { whileReading(topicFile, [&] { readTopicFile(bytes, tree); }); });
         }
         if (csv) {
             const std::vector<std::string> lines = splitLines(readWholeFile(*csv));
@@ -55,8 +58,8 @@ int importCommand(const QStringList& args)
                 append(tree, csvTopic(splitCsvLine(lines[i])),
                        msg::importLine(static_cast<long long>(i) + 1, utf8(*csv)));
         } else {
-            for (qsizetype i = 1; i < parsed->files.size(); ++i)
-                append(tree, txtTopic(splitLines(readWholeFile(parsed->fullFile(i)))), utf8(parsed->fullFile(i)));
+            for (qsizetype i = 1; i < parsed.files.size(); ++i)
+                append(tree, txtTopic(splitLines(readWholeFile(parsed.fullFile(i)))), utf8(parsed.fullFile(i)));
         }
         writeWholeFile(topicFile, writeTopicFile(tree));
         return exitOk;

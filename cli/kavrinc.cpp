@@ -4,10 +4,13 @@
 #include "cli/commands.h"
 #include "platform/messages.h"
 #include "platform/files.h"
+#include "platform/qt_text.h"
 
 #include <QCoreApplication>
 
+#include <climits>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -15,46 +18,60 @@ using namespace kavrin::cli;
 
 struct Command {
     const char* name;
-    int (*run)(const QStringList& args);
+    int (*run)(const Arguments& args);
+    Syntax syntax;
     const char* usage; // the lines of the usage that show this command
 };
 
 const Command commands[] = {
-    {"rtf", rtfCommand,
+    {"rtf", rtfCommand, {{"--heading"}, {}, 1, 1},
      "kavrinc rtf TOPICFILE [--heading FILE]\n"
      "    Writes the RTF topic file of TOPICFILE beside it, under its name with the extension \".rtf\".\n"
      "    The RTF header is read from FILE, by default from \"heading\" in the program folder.\n"},
-    {"cnt", cntCommand,
+    {"cnt", cntCommand, {{"--level"}, {"--template"}, 1, 1},
      "kavrinc cnt TOPICFILE [--level N] [--template]\n"
      "    Prints a contents line (\"N title=ID\") for every topic of TOPICFILE, at level N (1 to 7, by\n"
      "    default 2); with --template the base line and the title line of a new contents file come first.\n"},
-    {"check", checkCommand,
+    {"check", checkCommand, {{}, {"--werror"}, 1, 1},
      "kavrinc check TOPICFILE [--werror]\n"
      "    Checks the topics of TOPICFILE and prints one line per finding: FILE:LINE: error: MESSAGE (or\n"
      "    warning). Exits with 1 when there is an error, with --werror also when there is a warning.\n"},
-    {"import", importCommand,
+    {"import", importCommand, {{"--csv"}, {"--txt"}, 1, INT_MAX},
      "kavrinc import TOPICFILE --csv FILE.csv\n"
      "       kavrinc import TOPICFILE --txt FILE...\n"
      "    Appends one topic per line of FILE.csv, or one per text FILE, to TOPICFILE (created when missing).\n"
      "    Any error leaves TOPICFILE as it was.\n"},
-    {"hlp", hlpCommand,
+    {"hlp", hlpCommand, {{"--output", "--title", "--heading"}, {}, 1, 1},
      "kavrinc hlp TOPICFILE [--output FILE.hlp] [--title TEXT] [--heading FILE]\n"
      "    Compiles TOPICFILE into a help file, by default beside it under its name with the extension \".hlp\".\n"
      "    The title defaults to the topic file's name; fonts and colours come from the RTF header FILE.\n"
      "    Errors of the topic check refuse the build; nothing is written then.\n"},
 };
 
-void printUsage(std::FILE* stream)
+std::string usage()
 {
-    std::fputs("Usage: ", stream);
+    std::string text = "Usage: ";
     bool first = true;
     for (const Command& command : commands) {
         if (!first)
-            std::fputs("       ", stream);
-        std::fputs(command.usage, stream);
+            text += "       ";
+        text += command.usage;
         first = false;
     }
-    std::fputs("       kavrinc --help\n", stream);
+    return text + "       kavrinc --help\n"
+                  "    Prints this usage.\n"
+                  "       kavrinc --version\n"
+                  "    Prints the program's version.\n"
+                  "Options may stand anywhere after the command; \"--\" ends them, so that the words after it are\n"
+                  "file names even when they begin with \"-\". Bad arguments exit with 2.\n";
+}
+
+const Command* commandNamed(const QString& name)
+{
+    for (const Command& command : commands)
+        if (name == command.name)
+            return &command;
+    return nullptr;
 }
 
 } // namespace
@@ -63,24 +80,28 @@ int main(int argc, char** argv)
 {
     kavrin::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    const Command* command = args.isEmpty() ? nullptr : commandNamed(args.front());
+    if (command)
+        args.removeFirst();
 
-    if (args.contains("--version")) {
-        print(std::string(kavrin::msg::versionText) + "\n");
-        return exitOk;
+    int status = exitUsage;
+    try {
+        const Arguments parsed = parseArguments(args, command ? command->syntax : Syntax{{}, {}, 0, INT_MAX});
+        if (parsed.help)
+            status = guarded([] { print(usage()); return exitOk; });
+        else if (parsed.version)
+            status = guarded([] { print(std::string(kavrin::msg::versionText) + "\n"); return exitOk; });
+        else if (!command)
+            throw UsageFault{parsed.files.isEmpty() ? kavrin::msg::noCommand
+                                                    : kavrin::msg::unknownCommand(kavrin::utf8(parsed.files.front()))};
+        else
+            status = command->run(parsed);
+    } catch (const UsageFault& fault) {
+        say(std::string("kavrinc") + (command ? std::string(" ") + command->name : std::string()) + ": " + fault.what);
+        std::fputs(usage().c_str(), stderr);
+        return exitUsage;
     }
-    if (args.contains("--help") || args.contains("-h")) {
-        printUsage(stdout);
-        return exitOk;
-    }
-    for (const Command& command : commands) {
-        if (!args.isEmpty() && args.front() == command.name) {
-            const int status = command.run(args.mid(1));
-            if (status == exitUsage)
-                printUsage(stderr);
-            return status;
-        }
-    }
-    printUsage(stderr);
-    return exitUsage;
+    // A command whose messages were lost has not told its caller what happened.
+    return status == exitOk && messagesLost() ? exitError : status;
 }

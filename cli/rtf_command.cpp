@@ -10,16 +10,13 @@
 
 namespace kavrin::cli {
 
-int rtfCommand(const QStringList& args)
+int rtfCommand(const Arguments& parsed)
 {
-    const std::optional<Arguments> parsed = parseArguments(args, {"--heading"}, {}, 1, 1);
-    if (!parsed)
-        return exitUsage;
-    const QString topicFile = parsed->fullFile(0);
+    const QString topicFile = parsed.fullFile(0);
     return guarded([&] {
         TopicTree tree;
-        readTopicTree(topicFile, tree);
-        const QString heading = parsed->file("--heading").value_or(programFolder() + "heading");
+        readTopicTree(topicFile, parsed.files.front(), tree);
+        const QString heading = parsed.file("--heading").value_or(programFolder() + "heading");
         switch (writeRtfTopicFile(topicFile, heading, tree)) {
         case RtfResult::Written:
             return exitOk;

@@ -9,6 +9,8 @@ namespace kavrin::msg {
 inline const char* const appTitle = "Kavrin";
 inline const char* const startCaption = "Kavrin 8";
 inline const char* const versionText = "Kavrin " KAVRIN_VERSION;
+inline const char* const needsGraphicalSession =
+    "kavrin needs a graphical session: DISPLAY or WAYLAND_DISPLAY must name a display it can reach.";
 inline const char* const aboutText = "Kavrin 8\n\nA WinHelp source authoring tool, written by the Kavrin team.";
 
 inline std::string cannotOpen(const std::string& file) { return "Cannot open file " + file; }
@@ -160,6 +162,11 @@ inline std::string importCannotKeep(const std::string& where, const std::string&
     return "The import stopped at " + where + ": its " + field + " text begins with a blank or a tab, which "
            "the topic file could not keep.";
 }
+// kavrinc names where an import stopped; the window's box keeps the bare reason.
+inline std::string importStopped(const std::string& where, const std::string& reason)
+{
+    return "The import stopped at " + where + ": " + reason + ".";
+}
 
 } // namespace kavrin::msg
 
@@ -205,4 +212,26 @@ inline std::string nulWouldBeLost(const std::string& what)
     return "Cannot " + what + ": it holds a NUL byte, and what follows it would be lost";
 }
 inline std::string importNulInTopicFile(const std::string& file) { return nulWouldBeLost("append to " + file); }
+} // namespace kavrin::msg
+
+// kavrinc's command line: what is wrong with the arguments, one line before the usage; and its own output.
+namespace kavrin::msg {
+inline const char* const noCommand = "no command given";
+inline std::string unknownCommand(const std::string& word) { return "unknown command " + word; }
+inline std::string unknownOption(const std::string& option) { return "unknown option " + option; }
+inline std::string optionNeedsValue(const std::string& option) { return option + " needs a value"; }
+inline std::string optionTakesNoValue(const std::string& option) { return option + " takes no value"; }
+inline std::string optionTwice(const std::string& option) { return option + " is given twice"; }
+inline const char* const emptyFileName = "a file name is empty";
+inline const char* const noTopicFile = "no topic file given";
+inline std::string oneTopicFileOnly(long long given) { return "takes one topic file, not " + std::to_string(given); }
+inline std::string levelOutOfRange(long long lowest, long long highest, const std::string& given)
+{
+    return "--level takes " + std::to_string(lowest) + " to " + std::to_string(highest) + ", not " + given;
+}
+inline const char* const importNeedsSource = "--csv FILE.csv or --txt FILE... is needed";
+inline const char* const importCsvOrTxt = "--csv and --txt cannot be given together";
+inline const char* const importCsvOneFile = "with --csv only the topic file is named besides FILE.csv";
+inline const char* const importTxtNeedsFile = "--txt needs at least one text FILE after the topic file";
+inline std::string cannotWriteOutput(const std::string& reason) { return "Cannot write to standard output: " + reason; }
 } // namespace kavrin::msg

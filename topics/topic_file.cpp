@@ -54,6 +54,7 @@ bool TopicFileReader::read(std::string_view piece)
     }
     Node& root = tree_.root();
     forEachLine(piece, [&](std::string_view line) {
+        ++lines_;
         std::size_t level = 0;
         while (level < line.size() && (line[level] == '\t' || line[level] == ' '))
             ++level;
@@ -63,7 +64,7 @@ bool TopicFileReader::read(std::string_view piece)
             return;
         }
         if (level > path_.size())
-            throw KavrinError(msg::invalidLevel(static_cast<long long>(level), cp1252ToUtf8(text)));
+            throw LevelError(msg::invalidLevel(static_cast<long long>(level), cp1252ToUtf8(text)), lines_);
         Node& parent = level == 0 ? root : *path_[level - 1];
         Node& node = parent.addChild(std::string(text));
         path_.resize(level);

@@ -1,5 +1,6 @@
 #pragma once
 // The topic file: one line per node in depth-first pre-order, a TAB per level, CR LF after every line.
+#include "platform/error.h"
 #include "topics/topic_tree.h"
 
 #include <functional>
@@ -13,7 +14,17 @@ std::string writeTopicFile(const TopicTree& tree);
 // The same bytes handed to `write` in pieces of about a megabyte, so the whole file is never held at once.
 void writeTopicFile(const TopicTree& tree, const std::function<void(std::string_view)>& write);
 
-// Replaces the tree's content with the tree the bytes hold. A level error throws KavrinError and leaves
+// A line indented more than one level below the line before it. The message is the error box's, without a
+// place; the command line names the line as well.
+class LevelError : public KavrinError {
+public:
+    LevelError(const std::string& message, std::size_t line) : KavrinError(message), line_(line) {}
+    std::size_t line() const { return line_; } // 1-based
+private:
+    std::size_t line_;
+};
+
+// Replaces the tree's content with the tree the bytes hold. A level error throws LevelError and leaves
 // the nodes read before the faulty line in the tree.
 void readTopicFile(std::string_view bytes, TopicTree& tree);
 
@@ -28,6 +39,7 @@ public:
 private:
     TopicTree& tree_;
     std::vector<Node*> path_; // path_[k]: the last node made at level k on the way down to the previous node
+    std::size_t lines_ = 0;   // lines read so far
     bool ended_ = false;
 };
 

@@ -54,26 +54,24 @@ TEST(KavrincCheck, ExitStatus)
     const QString missing = dir.filePath("missing.txt");
     const QString tooDeep = dir.filePath("deep.txt");
     test::put(tooDeep, "Top\r\n\t\t\tdeep\r\n");
-    const struct {
-        QStringList args;
-        int exitCode;
-        std::string out;
-        std::string err;
-    } rows[] = {
+    // The file is read in pieces of about a megabyte: the line count runs on across them.
+    std::string longText = "Top\r\n";
+    for (int i = 0; i < 300000; ++i)
+        longText += "\tfield\r\n";
+    const QString deepAfterALongStart = dir.filePath("long.txt");
+    test::put(deepAfterALongStart, longText + "\t\t\tdeep\r\n");
+    const test::ExpectedRun rows[] = {
         {{"check", clean}, 0, "", ""},
         {{"check", clean, "--werror"}, 0, "", ""},
         {{"check", warningsOnly}, 0, warning, ""},
         {{"check", "--werror", warningsOnly}, 1, warning, ""},
         {{"check", missing}, 1, "", "Cannot open file " + utf8(missing) + ".\n"},
-        {{"check", tooDeep}, 1, "", "Invalid level (3) for item \"deep\"\n"},
+        {{"check", tooDeep}, 1, utf8(tooDeep) + ":2: error: Invalid level (3) for item \"deep\"\n", ""},
+        {{"check", deepAfterALongStart}, 1,
+         utf8(deepAfterALongStart) + ":300002: error: Invalid level (3) for item \"deep\"\n", ""},
     };
-    for (const auto& row : rows) {
-        const Outcome run = kavrinc(row.args);
-        const std::string args = row.args.join(' ').toStdString();
-        EXPECT_EQ(run.exitCode, row.exitCode) << args;
-        EXPECT_EQ(run.out, row.out) << args;
-        EXPECT_EQ(run.err, row.err) << args;
-    }
+    for (const auto& row : rows)
+        test::expectRun(row);
 }
 
 TEST(KavrincCheck, BadArguments)

@@ -23,13 +23,30 @@ TEST(KavrincCnt, ErrorsAndWrongArguments)
     EXPECT_EQ(gone.exitCode, 1);
     EXPECT_EQ(gone.err, "Cannot open file " + utf8(missing) + ".\n");
 
-    const QStringList wrong[] = {
-        {"cnt"}, {"cnt", bare, "--level", "0"}, {"cnt", bare, "--level", "8"}, {"cnt", bare, "--level", "two"},
-        {"cnt", bare, "--level"}, {"cnt", bare, bare}, {"cnt", bare, "--levels", "3"},
+    const QString deep = dir.filePath("deep.txt");
+    put(deep, "First\r\n\tfirst\r\n\t\t\tdeep\r\n");
+    const Outcome tooDeep = kavrinc({"cnt", deep});
+    EXPECT_EQ(tooDeep.exitCode, 1);
+    EXPECT_EQ(tooDeep.out, "");
+    EXPECT_EQ(tooDeep.err, utf8(deep) + ":3: error: Invalid level (3) for item \"deep\"\n");
+
+    const struct {
+        QStringList args;
+        std::string what;
+    } wrong[] = {
+        {{"cnt"}, "no topic file given"},
+        {{"cnt", bare, "--level", "0"}, "--level takes 1 to 7, not 0"},
+        {{"cnt", bare, "--level", "8"}, "--level takes 1 to 7, not 8"},
+        {{"cnt", bare, "--level=9"}, "--level takes 1 to 7, not 9"},
+        {{"cnt", bare, "--level", "two"}, "--level takes 1 to 7, not two"},
+        {{"cnt", bare, "--level"}, "--level needs a value"},
+        {{"cnt", bare, bare}, "takes one topic file, not 2"},
+        {{"cnt", bare, "--levl", "3"}, "unknown option --levl"},
     };
-    for (const QStringList& args : wrong) {
-        const Outcome run = kavrinc(args);
-        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+    for (const auto& row : wrong) {
+        const Outcome run = kavrinc(row.args);
+        EXPECT_EQ(run.exitCode, 2) << row.what;
+        EXPECT_EQ(run.err.rfind("kavrinc cnt: " + row.what + "\nUsage: ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find("kavrinc cnt TOPICFILE [--level N] [--template]"), std::string::npos);
         EXPECT_EQ(run.out, "");
     }

@@ -1,5 +1,6 @@
 // kavrinc hlp, run as a build script runs it, and the written file in Wine's help viewer where it is there.
 #include "platform/files.h"
+#include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "support/hlp_reader.h"
 #include "support/test_files.h"
@@ -121,6 +122,8 @@ TEST_F(KavrincHlp, ErrorsAndFailuresWriteNothing)
                            "the help file cannot tell them apart\nThe help file was not written: the topics have errors.\n"},
         {"no topics", {topicFile}, "", 1, "The topic tree holds no topics: no help file was written.\n"},
         {"short topic", {topicFile}, "short\r\n\tid\r\n", 1, "List index out of bounds (1)\n"},
+        {"level", {topicFile}, "x\r\n\t\t\tdeep\r\n", 1,
+         utf8(topicFile) + ":2: error: Invalid level (3) for item \"deep\"\n" + msg::helpNotWritten + "\n"},
         {"missing header", {topicFile, "--heading", path("none")}, topics, 1, "Cannot open file " + utf8(path("none")) + ".\n"},
         {"no folder", {topicFile, "--output", path("none/x.hlp")}, topics, 1,
          "Cannot create file " + utf8(path("none/x.hlp")) + ".\n"},

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
+#include "support/hlp_reader.h"
 #include "support/run_kavrinc.h"
 #include "support/test_files.h"
 #include "topics/topic.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ using namespace kavrin;
 using test::kavrinc;
 using test::Outcome;
 using test::put;
+using test::RunOptions;
 
 namespace {
 
@@ -118,7 +121,7 @@ TEST_F(Kavrinc, TopicFileErrors)
     put(topicFile, "top\r\n\t\t\tdeep\r\n");
     Outcome run = kavrinc({"rtf", topicFile, "--heading", headingFile});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Invalid level (3) for item \"deep\"\n");
+    EXPECT_EQ(run.err, utf8(topicFile) + ":2: error: Invalid level (3) for item \"deep\"\n");
     EXPECT_FALSE(QFileInfo::exists(rtfFile));
 
     put(topicFile, "short topic\r\n\tid\r\n");
@@ -162,27 +165,88 @@ TEST(KavrincUsage, Help)
         const Outcome run = kavrinc({option});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out.rfind("Usage: kavrinc rtf TOPICFILE [--heading FILE]\n", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("\n       kavrinc --version\n"), std::string::npos) << run.out;
         EXPECT_EQ(run.err, "");
     }
 }
 
+// Each bad argument is named in one line, the usage follows.
 TEST(KavrincUsage, BadArguments)
 {
-    const std::vector<QStringList> rows = {
-        {},
-        {"rtf"},
-        {"html", "guide.txt"},
-        {"rtf", "a.txt", "b.txt"},
-        {"rtf", "a.txt", "--heading"},
-        {"rtf", "a.txt", "--heading", "h1", "--heading", "h2"},
-        {"rtf", "a.txt", "--frob"},
-        {"rtf", ""},
+    const struct {
+        QStringList args;
+        std::string what;
+    } rows[] = {
+        {{}, "kavrinc: no command given"},
+        {{"--levl"}, "kavrinc: unknown option --levl"},
+        {{"html", "guide.txt"}, "kavrinc: unknown command html"},
+        {{"rtf"}, "kavrinc rtf: no topic file given"},
+        {{"rtf", "a.txt", "b.txt"}, "kavrinc rtf: takes one topic file, not 2"},
+        {{"rtf", "a.txt", "--heading"}, "kavrinc rtf: --heading needs a value"},
+        {{"rtf", "a.txt", "--heading="}, "kavrinc rtf: --heading needs a value"},
+        {{"rtf", "a.txt", "--heading", "h1", "--heading", "h2"}, "kavrinc rtf: --heading is given twice"},
+        {{"rtf", "a.txt", "--frob"}, "kavrinc rtf: unknown option --frob"},
+        {{"rtf", "-x", "a.txt"}, "kavrinc rtf: unknown option -x"},
+        {{"cnt", "a.txt", "--template=yes"}, "kavrinc cnt: --template takes no value"},
+        {{"rtf", ""}, "kavrinc rtf: a file name is empty"},
     };
-    for (const QStringList& args : rows) {
-        const Outcome run = kavrinc(args);
-        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+    for (const auto& row : rows) {
+        const Outcome run = kavrinc(row.args);
+        EXPECT_EQ(run.exitCode, 2) << row.what;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind("Usage: kavrinc", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind(row.what + "\nUsage: kavrinc rtf TOPICFILE", 0), 0u) << run.err;
+    }
+}
+
+// After "--", or as an option's value, "--help" and "--version" are words like any other.
+TEST_F(Kavrinc, HelpAndVersionCountOnlyWhereAnOptionStands)
+{
+    const QString helpFile = path("guide.hlp");
+    const test::ExpectedRun rows[] = {
+        {{"rtf", "--", "--help"}, 1, "", "Cannot open file " + utf8(path("--help")) + ".\n"},
+        {{"cnt", "--", "--version"}, 1, "", "Cannot open file " + utf8(path("--version")) + ".\n"},
+        {{"hlp", "guide.txt", "--title", "--help", "--heading", "my heading"}, 0, "",
+         "guide.txt:17: warning: The topic has no heading: the help file shows no heading line for it\n"},
+        {{"cnt", "guide.txt", "--version"}, 0, std::string(msg::versionText) + "\n", ""},
+    };
+    for (const auto& row : rows)
+        test::expectRun(row, {.workingFolder = dir.path()});
+    std::string error;
+    const std::optional<test::HlpFile> built = test::readHlp(readWholeFile(helpFile), error);
+    ASSERT_TRUE(built) << error;
+    EXPECT_EQ(built->title, "--help");
+}
+
+// A script must not take lost output for success: every write to standard output is checked, and a message
+// that cannot be written to standard error fails the command too.
+TEST_F(Kavrinc, OutputThatCannotBeWrittenIsAnError)
+{
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "needs /dev/full";
+    TopicTree many;
+    for (int i = 0; i < 5000; ++i)
+        many.addAtEnd(nullptr, makeTopicNode({"Topic " + std::to_string(i), "t" + std::to_string(i), "", "", "", ""}));
+    const QString manyFile = path("many.txt");
+    put(manyFile, writeTopicFile(many)); // its contents lines are far more than one buffer of output
+    const std::string full = "Cannot write to standard output: No space left on device.\n";
+    const struct {
+        QStringList args;
+        bool errorsLost; // standard error is the full one
+        std::string err;
+    } rows[] = {
+        {{"cnt", topicFile}, false, full},
+        {{"cnt", manyFile, "--template"}, false, full},
+        {{"check", KAVRIN_TEST_DATA "/check/faults.txt"}, false, full},
+        {{"--help"}, false, full},
+        {{"rtf", "--version"}, false, full},
+        {{"hlp", topicFile, "--heading", headingFile}, true, ""}, // written, but its warning is lost
+    };
+    for (const auto& row : rows) {
+        RunOptions options;
+        (row.errorsLost ? options.errorFile : options.outputFile) = "/dev/full";
+        const Outcome run = kavrinc(row.args, options);
+        EXPECT_EQ(run.exitCode, 1) << row.args.join(' ').toStdString();
+        EXPECT_EQ(run.err, row.err) << row.args.join(' ').toStdString();
     }
 }
 
@@ -242,8 +306,10 @@ TEST_F(KavrincImport, AnyErrorLeavesTheTopicFileAsItWas)
         std::string err;
     } cases[] = {
         {{"--csv", path("missing.csv")}, "Cannot open file " + utf8(path("missing.csv"))},
-        {{"--csv", path("short.csv")}, "List index out of bounds (0)"},
-        {{"--txt", path("ok.txt"), path("one.txt")}, "List index out of bounds (1)"},
+        {{"--csv", path("short.csv")},
+         "The import stopped at line 2 of " + utf8(path("short.csv")) + ": List index out of bounds (0)."},
+        {{"--txt", path("ok.txt"), path("one.txt")},
+         "The import stopped at " + utf8(path("one.txt")) + ": List index out of bounds (1)."},
         {{"--txt", path("ok.txt"), path("missing.txt")}, "Cannot open file " + utf8(path("missing.txt"))},
         {{"--csv", path("indented.csv")}, "The import stopped at line 2 of " + utf8(path("indented.csv")) +
                                               ": its title text begins with a blank or a tab, which the topic file "
@@ -256,8 +322,9 @@ TEST_F(KavrincImport, AnyErrorLeavesTheTopicFileAsItWas)
         EXPECT_EQ(readWholeFile(topicFile), sampleTopicFile()) << c.err;
     }
     // A topic file that does not read is not written over.
-    const Outcome run = kavrinc({"import", path("bad level.txt"), "--txt", path("ok.txt")});
-    EXPECT_EQ(run.err, "Invalid level (3) for item \"deep\"\n");
+    const Outcome run = kavrinc({"import", "bad level.txt", "--txt", path("ok.txt")}, {.workingFolder = dir.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "bad level.txt:2: error: Invalid level (3) for item \"deep\"\n");
     EXPECT_EQ(readWholeFile(path("bad level.txt")), "top\r\n\t\t\tdeep\r\n");
     EXPECT_EQ(kavrinc({"import", path("never.txt"), "--txt", path("missing.txt")}).exitCode, 1);
     EXPECT_FALSE(QFileInfo::exists(path("never.txt")));
@@ -283,19 +350,23 @@ TEST_F(KavrincImport, WriteThatFailsPartWayLeavesTheTopicFile)
 
 TEST(KavrincUsage, BadImportArguments)
 {
-    const std::vector<QStringList> rows = {
-        {"import"},
-        {"import", "t.txt"},
-        {"import", "t.txt", "--csv"},
-        {"import", "t.txt", "--txt"},
-        {"import", "t.txt", "--csv", "a.csv", "b.csv"},
-        {"import", "t.txt", "--csv", "a.csv", "--txt", "b.txt"},
-        {"import", "t.txt", "--txt", "a.txt", "--txt", "b.txt"},
-        {"import", "t.txt", "a.txt"},
+    const struct {
+        QStringList args;
+        std::string what;
+    } rows[] = {
+        {{"import"}, "no topic file given"},
+        {{"import", "t.txt"}, msg::importNeedsSource},
+        {{"import", "t.txt", "--csv"}, "--csv needs a value"},
+        {{"import", "t.txt", "--txt"}, msg::importTxtNeedsFile},
+        {{"import", "t.txt", "--csv", "a.csv", "b.csv"}, msg::importCsvOneFile},
+        {{"import", "t.txt", "--csv", "a.csv", "--txt", "b.txt"}, msg::importCsvOrTxt},
+        {{"import", "t.txt", "--txt", "a.txt", "--txt", "b.txt"}, "--txt is given twice"},
+        {{"import", "t.txt", "a.txt"}, msg::importNeedsSource},
     };
-    for (const QStringList& args : rows) {
-        const Outcome run = kavrinc(args);
-        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+    for (const auto& row : rows) {
+        const Outcome run = kavrinc(row.args);
+        EXPECT_EQ(run.exitCode, 2) << row.args.join(' ').toStdString();
+        EXPECT_EQ(run.err.rfind("kavrinc import: " + row.what + "\n", 0), 0u) << run.err;
         EXPECT_NE(run.err.find("kavrinc import TOPICFILE --csv FILE.csv"), std::string::npos) << run.err;
     }
     EXPECT_FALSE(QFileInfo::exists("t.txt"));
