@@ -9,7 +9,7 @@
 
 namespace kavrin::cli {
 
-int checkCommand(const QStringList& args)
+int checkCommand(const QStringList& args, const ProgramFolders&)
 {
     const std::optional<Arguments> parsed = parseArguments(args, {}, {"--werror"}, 1, 1);
     if (!parsed)

@@ -8,7 +8,7 @@
 
 namespace kavrin::cli {
 
-int cntCommand(const QStringList& args)
+int cntCommand(const QStringList& args, const ProgramFolders&)
 {
     const std::optional<Arguments> parsed = parseArguments(args, {"--level"}, {"--template"}, 1, 1);
     if (!parsed)

@@ -1,14 +1,16 @@
 #pragma once
-// The kavrinc commands. Each takes the arguments after its name and returns the exit status; exitUsage makes
-// kavrinc print the usage.
+// The kavrinc commands. Each takes the arguments after its name and the folders of this run, and returns the
+// exit status; exitUsage makes kavrinc print the usage.
+#include "platform/program_folder.h"
+
 #include <QStringList>
 
 namespace kavrin::cli {
 
-int rtfCommand(const QStringList& args);
-int cntCommand(const QStringList& args);
-int checkCommand(const QStringList& args);
-int importCommand(const QStringList& args);
-int hlpCommand(const QStringList& args);
+int rtfCommand(const QStringList& args, const ProgramFolders& folders);
+int cntCommand(const QStringList& args, const ProgramFolders& folders);
+int checkCommand(const QStringList& args, const ProgramFolders& folders);
+int importCommand(const QStringList& args, const ProgramFolders& folders);
+int hlpCommand(const QStringList& args, const ProgramFolders& folders);
 
 } // namespace kavrin::cli

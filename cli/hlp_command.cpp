@@ -10,7 +10,7 @@
 
 namespace kavrin::cli {
 
-int hlpCommand(const QStringList& args)
+int hlpCommand(const QStringList& args, const ProgramFolders& folders)
 {
     const std::optional<Arguments> parsed = parseArguments(args, {"--output", "--title", "--heading"}, {}, 1, 1);
     if (!parsed)
@@ -19,7 +19,7 @@ int hlpCommand(const QStringList& args)
         HelpFileRequest request;
         request.topicFile = parsed->fullFile(0);
         request.shownName = parsed->files.front(); // findings name the file as a compiler would
-        request.headingFile = parsed->file("--heading").value_or(programFolder() + "heading");
+        request.headingFile = parsed->file("--heading").value_or(folders.program + "heading");
         request.output = parsed->file("--output").value_or(QString());
         request.title = parsed->value("--title").value_or(QString());
         TopicTree tree;

@@ -30,7 +30,7 @@ void append(TopicTree& tree, const ImportedTopic& imported, const std::string& w
 }
 } // namespace
 
-int importCommand(const QStringList& args)
+int importCommand(const QStringList& args, const ProgramFolders&)
 {
     const std::optional<Arguments> parsed = parseArguments(args, {"--csv"}, {"--txt"}, 1, INT_MAX);
     if (!parsed)

@@ -15,7 +15,7 @@ using namespace kavrin::cli;
 
 struct Command {
     const char* name;
-    int (*run)(const QStringList& args);
+    int (*run)(const QStringList& args, const kavrin::ProgramFolders& folders);
     const char* usage; // the lines of the usage that show this command
 };
 
@@ -63,6 +63,7 @@ int main(int argc, char** argv)
 {
     kavrin::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
+    const kavrin::ProgramFolders folders = kavrin::findProgramFolders();
     const QStringList args = app.arguments().mid(1);
 
     if (args.contains("--version")) {
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
     }
     for (const Command& command : commands) {
         if (!args.isEmpty() && args.front() == command.name) {
-            const int status = command.run(args.mid(1));
+            const int status = command.run(args.mid(1), folders);
             if (status == exitUsage)
                 printUsage(stderr);
             return status;

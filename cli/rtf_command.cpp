@@ -10,7 +10,7 @@
 
 namespace kavrin::cli {
 
-int rtfCommand(const QStringList& args)
+int rtfCommand(const QStringList& args, const ProgramFolders& folders)
 {
     const std::optional<Arguments> parsed = parseArguments(args, {"--heading"}, {}, 1, 1);
     if (!parsed)
@@ -19,7 +19,7 @@ int rtfCommand(const QStringList& args)
     return guarded([&] {
         TopicTree tree;
         readTopicTree(topicFile, tree);
-        const QString heading = parsed->file("--heading").value_or(programFolder() + "heading");
+        const QString heading = parsed->file("--heading").value_or(folders.program + "heading");
         switch (writeRtfTopicFile(topicFile, heading, tree)) {
         case RtfResult::Written:
             return exitOk;

@@ -36,8 +36,8 @@ W* named(W* widget, const char* name)
 QString bareName(const QString& fileName) { return fromUtf8(bareFileName(utf8(fileName))); }
 } // namespace
 
-THelpContentF::THelpContentF(Dialogs& dialogs, HelpViewer& help, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), dialogs_(dialogs), help_(help), programFolder_(programFolder),
+THelpContentF::THelpContentF(Dialogs& dialogs, HelpViewer& help, QString programFolder, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), dialogs_(dialogs), help_(help), programFolder_(std::move(programFolder)),
       runner_(dialogs)
 {
     setObjectName("HelpContentF");
