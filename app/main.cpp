@@ -4,6 +4,7 @@
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
 #include "platform/pictures.h"
+#include "platform/program_folder.h"
 #include "platform/qt_dialogs.h"
 
 #include <QApplication>
@@ -126,9 +127,11 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName("org.kavrin.Kavrin");
     QApplication::setWindowIcon(QPixmap::fromImage(kavrin::programIcon(64)));
 
+    // Where the program's files are is decided once, before any window, and handed on by value.
+    const kavrin::ProgramFolders folders = kavrin::prepareProgramFolders();
     kavrin::QtDialogs dialogs;
     kavrin::QtHelpViewer help;
-    kavrin::TKavrinF main({dialogs, help});
+    kavrin::TKavrinF main({dialogs, help, nullptr, folders});
     dialogs.setParent(&main);
     main.show();
     // A topic file named on the command line (the desktop's "open with") is opened as Open opens it.

@@ -14,7 +14,6 @@
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
 #include "platform/pictures.h"
-#include "platform/program_folder.h"
 #include "platform/program_starter.h"
 #include "platform/window_shortcuts.h"
 #include "project/hc31_window.h"
@@ -99,7 +98,8 @@ TKavrinF::TKavrinF(Services services, QWidget* parent)
     buildToolCommands();
     FormCreate();
     // The project window exists from start-up on, hidden until the Utilities menu shows it.
-    hc31_ = std::make_unique<THC31F>(services_.dialogs, *services_.starter, programFolder_, userFolder_);
+    hc31_ = std::make_unique<THC31F>(services_.dialogs, *services_.starter, services_.folders.program,
+                                     services_.folders.config);
 }
 
 TKavrinF::~TKavrinF()
@@ -114,9 +114,9 @@ void TKavrinF::buildToolCommands()
         ownStarter_ = std::make_unique<QtProgramStarter>();
         services_.starter = ownStarter_.get();
     }
-    const QString settings = services_.settingsFile.isEmpty() ? settingsFileName() : services_.settingsFile;
     tools_ = std::make_unique<ToolCommands>(services_.dialogs, OpenDialog1, *action("ProjectEditor1"),
-                                            *action("ShapeEditor1"), userFolder_, settings, *services_.starter);
+                                            *action("ShapeEditor1"), services_.folders.config,
+                                            services_.folders.settingsFile, *services_.starter);
     // A help file just built is shown the way the project window shows a compiled one.
     helpFile_->showHelpFile = [this](const QString& helpFile) {
         showHelpFile(*services_.starter, services_.dialogs, helpFile);
@@ -258,13 +258,14 @@ void TKavrinF::buildSubsystems()
                                               TopicPanel{*TopicTitle, *TopicID, *Keywords, *Browse, *bodyEditor_},
                                               services_.dialogs, OpenDialog1, runner_, std::move(hooks));
     Editor->installEventFilter(topics_.get());
-    rtf_ = std::make_unique<RtfCommands>(tree_, topics_->topicFileName(), programFolder_, services_.dialogs,
-                                         *bodyEditor_);
+    rtf_ = std::make_unique<RtfCommands>(tree_, topics_->topicFileName(), services_.folders.program,
+                                         services_.dialogs, *bodyEditor_);
     checks_ = std::make_unique<CheckCommands>(tree_, *model_, *topics_, *bodyEditor_, services_.dialogs, runner_,
                                               *this);
-    library_ = std::make_unique<SnippetLibrary>(*cboLib, *bodyEditor_, services_.dialogs, userFolder_, runner_);
+    library_ = std::make_unique<SnippetLibrary>(*cboLib, *bodyEditor_, services_.dialogs,
+                                              services_.folders.config, runner_);
     imports_ = std::make_unique<ImportCommands>(*model_, *topics_, services_.dialogs, OpenDialog1);
-    helpFile_ = std::make_unique<HelpFileCommands>(tree_, *topics_, programFolder_, services_.dialogs);
+    helpFile_ = std::make_unique<HelpFileCommands>(tree_, *topics_, services_.folders.program, services_.dialogs);
 }
 
 QAction* TKavrinF::makeAction(const char* name, const char* caption, const char* shortcut, int pictureIndex,
@@ -369,8 +370,6 @@ void TKavrinF::FormCreate()
 {
     // A step that fails is shown in the error box and skips the steps after it; the window opens all the same.
     runner_.run([this] {
-        programFolder_ = services_.programFolder.isEmpty() ? kavrin::programFolder() : services_.programFolder;
-        userFolder_ = services_.programFolder.isEmpty() ? kavrin::userFolder() : services_.programFolder;
         library_->load();
         tools_->FormCreate();
         topics_->clearTopicFileName();
@@ -394,12 +393,12 @@ void TKavrinF::Exit1Click()
 
 void TKavrinF::About1Click() { services_.dialogs.message(msg::aboutText); }
 
-void TKavrinF::Contents1Click() { applicationHelpJump(services_.help, programFolder_, "Kavrin"); }
+void TKavrinF::Contents1Click() { applicationHelpJump(services_.help, services_.folders.program, "Kavrin"); }
 
 void TKavrinF::ContentsFile1Click()
 {
     if (!HelpContentF)
-        HelpContentF = new THelpContentF(services_.dialogs, services_.help, programFolder_, this);
+        HelpContentF = new THelpContentF(services_.dialogs, services_.help, services_.folders.program, this);
     HelpContentF->show();
     HelpContentF->raise();
     HelpContentF->activateWindow();

@@ -2,6 +2,7 @@
 // The main window: the topic tree, the editing panel, the body editor, and the command map.
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
+#include "platform/program_folder.h"
 #include "topics/topic_tree.h"
 
 #include <QMainWindow>
@@ -44,9 +45,8 @@ struct Services {
     HelpViewer& help;
     // Starts the outside tools; the window's own QtProgramStarter when null.
     ProgramStarter* starter = nullptr;
-    // Where the program's own files and the settings file are; empty: beside the executable.
-    QString programFolder = {};
-    QString settingsFile = {};
+    // Where the program's own files, the files it writes and the settings file are, decided before the window.
+    ProgramFolders folders;
 };
 
 class TKavrinF : public QMainWindow {
@@ -84,7 +84,7 @@ public:
     QAction* action(const QString& name) const;
     TopicTree& tree() { return tree_; }
     TopicModel& model() { return *model_; }
-    const QString& programFolder() const { return programFolder_; }
+    const QString& programFolder() const { return services_.folders.program; }
     BodyEditor& bodyEditor() { return *bodyEditor_; }
 
     // Each subsystem's share of the window.
@@ -124,8 +124,6 @@ private:
     CommandRunner runner_;
     TopicTree tree_;
     TopicModel* model_ = nullptr;
-    QString programFolder_;
-    QString userFolder_; // where the files the program writes live: the program folder unless installed
     std::unique_ptr<BodyEditor> bodyEditor_;
     std::unique_ptr<TopicCommands> topics_;
     std::unique_ptr<MarkupCommands> markup_;

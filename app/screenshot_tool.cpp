@@ -40,7 +40,8 @@ int main(int argc, char** argv)
 
     kavrin::QtDialogs dialogs;
     kavrin::QtHelpViewer help;
-    kavrin::TKavrinF window({dialogs, help, nullptr, folder.path(), folder.filePath("kavrin.ini")});
+    const QString here = folder.path() + "/";
+    kavrin::TKavrinF window({dialogs, help, nullptr, kavrin::ProgramFolders(here, here, here + "kavrin.ini")});
     window.show();
     window.openAtStart(topics.fileName());
     window.Topics->setCurrentIndex(window.Topics->model()->index(0, 0));

@@ -53,7 +53,8 @@ void ImportCsvInTheWindow(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         window.reset(); // the last run's topics go outside the timing
-        window = std::make_unique<TKavrinF>(Services{dialogs, help, nullptr, dir.path() + "/"});
+        const QString folder = dir.path() + "/";
+        window = std::make_unique<TKavrinF>(Services{dialogs, help, nullptr, {folder, folder, folder + "kavrin.ini"}});
         window->show();
         QApplication::processEvents();
         state.ResumeTiming();

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     if (std::strcmp(argv[1], "window") == 0 || std::strcmp(argv[1], "save") == 0) {
         test::ScriptedDialogs dialogs;
         test::RecordingHelpViewer help;
-        TKavrinF window(Services{dialogs, help});
+        TKavrinF window(Services{dialogs, help, nullptr, findProgramFolders()});
         window.resize(800, 600);
         window.show();
         dialogs.answerFile(file);

@@ -211,7 +211,7 @@ BENCHMARK(BuildHelpFile)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A main window holding `topics` topics, read through its own Open command.
 struct Window {
-    explicit Window(int topics) : window(Services{dialogs, help})
+    explicit Window(int topics) : window(Services{dialogs, help, nullptr, findProgramFolders()})
     {
         window.resize(800, 600);
         window.show();

@@ -9,7 +9,7 @@
 
 namespace kavrin::cli {
 
-int checkCommand(const Arguments& parsed)
+int checkCommand(const Arguments& parsed, const ProgramFolders&)
 {
     const QString topicFile = parsed.fullFile(0);
     return guarded([&] {

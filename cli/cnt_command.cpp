@@ -10,7 +10,7 @@
 
 namespace kavrin::cli {
 
-int cntCommand(const Arguments& parsed)
+int cntCommand(const Arguments& parsed, const ProgramFolders&)
 {
     int level = startContentsLevel;
     if (const std::optional<QString> given = parsed.value("--level")) {

@@ -11,13 +11,13 @@
 
 namespace kavrin::cli {
 
-int hlpCommand(const Arguments& parsed)
+int hlpCommand(const Arguments& parsed, const ProgramFolders& folders)
 {
     return guarded([&] {
         HelpFileRequest request;
         request.topicFile = parsed.fullFile(0);
         request.shownName = parsed.files.front(); // findings name the file as a compiler would
-        request.headingFile = parsed.file("--heading").value_or(programFolder() + "heading");
+        request.headingFile = parsed.file("--heading").value_or(folders.program + "heading");
         request.output = parsed.file("--output").value_or(QString());
         request.title = parsed.value("--title").value_or(QString());
         TopicTree tree;

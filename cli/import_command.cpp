@@ -29,7 +29,7 @@ void append(TopicTree& tree, const ImportedTopic& imported, const std::string& w
 }
 } // namespace
 
-int importCommand(const Arguments& parsed)
+int importCommand(const Arguments& parsed, const ProgramFolders&)
 {
     const std::optional<QString> csv = parsed.file("--csv");
     const bool txt = parsed.flag("--txt");

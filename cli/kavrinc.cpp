@@ -18,7 +18,7 @@ using namespace kavrin::cli;
 
 struct Command {
     const char* name;
-    int (*run)(const Arguments& args);
+    int (*run)(const Arguments& args, const kavrin::ProgramFolders& folders);
     Syntax syntax;
     const char* usage; // the lines of the usage that show this command
 };
@@ -80,6 +80,7 @@ int main(int argc, char** argv)
 {
     kavrin::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
+    const kavrin::ProgramFolders folders = kavrin::findProgramFolders();
     QStringList args = app.arguments().mid(1);
     const Command* command = args.isEmpty() ? nullptr : commandNamed(args.front());
     if (command)
@@ -96,7 +97,7 @@ int main(int argc, char** argv)
             throw UsageFault{parsed.files.isEmpty() ? kavrin::msg::noCommand
                                                     : kavrin::msg::unknownCommand(kavrin::utf8(parsed.files.front()))};
         else
-            status = command->run(parsed);
+            status = command->run(parsed, folders);
     } catch (const UsageFault& fault) {
         say(std::string("kavrinc") + (command ? std::string(" ") + command->name : std::string()) + ": " + fault.what);
         std::fputs(usage().c_str(), stderr);

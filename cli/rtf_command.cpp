@@ -10,13 +10,13 @@
 
 namespace kavrin::cli {
 
-int rtfCommand(const Arguments& parsed)
+int rtfCommand(const Arguments& parsed, const ProgramFolders& folders)
 {
     const QString topicFile = parsed.fullFile(0);
     return guarded([&] {
         TopicTree tree;
         readTopicTree(topicFile, parsed.files.front(), tree);
-        const QString heading = parsed.file("--heading").value_or(programFolder() + "heading");
+        const QString heading = parsed.file("--heading").value_or(folders.program + "heading");
         switch (writeRtfTopicFile(topicFile, heading, tree)) {
         case RtfResult::Written:
             return exitOk;

@@ -79,8 +79,8 @@ private:
 };
 } // namespace
 
-THelpContentF::THelpContentF(Dialogs& dialogs, HelpViewer& help, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), dialogs_(dialogs), help_(help), programFolder_(programFolder),
+THelpContentF::THelpContentF(Dialogs& dialogs, HelpViewer& help, QString programFolder, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), dialogs_(dialogs), help_(help), programFolder_(std::move(programFolder)),
       runner_(dialogs)
 {
     setObjectName("HelpContentF");

@@ -29,8 +29,7 @@ class TopicView;
 class THelpContentF : public QMainWindow {
     Q_OBJECT
 public:
-    // `programFolder` is the main window's, read when the help is asked for.
-    THelpContentF(Dialogs& dialogs, HelpViewer& help, const QString& programFolder, QWidget* parent = nullptr);
+    THelpContentF(Dialogs& dialogs, HelpViewer& help, QString programFolder, QWidget* parent = nullptr);
     ~THelpContentF() override;
 
     QToolBar* ToolBar1 = nullptr;
@@ -76,7 +75,7 @@ private:
 
     Dialogs& dialogs_;
     HelpViewer& help_;
-    const QString& programFolder_;
+    const QString programFolder_;
     CommandRunner runner_;
     TopicTree tree_;
     TopicModel* model_ = nullptr;

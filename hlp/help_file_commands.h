@@ -3,6 +3,7 @@
 // file beside the saved topic file and offers to show it.
 #include <QString>
 #include <functional>
+#include <utility>
 
 namespace kavrin {
 
@@ -12,9 +13,8 @@ class TopicTree;
 
 class HelpFileCommands {
 public:
-    // `programFolder` is the window's, read when the command runs.
-    HelpFileCommands(const TopicTree& tree, TopicCommands& topics, const QString& programFolder, Dialogs& dialogs)
-        : tree_(tree), topics_(topics), programFolder_(programFolder), dialogs_(dialogs)
+    HelpFileCommands(const TopicTree& tree, TopicCommands& topics, QString programFolder, Dialogs& dialogs)
+        : tree_(tree), topics_(topics), programFolder_(std::move(programFolder)), dialogs_(dialogs)
     {
     }
 
@@ -26,7 +26,7 @@ public:
 private:
     const TopicTree& tree_;
     TopicCommands& topics_;
-    const QString& programFolder_;
+    const QString programFolder_;
     Dialogs& dialogs_;
 };
 

@@ -54,9 +54,9 @@ private:
 };
 } // namespace
 
-SnippetLibrary::SnippetLibrary(QComboBox& box, BodyEditor& editor, Dialogs& dialogs, const QString& folder,
+SnippetLibrary::SnippetLibrary(QComboBox& box, BodyEditor& editor, Dialogs& dialogs, QString configFolder,
                                const CommandRunner& runner)
-    : QObject(&box), cboLib(box), editor_(editor), dialogs_(dialogs), folder_(folder)
+    : QObject(&box), cboLib(box), editor_(editor), dialogs_(dialogs), configFolder_(std::move(configFolder))
 {
     cboLib.setEditable(false);
     cboLib.setToolTip("Library");
@@ -74,7 +74,7 @@ SnippetLibrary::SnippetLibrary(QComboBox& box, BodyEditor& editor, Dialogs& dial
     connect(&cboLib, &QComboBox::activated, this, [this, &runner] { runner.run([this] { cboLibClick(); }); });
 }
 
-QString SnippetLibrary::fileName() const { return folder_ + libraryFileName; }
+QString SnippetLibrary::fileName() const { return configFolder_ + libraryFileName; }
 
 void SnippetLibrary::load()
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's snippet library: the list above the body editor, its popup commands and the library
-// file in the program folder. The window owns the list control and hands it over with the editor.
+// file in the configuration folder. The window owns the list control and hands it over with the editor.
 #include <QObject>
 #include <QString>
 #include <string>
@@ -18,8 +18,8 @@ class Dialogs;
 
 class SnippetLibrary : public QObject {
 public:
-    // `folder` is the window's folder of the files it writes, read when the library file is used.
-    SnippetLibrary(QComboBox& cboLib, BodyEditor& editor, Dialogs& dialogs, const QString& folder,
+    // `configFolder` is the folder of the files the program writes.
+    SnippetLibrary(QComboBox& cboLib, BodyEditor& editor, Dialogs& dialogs, QString configFolder,
                    const CommandRunner& runner);
 
     const std::vector<std::string>& entries() const { return entries_; }
@@ -46,7 +46,7 @@ private:
     QComboBox& cboLib;
     BodyEditor& editor_;
     Dialogs& dialogs_;
-    const QString& folder_;
+    const QString configFolder_;
     std::vector<std::string> entries_;
     bool fileHasNul_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's share of the RTF topic file: written beside the topic file after every save.
 #include <QString>
+#include <utility>
 
 namespace kavrin {
 
@@ -10,10 +11,10 @@ class TopicTree;
 
 class RtfCommands {
 public:
-    // `topicFileName` and `programFolder` are the window's, read when a save runs.
-    RtfCommands(const TopicTree& tree, const QString& topicFileName, const QString& programFolder, Dialogs& dialogs,
+    // `topicFileName` is the window's, read when a save runs.
+    RtfCommands(const TopicTree& tree, const QString& topicFileName, QString programFolder, Dialogs& dialogs,
                 BodyEditor& editor)
-        : tree_(tree), topicFileName_(topicFileName), programFolder_(programFolder), dialogs_(dialogs),
+        : tree_(tree), topicFileName_(topicFileName), programFolder_(std::move(programFolder)), dialogs_(dialogs),
           editor_(editor)
     {
     }
@@ -24,7 +25,7 @@ public:
 private:
     const TopicTree& tree_;
     const QString& topicFileName_;
-    const QString& programFolder_;
+    const QString programFolder_;
     Dialogs& dialogs_;
     BodyEditor& editor_;
 };

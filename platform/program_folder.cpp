@@ -14,48 +14,36 @@ namespace {
 QString withDelimiter(const QString& folder) { return folder.endsWith('/') ? folder : folder + "/"; }
 } // namespace
 
-ProgramFolders decideProgramFolders(const QString& exeFolder, bool exeFolderHoldsProgramFiles,
+ProgramFolders decideProgramFolders(const QString& executable, bool exeFolderHoldsProgramFiles,
                                     const QString& userConfigFolder)
 {
-    const QString exe = withDelimiter(exeFolder);
+    const std::string besideName = replaceExtension(utf8(executable), ".ini");
+    const QString exe = withDelimiter(QFileInfo(executable).path());
     if (exeFolderHoldsProgramFiles)
-        return {exe, exe, false};
+        return {exe, exe, fromUtf8(besideName)};
     const QString share = withDelimiter(QDir::cleanPath(exe + "../share/kavrin"));
-    return {share, withDelimiter(userConfigFolder), true};
+    const QString config = withDelimiter(userConfigFolder);
+    return {share, config, config + fromUtf8(bareFileName(besideName))};
 }
 
-const ProgramFolders& programFolders()
+ProgramFolders findProgramFolders()
 {
-    static const ProgramFolders folders = [] {
-        const QString exe = QCoreApplication::applicationDirPath();
-        // The header goes with every copy of the program; its presence marks a folder of the program's own.
-        const bool own = QFileInfo::exists(exe + "/heading");
-        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/kavrin";
-        ProgramFolders found = decideProgramFolders(exe, own, config);
-        found.program = QDir::toNativeSeparators(found.program);
-        found.user = QDir::toNativeSeparators(found.user);
-        return found;
-    }();
-    return folders;
+    const QString executable = QCoreApplication::applicationFilePath();
+    // The header goes with every copy of the program; its presence marks a folder of the program's own.
+    const bool own = QFileInfo::exists(QCoreApplication::applicationDirPath() + "/heading");
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/kavrin";
+    ProgramFolders found = decideProgramFolders(executable, own, config);
+    found.program = QDir::toNativeSeparators(found.program);
+    found.config = QDir::toNativeSeparators(found.config);
+    found.settingsFile = QDir::toNativeSeparators(found.settingsFile);
+    return found;
 }
 
-QString programFolder() { return programFolders().program; }
-
-QString userFolder()
+ProgramFolders prepareProgramFolders()
 {
-    const QString folder = programFolders().user;
-    QDir().mkpath(folder);
-    return folder;
-}
-
-QString settingsFileName()
-{
-    // Beside the executable, named after it; installed, in the user's folder under the same bare name.
-    const QString executable = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
-    const std::string beside = replaceExtension(utf8(executable), ".ini");
-    if (!programFolders().installed)
-        return fromUtf8(beside);
-    return userFolder() + fromUtf8(bareFileName(beside));
+    const ProgramFolders found = findProgramFolders();
+    QDir().mkpath(found.config); // installed, it may not be there yet
+    return found;
 }
 
 } // namespace kavrin

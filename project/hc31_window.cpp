@@ -24,9 +24,10 @@ namespace {
 QString memoContents(const QPlainTextEdit& memo) { return memo.document()->toRawText(); }
 } // namespace
 
-THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, const QString& programFolder, const QString& toolFolder,
+THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, QString programFolder, QString configFolder,
                QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), starter_(starter), programFolder_(programFolder), toolFolder_(toolFolder),
+    : QMainWindow(parent), dialogs_(dialogs), starter_(starter), programFolder_(std::move(programFolder)),
+      configFolder_(std::move(configFolder)),
       runner_(dialogs)
 {
     setObjectName("HC31F");
@@ -225,11 +226,11 @@ void THC31F::Compile1Click()
         return;
     }
     Errors->clear();
-    if (!startHelpCompiler(starter_, toolFolder_, projectFileName_))
-        dialogs_.errorMessage(fromUtf8(msg::helpCompilerFailed(utf8(toolFolder_ + "hcp.exe"))));
+    if (!startHelpCompiler(starter_, configFolder_, projectFileName_))
+        dialogs_.errorMessage(fromUtf8(msg::helpCompilerFailed(utf8(configFolder_ + "hcp.exe"))));
 }
 
-void THC31F::ShowErrors1Click() { readInto(*Errors, toolFolder_ + "error.log"); }
+void THC31F::ShowErrors1Click() { readInto(*Errors, configFolder_ + "error.log"); }
 
 void THC31F::ShowHelpFile1Click()
 {

@@ -21,10 +21,9 @@ class ProgramStarter;
 class THC31F : public QMainWindow {
     Q_OBJECT
 public:
-    // `programFolder` is the main window's, read when a command runs.
-    // `programFolder` holds the template; `toolFolder` the help compiler and its error log (the program folder,
+    // `programFolder` holds the template; `configFolder` the help compiler and its error log (the program folder,
     // or once installed the author's own folder).
-    THC31F(Dialogs& dialogs, ProgramStarter& starter, const QString& programFolder, const QString& toolFolder,
+    THC31F(Dialogs& dialogs, ProgramStarter& starter, QString programFolder, QString configFolder,
            QWidget* parent = nullptr);
 
     QPlainTextEdit* ProjectFile = nullptr;
@@ -58,8 +57,8 @@ private:
 
     Dialogs& dialogs_;
     ProgramStarter& starter_;
-    const QString& programFolder_;
-    const QString& toolFolder_;
+    const QString programFolder_;
+    const QString configFolder_;
     CommandRunner runner_;
     QString projectFileName_;
     std::map<QString, QAction*> actions_;

@@ -21,9 +21,9 @@ bool startIn(ProgramStarter& starter, const CommandLine& command, const QString&
 }
 } // namespace
 
-bool startHelpCompiler(ProgramStarter& starter, const QString& programFolder, const QString& projectFile)
+bool startHelpCompiler(ProgramStarter& starter, const QString& configFolder, const QString& projectFile)
 {
-    return startIn(starter, compileCommand(utf8(programFolder), utf8(projectFile)), projectFile);
+    return startIn(starter, compileCommand(utf8(configFolder), utf8(projectFile)), projectFile);
 }
 
 bool startHelpViewer(ProgramStarter& starter, const QString& helpFile)

@@ -9,7 +9,7 @@ class Dialogs;
 class ProgramStarter;
 
 // False when the program could not be started.
-bool startHelpCompiler(ProgramStarter& starter, const QString& programFolder, const QString& projectFile);
+bool startHelpCompiler(ProgramStarter& starter, const QString& configFolder, const QString& projectFile);
 bool startHelpViewer(ProgramStarter& starter, const QString& helpFile);
 // Starts the help viewer on a help file; a start that fails is said in the error message box.
 void showHelpFile(ProgramStarter& starter, Dialogs& dialogs, const QString& helpFile);

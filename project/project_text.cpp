@@ -23,9 +23,9 @@ std::string fileListText(const std::vector<std::string>& fileNames)
     return text;
 }
 
-CommandLine compileCommand(std::string_view programFolder, std::string_view projectFile)
+CommandLine compileCommand(std::string_view configFolder, std::string_view projectFile)
 {
-    return {std::string(programFolder) + "hcp.exe", {std::string(projectFile)}};
+    return {std::string(configFolder) + "hcp.exe", {std::string(projectFile)}};
 }
 
 std::string compiledHelpFile(std::string_view projectFile) { return replaceExtension(projectFile, ".hlp"); }

@@ -21,8 +21,8 @@ struct CommandLine {
     std::vector<std::string> arguments;
 };
 
-// The help compiler "hcp.exe" of the program folder on the project file.
-CommandLine compileCommand(std::string_view programFolder, std::string_view projectFile);
+// The help compiler "hcp.exe" of the configuration folder on the project file.
+CommandLine compileCommand(std::string_view configFolder, std::string_view projectFile);
 
 // The project file's name with the extension ".hlp".
 std::string compiledHelpFile(std::string_view projectFile);

@@ -30,8 +30,8 @@ QString fileInFolder(const QString& folder, const QString& name)
 } // namespace
 
 ToolCommands::ToolCommands(Dialogs& dialogs, FileDialog& openDialog, QAction& ProjectEditor1, QAction& ShapeEditor1,
-                           const QString& programFolder, const QString& settingsFile, ProgramStarter& starter)
-    : dialogs_(dialogs), OpenDialog1(openDialog), programFolder_(programFolder), settings_(settingsFile),
+                           QString configFolder, const QString& settingsFile, ProgramStarter& starter)
+    : dialogs_(dialogs), OpenDialog1(openDialog), configFolder_(std::move(configFolder)), settings_(settingsFile),
       starter_(starter), hcw_{"Hcw", "hcw.exe", "Hcw.exe", msg::hcwFailed, ProjectEditor1, {}},
       shed_{"Shed", "shed.exe", "Shed.exe", msg::shedFailed, ShapeEditor1, {}}
 {
@@ -45,10 +45,10 @@ void ToolCommands::FormCreate()
 
 void ToolCommands::discover(Tool& tool)
 {
-    if (const QString found = fileInFolder(programFolder_, tool.fileName); !found.isEmpty()) {
+    if (const QString found = fileInFolder(configFolder_, tool.fileName); !found.isEmpty()) {
         // Where letter case matters, the stored name must be the one on disc or the start would miss it.
-        const QString value = QFileInfo(programFolder_ + tool.valueName).isFile() ? tool.valueName : found;
-        settings_.writeString(section, tool.key, programFolder_ + value);
+        const QString value = QFileInfo(configFolder_ + tool.valueName).isFile() ? tool.valueName : found;
+        settings_.writeString(section, tool.key, configFolder_ + value);
     }
     tool.path = settings_.readString(section, tool.key, {});
     if (!tool.path.isEmpty())

@@ -15,12 +15,13 @@ class ProgramStarter;
 
 class ToolCommands {
 public:
-    // `openDialog` is the window's shared open dialog; `programFolder` is where the tools are looked for (the
-    // program folder, or once installed the author's own folder), read when a command runs. The two actions are the launch items, enabled once their tool has a path.
+    // `openDialog` is the window's shared open dialog; `configFolder` is where the tools are looked for (the
+    // program folder, or once installed the author's own folder). The two actions are the launch items, enabled
+    // once their tool has a path.
     ToolCommands(Dialogs& dialogs, FileDialog& openDialog, QAction& ProjectEditor1, QAction& ShapeEditor1,
-                 const QString& programFolder, const QString& settingsFile, ProgramStarter& starter);
+                 QString configFolder, const QString& settingsFile, ProgramStarter& starter);
 
-    // At start-up: a tool lying in the program folder is written to the settings file, then both paths are
+    // At start-up: a tool lying in the configuration folder is written to the settings file, then both paths are
     // read from it.
     void FormCreate();
 
@@ -36,8 +37,8 @@ public:
 private:
     struct Tool {
         const char* key;
-        const char* fileName;  // looked for in the program folder
-        const char* valueName; // written after the program folder when found
+        const char* fileName;  // looked for in the configuration folder
+        const char* valueName; // written after the configuration folder when found
         const char* failure;
         QAction& launch;
         QString path;
@@ -48,7 +49,7 @@ private:
 
     Dialogs& dialogs_;
     FileDialog& OpenDialog1;
-    const QString& programFolder_;
+    const QString configFolder_;
     SettingsFile settings_;
     ProgramStarter& starter_;
     Tool hcw_;

@@ -218,7 +218,8 @@ TEST(Quitting, ClosingTheMainWindowEndsTheProgramWhileHelpIsShown)
 {
     ScriptedDialogs dialogs;
     QtHelpViewer help;
-    TKavrinF window({dialogs, help});
+    const QTemporaryDir config;
+    TKavrinF window({dialogs, help, nullptr, buildFolders(config)});
     window.show();
     ASSERT_TRUE(help.showContents(window.programFolder() + "Kavrin.hlp"));
     ASSERT_TRUE(help.window()->isVisible());

@@ -26,7 +26,8 @@ protected:
         programFolder = folder.isEmpty() ? dir.path() + "/" : folder;
         if (libraryFile)
             writeFile(libraryPath(), *libraryFile);
-        window = std::make_unique<TKavrinF>(Services{dialogs, help, nullptr, programFolder});
+        window = std::make_unique<TKavrinF>(
+            Services{dialogs, help, nullptr, {programFolder, programFolder, programFolder + "kavrin.ini"}});
         window->show();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -21,7 +21,8 @@ int main(int argc, char** argv)
     }
     kavrin::test::ScriptedDialogs dialogs;
     kavrin::test::RecordingHelpViewer help;
-    kavrin::TKavrinF window({dialogs, help});
+    const kavrin::ProgramFolders folders = kavrin::prepareProgramFolders();
+    kavrin::TKavrinF window({dialogs, help, nullptr, folders});
     window.show();
 
     window.Editor->setPlainText("Hello from the installed copy");
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     for (const auto& question : dialogs.asked)
         if (question.kind == "errorBox" || question.kind == "errorMessage")
             std::fprintf(stderr, "%s\n", question.text.toLocal8Bit().constData());
-    std::printf("program %s\nuser %s\n", kavrin::programFolder().toLocal8Bit().constData(),
-                kavrin::userFolder().toLocal8Bit().constData());
+    std::printf("program %s\nconfig %s\n", folders.program.toLocal8Bit().constData(),
+                folders.config.toLocal8Bit().constData());
     return dialogs.texts("errorBox").isEmpty() ? 0 : 1;
 }

@@ -8,24 +8,28 @@ namespace {
 TEST(ProgramFolders, TwoWaysOfFindingThem)
 {
     const struct {
-        const char* exe;
+        const char* executable;
         bool holdsFiles;
         const char* program;
-        const char* user;
-        bool installed;
+        const char* config;
+        const char* settingsFile;
     } rows[] = {
         // An unpacked copy or the build folder: everything beside the executable.
-        {"/home/ann/kavrin", true, "/home/ann/kavrin/", "/home/ann/kavrin/", false},
-        {"/home/ann/kavrin/", true, "/home/ann/kavrin/", "/home/ann/kavrin/", false},
+        {"/home/ann/kavrin/kavrin", true, "/home/ann/kavrin/", "/home/ann/kavrin/", "/home/ann/kavrin/kavrin.ini"},
+        {"/home/ann/kav.rin/kavrin.exe", true, "/home/ann/kav.rin/", "/home/ann/kav.rin/",
+         "/home/ann/kav.rin/kavrin.ini"},
         // Installed: the program's files from the shared data folder, the author's in the configuration folder.
-        {"/usr/bin", false, "/usr/share/kavrin/", "/home/ann/.config/kavrin/", true},
-        {"/opt/k/bin/", false, "/opt/k/share/kavrin/", "/home/ann/.config/kavrin/", true},
+        {"/usr/bin/kavrin", false, "/usr/share/kavrin/", "/home/ann/.config/kavrin/",
+         "/home/ann/.config/kavrin/kavrin.ini"},
+        {"/opt/k/bin/kavrin_probe", false, "/opt/k/share/kavrin/", "/home/ann/.config/kavrin/",
+         "/home/ann/.config/kavrin/kavrin_probe.ini"},
     };
     for (const auto& row : rows) {
-        const ProgramFolders folders = decideProgramFolders(row.exe, row.holdsFiles, "/home/ann/.config/kavrin");
-        EXPECT_EQ(folders.program.toStdString(), row.program) << row.exe;
-        EXPECT_EQ(folders.user.toStdString(), row.user) << row.exe;
-        EXPECT_EQ(folders.installed, row.installed) << row.exe;
+        const ProgramFolders folders =
+            decideProgramFolders(row.executable, row.holdsFiles, "/home/ann/.config/kavrin");
+        EXPECT_EQ(folders.program.toStdString(), row.program) << row.executable;
+        EXPECT_EQ(folders.config.toStdString(), row.config) << row.executable;
+        EXPECT_EQ(folders.settingsFile.toStdString(), row.settingsFile) << row.executable;
     }
 }
 

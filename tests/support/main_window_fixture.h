@@ -23,11 +23,18 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 namespace kavrin::test {
 
+// The program's own files from the build folder, the files the window writes in `config`, a folder of the test's
+// own.
+inline ProgramFolders buildFolders(const QTemporaryDir& config)
+{
+    return {KAVRIN_BIN_DIR "/", config.path() + "/", config.filePath("kavrin.ini")};
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<TKavrinF>(Services{dialogs, help});
+        window = std::make_unique<TKavrinF>(Services{dialogs, help, nullptr, buildFolders(configDir)});
         window->show();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -81,6 +88,7 @@ protected:
     ScriptedDialogs dialogs;
     RecordingHelpViewer help;
     QTemporaryDir dir;
+    QTemporaryDir configDir; // the settings file and the snippet library
     std::unique_ptr<TKavrinF> window;
 };
 

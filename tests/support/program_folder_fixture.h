@@ -30,7 +30,8 @@ protected:
     // Start-up, with what the program folder and the settings file hold by then.
     void start()
     {
-        window = std::make_unique<TKavrinF>(Services{dialogs, help, nullptr, folder, settingsFile});
+        const QString config = configFolder.isEmpty() ? folder : configFolder;
+        window = std::make_unique<TKavrinF>(Services{dialogs, help, nullptr, {folder, config, settingsFile}});
         window->show();
     }
 
@@ -60,6 +61,7 @@ protected:
     RecordingHelpViewer help;
     QTemporaryDir dir;
     QString folder;
+    QString configFolder; // empty: the program folder; a test may split them as an installed copy does
     QString settingsFile;
     std::unique_ptr<TKavrinF> window;
 };
