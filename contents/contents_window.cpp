@@ -21,6 +21,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolBar>
 
 namespace kavrin {
@@ -37,8 +38,8 @@ QString bareName(const QString& fileName) { return fromUtf8(bareFileName(utf8(fi
 } // namespace
 
 THelpContentF::THelpContentF(Dialogs& dialogs, HelpViewer& help, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), dialogs_(dialogs), help_(help), programFolder_(programFolder),
-      runner_(dialogs)
+    : QMainWindow(parent, Qt::Window), ownDialogs_(dialogs.over(*this)), dialogs_(*ownDialogs_), help_(help),
+      programFolder_(programFolder), runner_(dialogs_)
 {
     setObjectName("HelpContentF");
     OpenDialog1 = {"Topic Files|*.txt|Content Files|*.cnt", 1, "txt", "Open", {}};
@@ -199,6 +200,25 @@ void THelpContentF::replaceContents(const std::string& bytes)
 {
     memo_->setText(bytes);
     Contents->moveCursor(QTextCursor::Start);
+    Contents->document()->setModified(false);
+}
+
+bool THelpContentF::unsaved() const { return Contents->document()->isModified(); }
+
+bool THelpContentF::saveChangesFirst()
+{
+    if (!unsaved())
+        return true;
+    const std::string name = contentsFileName_.isEmpty() ? msg::untitled : bareFileName(utf8(contentsFileName_));
+    switch (dialogs_.yesNoCancel(fromUtf8(msg::saveChanges(name)))) {
+    case Answer::Yes:
+        // A save that fails, is refused or is cancelled keeps the text where it is.
+        return runner_.run([this] { Save2Click(); }) && !unsaved();
+    case Answer::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void THelpContentF::New1Click()
@@ -212,6 +232,8 @@ void THelpContentF::New1Click()
 
 void THelpContentF::Open2Click()
 {
+    if (!saveChangesFirst())
+        return;
     OpenDialog1.filterIndex = 2;
     const QString file = dialogs_.openFile(OpenDialog1);
     if (file.isEmpty())
@@ -244,11 +266,14 @@ bool THelpContentF::contentsFit(std::string& bytes)
     return true;
 }
 
-void THelpContentF::writeContents(const QString& file)
+bool THelpContentF::writeContents(const QString& file)
 {
     std::string bytes;
-    if (contentsFit(bytes))
-        writeWholeFile(file, bytes);
+    if (!contentsFit(bytes))
+        return false;
+    writeWholeFile(file, bytes);
+    Contents->document()->setModified(false);
+    return true;
 }
 
 void THelpContentF::Save2Click()
@@ -271,6 +296,7 @@ void THelpContentF::SaveAs2Click()
         return;
     contentsFileName_ = file; // the second panel keeps showing what it showed
     writeWholeFile(file, bytes);
+    Contents->document()->setModified(false);
 }
 
 void THelpContentF::Close1Click()
@@ -280,6 +306,7 @@ void THelpContentF::Close1Click()
     if (dialogs_.confirm(msg::closeContent) != Answer::Yes)
         return;
     Contents->clear();
+    Contents->document()->setModified(false); // nothing is left to save
     contentsFileName_.clear();
     setPanel(1, {});
 }

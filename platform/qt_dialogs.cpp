@@ -116,6 +116,24 @@ Answer QtDialogs::confirm(const QString& text)
     return Answer::Closed;
 }
 
+Answer QtDialogs::yesNoCancel(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, msg::appTitle, text, QMessageBox::NoButton, parent_);
+    QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
+    QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton("Cancel", QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Answer::Yes;
+    if (box.clickedButton() == no)
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+std::unique_ptr<Dialogs> QtDialogs::over(QWidget& window) { return std::make_unique<QtDialogs>(&window); }
+
 std::optional<QString> QtDialogs::input(const QString& caption, const QString& prompt, const QString& value)
 {
     QInputDialog box(parent_);

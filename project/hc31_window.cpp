@@ -1,6 +1,7 @@
 #include "project/hc31_window.h"
 
 #include "platform/editor_text.h"
+#include "platform/file_name.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
@@ -31,8 +32,8 @@ QString memoContents(const QPlainTextEdit& memo)
 
 THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, const QString& programFolder, const QString& toolFolder,
                QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), starter_(starter), programFolder_(programFolder), toolFolder_(toolFolder),
-      runner_(dialogs)
+    : QMainWindow(parent), ownDialogs_(dialogs.over(*this)), dialogs_(*ownDialogs_), starter_(starter),
+      programFolder_(programFolder), toolFolder_(toolFolder), runner_(dialogs_)
 {
     setObjectName("HC31F");
     // Only the main window ends the program; this one just hides.
@@ -147,6 +148,24 @@ void THC31F::insertAtCaret(const QString& text)
     ProjectFile->setTextCursor(cursor);
 }
 
+bool THC31F::unsaved() const { return ProjectFile->document()->isModified(); }
+
+bool THC31F::saveChangesFirst()
+{
+    if (!unsaved())
+        return true;
+    const std::string name = projectFileName_.isEmpty() ? msg::untitled : bareFileName(utf8(projectFileName_));
+    switch (dialogs_.yesNoCancel(fromUtf8(msg::saveChanges(name)))) {
+    case Answer::Yes:
+        // A save that fails, is refused or is cancelled keeps the text where it is.
+        return runner_.run([this] { SaveProject1Click(); }) && !unsaved();
+    case Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void THC31F::NewProject1Click()
 {
     if (!projectFileName_.isEmpty()) {
@@ -154,11 +173,14 @@ void THC31F::NewProject1Click()
         return;
     }
     readInto(*ProjectFile, programFolder_ + "default.hpj");
+    ProjectFile->document()->setModified(false);
     Errors->clear();
 }
 
 void THC31F::OpenProject1Click()
 {
+    if (!saveChangesFirst())
+        return;
     OpenDialog1.filterIndex = 1;
     const QString chosen = dialogs_.openFile(OpenDialog1);
     if (chosen.isEmpty())
@@ -168,6 +190,7 @@ void THC31F::OpenProject1Click()
     const std::string bytes = readWholeFile(chosen);
     projectFileName_ = chosen;
     showText(*ProjectFile, bytes);
+    ProjectFile->document()->setModified(false);
     setWindowTitle(fromUtf8(projectCaption(utf8(projectFileName_))));
 }
 
@@ -178,6 +201,7 @@ void THC31F::SaveProject1Click()
         return;
     if (!projectFileName_.isEmpty()) {
         writeWholeFile(projectFileName_, *bytes);
+        ProjectFile->document()->setModified(false);
         return;
     }
     SaveDialog1.filterIndex = 1;
@@ -186,12 +210,14 @@ void THC31F::SaveProject1Click()
         return;
     projectFileName_ = chosen;
     writeWholeFile(projectFileName_, *bytes);
+    ProjectFile->document()->setModified(false);
     setWindowTitle(fromUtf8(projectCaption(utf8(projectFileName_))));
 }
 
 void THC31F::CloseProject1Click()
 {
     ProjectFile->clear();
+    ProjectFile->document()->setModified(false); // nothing is left to save
     Errors->clear();
     setWindowTitle(msg::projectCaption);
     projectFileName_.clear();
