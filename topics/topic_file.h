@@ -2,7 +2,9 @@
 // The topic file: one line per node in depth-first pre-order, a TAB per level, CR LF after every line.
 #include "topics/topic_tree.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +26,14 @@ public:
     explicit TopicFileReader(TopicTree& tree);
     // False once a NUL byte has ended the text; later pieces are then ignored.
     bool read(std::string_view piece);
+    // Where the NUL byte that ended the text lies, counted in bytes from the start of the first piece.
+    std::optional<std::uint64_t> nulOffset() const { return nulOffset_; }
 
 private:
     TopicTree& tree_;
+    std::uint64_t taken_ = 0; // bytes of the pieces before this one
+    std::optional<std::uint64_t> nulOffset_;
     std::vector<Node*> path_; // path_[k]: the last node made at level k on the way down to the previous node
-    bool ended_ = false;
 };
 
 // The number of lines a node and everything below it take in the topic file.
