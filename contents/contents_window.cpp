@@ -207,18 +207,8 @@ bool THelpContentF::unsaved() const { return Contents->document()->isModified();
 
 bool THelpContentF::saveChangesFirst()
 {
-    if (!unsaved())
-        return true;
-    const std::string name = contentsFileName_.isEmpty() ? msg::untitled : bareFileName(utf8(contentsFileName_));
-    switch (dialogs_.yesNoCancel(fromUtf8(msg::saveChanges(name)))) {
-    case Answer::Yes:
-        // A save that fails, is refused or is cancelled keeps the text where it is.
-        return runner_.run([this] { Save2Click(); }) && !unsaved();
-    case Answer::No:
-        return true;
-    default:
-        return false;
-    }
+    return kavrin::saveChangesFirst(dialogs_, runner_, contentsFileName_, [this] { Save2Click(); },
+                                    [this] { return unsaved(); });
 }
 
 void THelpContentF::New1Click()

@@ -1,7 +1,6 @@
 #include "project/hc31_window.h"
 
 #include "platform/editor_text.h"
-#include "platform/file_name.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
@@ -152,18 +151,8 @@ bool THC31F::unsaved() const { return ProjectFile->document()->isModified(); }
 
 bool THC31F::saveChangesFirst()
 {
-    if (!unsaved())
-        return true;
-    const std::string name = projectFileName_.isEmpty() ? msg::untitled : bareFileName(utf8(projectFileName_));
-    switch (dialogs_.yesNoCancel(fromUtf8(msg::saveChanges(name)))) {
-    case Answer::Yes:
-        // A save that fails, is refused or is cancelled keeps the text where it is.
-        return runner_.run([this] { SaveProject1Click(); }) && !unsaved();
-    case Answer::No:
-        return true;
-    default:
-        return false;
-    }
+    return kavrin::saveChangesFirst(dialogs_, runner_, projectFileName_, [this] { SaveProject1Click(); },
+                                    [this] { return unsaved(); });
 }
 
 void THC31F::NewProject1Click()

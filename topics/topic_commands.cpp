@@ -25,18 +25,8 @@ QString captionFor(const QString& fileName)
 
 bool TopicCommands::saveChangesFirst()
 {
-    if (!unsaved_)
-        return true;
-    const std::string name = topicFileName_.isEmpty() ? msg::untitled : bareFileName(utf8(topicFileName_));
-    switch (dialogs_.yesNoCancel(fromUtf8(msg::saveChanges(name)))) {
-    case Answer::Yes:
-        // A save that fails or is cancelled keeps the work where it is.
-        return runner_.run([this] { Save1Click(); }) && !unsaved_;
-    case Answer::No:
-        return true;
-    default:
-        return false;
-    }
+    return kavrin::saveChangesFirst(dialogs_, runner_, topicFileName_, [this] { Save1Click(); },
+                                    [this] { return unsaved_; });
 }
 
 void TopicCommands::Open1Click()

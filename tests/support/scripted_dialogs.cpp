@@ -96,28 +96,27 @@ void ScriptedDialogs::errorMessage(const QString& text) { ask({"errorMessage", "
 
 void ScriptedDialogs::errorBox(const QString& text) { ask({"errorBox", msg::appTitle, text, {}}); }
 
-Answer ScriptedDialogs::yesNoCancel(const QString& text)
+Answer ScriptedDialogs::nextAnswer(Answer unanswered)
 {
-    ask({"yesNoCancel", msg::appTitle, text, {}});
     if (answers_.empty()) {
-        ++unanswered;
-        return Answer::Cancel;
+        ++this->unanswered;
+        return unanswered;
     }
     const Answer a = answers_.front();
     answers_.pop_front();
     return a;
 }
 
+Answer ScriptedDialogs::yesNoCancel(const QString& text)
+{
+    ask({"yesNoCancel", msg::appTitle, text, {}});
+    return nextAnswer(Answer::Cancel);
+}
+
 Answer ScriptedDialogs::confirm(const QString& text)
 {
     ask({"confirm", "Confirm", text, {}});
-    if (answers_.empty()) {
-        ++unanswered;
-        return Answer::Closed;
-    }
-    const Answer a = answers_.front();
-    answers_.pop_front();
-    return a;
+    return nextAnswer(Answer::Closed);
 }
 
 std::optional<QString> ScriptedDialogs::input(const QString& caption, const QString& prompt, const QString& value)

@@ -56,6 +56,8 @@ public:
 private:
     friend class WindowDialogs;
     Question& ask(Question question);
+    // The next scripted Yes or No, or `unanswered` when the script has none.
+    Answer nextAnswer(Answer unanswered);
     QString window_; // the window the question being asked is shown over
     QStringList nextFiles(const QString& kind, FileDialog& dialog);
     std::deque<QStringList> files_;
