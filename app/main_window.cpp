@@ -25,6 +25,7 @@
 #include "topics/topic_view.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -385,10 +386,33 @@ void TKavrinF::openAtStart(const QString& file)
     runner_.run([&] { topics_->openTopicFile(QFileInfo(file).absoluteFilePath()); });
 }
 
+bool TKavrinF::saveChangesFirst()
+{
+    if (!topics_->saveChangesFirst())
+        return false;
+    // A hidden window's text is shown before it is asked about.
+    if (hc31_->unsaved())
+        HC31Compiler1Click();
+    if (!hc31_->saveChangesFirst())
+        return false;
+    if (HelpContentF && HelpContentF->unsaved())
+        ContentsFile1Click();
+    return !HelpContentF || HelpContentF->saveChangesFirst();
+}
+
+void TKavrinF::closeEvent(QCloseEvent* event)
+{
+    if (!saveChangesFirst()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void TKavrinF::Exit1Click()
 {
-    close();
-    QCoreApplication::quit();
+    if (close())
+        QCoreApplication::quit();
 }
 
 void TKavrinF::About1Click() { services_.dialogs.message(msg::aboutText); }

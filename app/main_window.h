@@ -111,8 +111,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The program ends with this window: first each changed document may be saved, or the end cancelled.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool saveChangesFirst();
     void buildLayout();
     void buildCommands();
     void buildSubsystems();

@@ -24,6 +24,8 @@ public:
     void errorMessage(const QString&) override {}
     void errorBox(const QString&) override {}
     Answer confirm(const QString&) override { return Answer::No; }
+    Answer yesNoCancel(const QString&) override { return Answer::No; }
+    std::unique_ptr<Dialogs> over(QWidget&) override { return std::make_unique<QuietDialogs>(file_); }
     std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
 
 private:

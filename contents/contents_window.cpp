@@ -24,6 +24,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolBar>
 
 namespace kavrin {
@@ -80,8 +81,8 @@ private:
 } // namespace
 
 THelpContentF::THelpContentF(Dialogs& dialogs, HelpViewer& help, QString programFolder, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), dialogs_(dialogs), help_(help), programFolder_(std::move(programFolder)),
-      runner_(dialogs)
+    : QMainWindow(parent, Qt::Window), ownDialogs_(dialogs.over(*this)), dialogs_(*ownDialogs_), help_(help),
+      programFolder_(std::move(programFolder)), runner_(dialogs_)
 {
     setObjectName("HelpContentF");
     OpenDialog1 = {"Topic Files|*.txt|Content Files|*.cnt|Kavrin Topic Files|*.tpc", 1, "txt", "Open", {}};
@@ -243,6 +244,15 @@ void THelpContentF::replaceContents(const std::string& bytes)
 {
     memo_->setText(bytes);
     Contents->moveCursor(QTextCursor::Start);
+    Contents->document()->setModified(false);
+}
+
+bool THelpContentF::unsaved() const { return Contents->document()->isModified(); }
+
+bool THelpContentF::saveChangesFirst()
+{
+    return kavrin::saveChangesFirst(dialogs_, runner_, contentsFileName_, [this] { Save2Click(); },
+                                    [this] { return unsaved(); });
 }
 
 void THelpContentF::New1Click()
@@ -256,6 +266,8 @@ void THelpContentF::New1Click()
 
 void THelpContentF::Open2Click()
 {
+    if (!saveChangesFirst())
+        return;
     OpenDialog1.filterIndex = 2;
     const QString file = dialogs_.openFile(OpenDialog1);
     if (file.isEmpty())
@@ -288,11 +300,14 @@ bool THelpContentF::contentsFit(std::string& bytes)
     return true;
 }
 
-void THelpContentF::writeContents(const QString& file)
+bool THelpContentF::writeContents(const QString& file)
 {
     std::string bytes;
-    if (contentsFit(bytes))
-        writeWholeFile(file, bytes);
+    if (!contentsFit(bytes))
+        return false;
+    writeWholeFile(file, bytes);
+    Contents->document()->setModified(false);
+    return true;
 }
 
 void THelpContentF::Save2Click()
@@ -315,6 +330,7 @@ void THelpContentF::SaveAs2Click()
         return;
     contentsFileName_ = file; // the second panel keeps showing what it showed
     writeWholeFile(file, bytes);
+    Contents->document()->setModified(false);
 }
 
 void THelpContentF::Close1Click()
@@ -324,6 +340,7 @@ void THelpContentF::Close1Click()
     if (dialogs_.confirm(msg::closeContent) != Answer::Yes)
         return;
     Contents->clear();
+    Contents->document()->setModified(false); // nothing is left to save
     contentsFileName_.clear();
     setPanel(1, {});
 }

@@ -49,6 +49,10 @@ public:
     TopicModel& model() { return *model_; }
     const QString& sourceFileName() const { return sourceFileName_; }
     const QString& contentsFileName() const { return contentsFileName_; }
+    // Whether the contents text changed since it was last opened, saved, made new or closed.
+    bool unsaved() const;
+    // Asks "Save changes to NAME?" over a changed text; true when the work may go on.
+    bool saveChangesFirst();
 
     void FormCreate();
     void Open1Click();
@@ -68,11 +72,13 @@ private:
                         void (THelpContentF::*handler)());
     int level() const;
     void replaceContents(const std::string& bytes);
-    void writeContents(const QString& file);
+    // False when the text was refused and nothing written.
+    bool writeContents(const QString& file);
     // False, after telling the author, when the memo holds characters the code page cannot.
     bool contentsFit(std::string& bytes);
     void setPanel(int panel, const QString& fileName);
 
+    std::unique_ptr<Dialogs> ownDialogs_; // shown over this window
     Dialogs& dialogs_;
     HelpViewer& help_;
     const QString programFolder_;

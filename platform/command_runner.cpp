@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/file_name.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 
@@ -26,6 +27,22 @@ bool CommandRunner::run(const std::function<void()>& command) const
         dialogs_.errorBox(msg::unexpectedFailure);
     }
     return false;
+}
+
+bool saveChangesFirst(Dialogs& dialogs, const CommandRunner& runner, const QString& fileName,
+                      const std::function<void()>& save, const std::function<bool()>& unsaved)
+{
+    if (!unsaved())
+        return true;
+    const std::string name = fileName.isEmpty() ? msg::untitled : bareFileName(utf8(fileName));
+    switch (dialogs.yesNoCancel(fromUtf8(msg::saveChanges(name)))) {
+    case Answer::Yes:
+        return runner.run(save) && !unsaved();
+    case Answer::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace kavrin

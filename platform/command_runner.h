@@ -3,6 +3,8 @@
 // is shown in the error box. No handler shows the error box by hand.
 #include <functional>
 
+class QString;
+
 namespace kavrin {
 
 class Dialogs;
@@ -16,5 +18,12 @@ public:
 private:
     Dialogs& dialogs_;
 };
+
+// Asked before work changed since it was last opened or saved is replaced or the program ends: "Save changes
+// to NAME?", NAME the bare name of `fileName` ("Untitled" for none). Yes runs `save` through the runner. True
+// when the work may go on: it was saved (`unsaved` no longer holds), or the author said No. A save that fails,
+// is refused or is cancelled keeps the work where it is.
+bool saveChangesFirst(Dialogs& dialogs, const CommandRunner& runner, const QString& fileName,
+                      const std::function<void()>& save, const std::function<bool()>& unsaved);
 
 } // namespace kavrin

@@ -3,7 +3,10 @@
 // answer from a script and read back every question.
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class QWidget;
 
 namespace kavrin {
 
@@ -21,7 +24,7 @@ struct FileDialog {
 // already ends in its patterns, "All (*.gif;*.bmp)|*.gif;*.bmp", shows them once: "All (*.gif *.bmp)".
 QStringList qtNameFilters(const QString& filter);
 
-enum class Answer { Yes, No, Closed };
+enum class Answer { Yes, No, Closed, Cancel };
 
 class Dialogs {
 public:
@@ -42,9 +45,15 @@ public:
     virtual void errorBox(const QString& text) = 0;
     // Titled "Confirm", "&Yes" (default) and "&No"; Escape answers No.
     virtual Answer confirm(const QString& text) = 0;
+    // Titled "Kavrin", question icon, "&Yes" (default), "&No" and "Cancel"; Escape and the close button
+    // answer Cancel.
+    virtual Answer yesNoCancel(const QString& text) = 0;
     // The text starts as `value`, selected, and holds at most inputMaxLength characters.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) = 0;
     static constexpr int inputMaxLength = 255;
+
+    // The same dialogs shown over `window`: each window asks over itself, where the author is working.
+    virtual std::unique_ptr<Dialogs> over(QWidget& window) = 0;
 };
 
 } // namespace kavrin

@@ -40,6 +40,9 @@ inline std::string invalidLevel(long long level, const std::string& item)
 }
 
 inline const char* const clearAllTopics = "Clear All Topics?";
+// Asked before work changed since it was last opened or saved is replaced or the program ends.
+inline std::string saveChanges(const std::string& name) { return "Save changes to " + name + "?"; }
+inline const char* const untitled = "Untitled";
 inline const char* const noTopicTitle = "No Topic Title given";
 
 // A text the topic file could not keep is refused where it would enter the tree.
@@ -212,6 +215,12 @@ inline std::string nulWouldBeLost(const std::string& what)
     return "Cannot " + what + ": it holds a NUL byte, and what follows it would be lost";
 }
 inline std::string importNulInTopicFile(const std::string& file) { return nulWouldBeLost("append to " + file); }
+inline std::string topicFileReadToNul(const std::string& file, unsigned long long offset)
+{
+    return "Reading " + file + " stopped at a NUL byte at offset " + std::to_string(offset) +
+           ": the topics before it are shown, the rest of the file was not read. The file keeps all of it; "
+           "Save asks for a new name, so that nothing of it is lost.";
+}
 } // namespace kavrin::msg
 
 // kavrinc's command line: what is wrong with the arguments, one line before the usage; and its own output.

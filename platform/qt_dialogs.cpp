@@ -101,20 +101,30 @@ void QtDialogs::errorMessage(const QString& text) { showBox(parent_, QMessageBox
 
 void QtDialogs::errorBox(const QString& text) { showBox(parent_, QMessageBox::Critical, msg::appTitle, text); }
 
-Answer QtDialogs::confirm(const QString& text)
+namespace {
+// "&Yes" (the default) and "&No", and "Cancel" when asked for; Escape answers Cancel, or No without it.
+Answer askBox(QWidget* parent, const QString& title, const QString& text, bool withCancel)
 {
-    QMessageBox box(QMessageBox::Question, "Confirm", text, QMessageBox::NoButton, parent_);
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
     QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
+    QPushButton* cancel = withCancel ? box.addButton("Cancel", QMessageBox::RejectRole) : nullptr;
     box.setDefaultButton(yes);
-    box.setEscapeButton(no);
+    box.setEscapeButton(cancel ? cancel : no);
     box.exec();
     if (box.clickedButton() == yes)
         return Answer::Yes;
     if (box.clickedButton() == no)
         return Answer::No;
-    return Answer::Closed;
+    return withCancel ? Answer::Cancel : Answer::Closed;
 }
+} // namespace
+
+Answer QtDialogs::confirm(const QString& text) { return askBox(parent_, "Confirm", text, false); }
+
+Answer QtDialogs::yesNoCancel(const QString& text) { return askBox(parent_, msg::appTitle, text, true); }
+
+std::unique_ptr<Dialogs> QtDialogs::over(QWidget& window) { return std::make_unique<QtDialogs>(&window); }
 
 std::optional<QString> QtDialogs::input(const QString& caption, const QString& prompt, const QString& value)
 {

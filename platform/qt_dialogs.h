@@ -18,7 +18,9 @@ public:
     void errorMessage(const QString& text) override;
     void errorBox(const QString& text) override;
     Answer confirm(const QString& text) override;
+    Answer yesNoCancel(const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
+    std::unique_ptr<Dialogs> over(QWidget& window) override;
 
 private:
     QStringList runFileDialog(FileDialog& dialog, bool save, bool multiple, bool preview = false);

@@ -26,9 +26,8 @@ QString memoContents(const QPlainTextEdit& memo) { return memo.document()->toRaw
 
 THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, QString programFolder, QString configFolder,
                QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), starter_(starter), programFolder_(std::move(programFolder)),
-      configFolder_(std::move(configFolder)),
-      runner_(dialogs)
+    : QMainWindow(parent), ownDialogs_(dialogs.over(*this)), dialogs_(*ownDialogs_), starter_(starter),
+      programFolder_(std::move(programFolder)), configFolder_(std::move(configFolder)), runner_(dialogs_)
 {
     setObjectName("HC31F");
     // Only the main window ends the program; this one just hides.
@@ -143,6 +142,14 @@ void THC31F::insertAtCaret(const QString& text)
     ProjectFile->setTextCursor(cursor);
 }
 
+bool THC31F::unsaved() const { return ProjectFile->document()->isModified(); }
+
+bool THC31F::saveChangesFirst()
+{
+    return kavrin::saveChangesFirst(dialogs_, runner_, projectFileName_, [this] { SaveProject1Click(); },
+                                    [this] { return unsaved(); });
+}
+
 void THC31F::NewProject1Click()
 {
     if (!projectFileName_.isEmpty()) {
@@ -150,11 +157,14 @@ void THC31F::NewProject1Click()
         return;
     }
     readInto(*ProjectFile, programFolder_ + "default.hpj");
+    ProjectFile->document()->setModified(false);
     Errors->clear();
 }
 
 void THC31F::OpenProject1Click()
 {
+    if (!saveChangesFirst())
+        return;
     OpenDialog1.filterIndex = 1;
     const QString chosen = dialogs_.openFile(OpenDialog1);
     if (chosen.isEmpty())
@@ -164,6 +174,7 @@ void THC31F::OpenProject1Click()
     const std::string bytes = readWholeFile(chosen);
     projectFileName_ = chosen;
     showText(*ProjectFile, bytes);
+    ProjectFile->document()->setModified(false);
     setWindowTitle(fromUtf8(projectCaption(utf8(projectFileName_))));
 }
 
@@ -174,6 +185,7 @@ void THC31F::SaveProject1Click()
         return;
     if (!projectFileName_.isEmpty()) {
         writeWholeFile(projectFileName_, *bytes);
+        ProjectFile->document()->setModified(false);
         return;
     }
     SaveDialog1.filterIndex = 1;
@@ -182,12 +194,14 @@ void THC31F::SaveProject1Click()
         return;
     projectFileName_ = chosen;
     writeWholeFile(projectFileName_, *bytes);
+    ProjectFile->document()->setModified(false);
     setWindowTitle(fromUtf8(projectCaption(utf8(projectFileName_))));
 }
 
 void THC31F::CloseProject1Click()
 {
     ProjectFile->clear();
+    ProjectFile->document()->setModified(false); // nothing is left to save
     Errors->clear();
     setWindowTitle(msg::projectCaption);
     projectFileName_.clear();

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ public:
 
     QAction* action(const QString& name) const;
     const QString& projectFileName() const { return projectFileName_; }
+    // Whether the project text changed since it was last opened, saved, made new or closed.
+    bool unsaved() const;
+    // Asks "Save changes to NAME?" over a changed text; true when the work may go on.
+    bool saveChangesFirst();
 
     void FormCreate();
     void NewProject1Click();
@@ -55,6 +60,7 @@ private:
     std::optional<std::string> projectBytes();
     void insertAtCaret(const QString& text);
 
+    std::unique_ptr<Dialogs> ownDialogs_; // shown over this window
     Dialogs& dialogs_;
     ProgramStarter& starter_;
     const QString programFolder_;

@@ -43,6 +43,13 @@ TopicCommands::TopicCommands(TopicTree& tree, TopicModel& model, TopicView& view
 {
     SaveDialog1 = {"Text Files|*.txt|Topic Files|*.tpc", 1, "txt", "Save As", {}};
     connectView();
+    // Every change to the tree goes through the model; Open, Save and Close mark it saved again.
+    const auto changed = [this] { unsaved_ = true; };
+    connect(&model_, &QAbstractItemModel::dataChanged, this, changed);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(&model_, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(&model_, &QAbstractItemModel::modelReset, this, changed);
 }
 
 void TopicCommands::connectView()

@@ -2,7 +2,7 @@
 #include "topics/topic_commands.h"
 
 #include "platform/body_editor.h"
-
+#include "platform/command_runner.h"
 #include "platform/file_name.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -23,8 +23,16 @@ QString captionFor(const QString& fileName)
 }
 } // namespace
 
+bool TopicCommands::saveChangesFirst()
+{
+    return kavrin::saveChangesFirst(dialogs_, runner_, topicFileName_, [this] { Save1Click(); },
+                                    [this] { return unsaved_; });
+}
+
 void TopicCommands::Open1Click()
 {
+    if (!saveChangesFirst())
+        return;
     OpenDialog1.filterIndex = 1;
     const QString file = dialogs_.openFile(OpenDialog1);
     if (!file.isEmpty())
@@ -35,18 +43,30 @@ void TopicCommands::Open1Click()
 void TopicCommands::openTopicFile(const QString& file)
 {
     FileBytes bytes(file); // a file that cannot be opened leaves the tree as it was
+    std::optional<std::uint64_t> nulAt;
+    // The tree holds only part of the file after a failure or a NUL byte: no later Save may write it over any
+    // file unasked. What it holds is still on disc, so it counts as saved.
+    const auto partOnly = [this] {
+        topicFileName_.clear();
+        unsaved_ = false;
+        hooks_.setCaption(msg::appTitle);
+    };
     try {
         model_.rebuild([&](TopicTree& tree) {
             discardNodes(tree);
-            readTopicFile(bytes, tree);
+            nulAt = readTopicFile(bytes, tree);
         });
     } catch (...) {
-        // The tree holds only part of the file now: no later Save may write it over any file unasked.
-        topicFileName_.clear();
-        hooks_.setCaption(msg::appTitle);
+        partOnly();
         throw;
     }
+    if (nulAt) {
+        partOnly();
+        dialogs_.message(fromUtf8(msg::topicFileReadToNul(utf8(file), *nulAt)));
+        return;
+    }
     topicFileName_ = file;
+    unsaved_ = false;
     hooks_.setCaption(captionFor(file));
 }
 
@@ -64,6 +84,7 @@ void TopicCommands::Save1Click()
         return;
     }
     writeTopicFile();
+    unsaved_ = false;
     hooks_.afterSave();
 }
 
@@ -73,6 +94,7 @@ void TopicCommands::SaveAs1Click()
     if (!file.isEmpty()) {
         topicFileName_ = file;
         writeTopicFile();
+        unsaved_ = false;
         hooks_.setCaption(captionFor(file));
         hooks_.afterSave();
     }
@@ -87,6 +109,7 @@ void TopicCommands::Close1Click()
     topicFileName_.clear();
     hooks_.setCaption(msg::appTitle);
     model_.rebuild([](TopicTree& tree) { discardNodes(tree); });
+    unsaved_ = false;
     panel_.title.clear();
     panel_.browse.clear();
     panel_.keywords.clear();

@@ -49,6 +49,13 @@ public:
     void selectNode(const Node* node);
     int linkMode() const { return linkMode_; }
 
+    // Whether the tree changed (an edit, a commit, an import, a rename, a drag) since it was last opened,
+    // saved or cleared.
+    bool unsaved() const { return unsaved_; }
+    // Asks "Save changes to NAME?" over a changed tree. True when the work may go on: the tree was saved, it
+    // had not changed, or the author said No.
+    bool saveChangesFirst();
+
     // File commands.
     void Open1Click();
     // What Open does once a file is chosen (also the file named when the program starts).
@@ -98,6 +105,7 @@ private:
     const CommandRunner& runner_;
     Hooks hooks_;
     QString topicFileName_;
+    bool unsaved_ = false;
     int linkMode_ = 0;
 };
 

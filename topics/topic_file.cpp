@@ -46,12 +46,13 @@ TopicFileReader::TopicFileReader(TopicTree& tree) : tree_(tree) { tree_.clear();
 
 bool TopicFileReader::read(std::string_view piece)
 {
-    if (ended_)
+    if (nulOffset_)
         return false;
     if (const auto nul = piece.find('\0'); nul != std::string_view::npos) {
         piece = piece.substr(0, nul);
-        ended_ = true;
+        nulOffset_ = taken_ + nul;
     }
+    taken_ += piece.size();
     Node& root = tree_.root();
     forEachLine(piece, [&](std::string_view line) {
         ++lines_;
@@ -70,7 +71,7 @@ bool TopicFileReader::read(std::string_view piece)
         path_.resize(level);
         path_.push_back(&node);
     });
-    return !ended_;
+    return !nulOffset_;
 }
 
 void readTopicFile(std::string_view bytes, TopicTree& tree)

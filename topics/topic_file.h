@@ -3,7 +3,9 @@
 #include "platform/error.h"
 #include "topics/topic_tree.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,12 +37,15 @@ public:
     explicit TopicFileReader(TopicTree& tree);
     // False once a NUL byte has ended the text; later pieces are then ignored.
     bool read(std::string_view piece);
+    // Where the NUL byte that ended the text lies, counted in bytes from the start of the first piece.
+    std::optional<std::uint64_t> nulOffset() const { return nulOffset_; }
 
 private:
     TopicTree& tree_;
+    std::uint64_t taken_ = 0; // bytes of the pieces before this one
+    std::optional<std::uint64_t> nulOffset_;
     std::vector<Node*> path_; // path_[k]: the last node made at level k on the way down to the previous node
     std::size_t lines_ = 0;   // lines read so far
-    bool ended_ = false;
 };
 
 // The number of lines a node and everything below it take in the topic file.

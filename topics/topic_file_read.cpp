@@ -6,13 +6,14 @@
 
 namespace kavrin {
 
-void readTopicFile(FileBytes& file, TopicTree& tree)
+std::optional<std::uint64_t> readTopicFile(FileBytes& file, TopicTree& tree)
 {
-    whileReading(file.path(), [&] {
+    return whileReading(file.path(), [&] {
         TopicFileReader reader(tree);
         for (std::string_view piece = file.next(); !piece.empty(); piece = file.next())
             if (!reader.read(piece))
                 break;
+        return reader.nulOffset();
     });
 }
 

@@ -54,9 +54,24 @@ Node* TopicModel::node(const QModelIndex& index) const
     return index.isValid() ? static_cast<Node*>(index.internalPointer()) : nullptr;
 }
 
+bool TopicModel::hidden(const Node& n) const
+{
+    // Walks up no further than the shown levels: the usual tree is two levels deep.
+    std::size_t level = 0;
+    for (const Node* p = n.parent; p && !tree_.isRoot(*p); p = p->parent)
+        if (++level >= shownLevels)
+            return true;
+    return false;
+}
+
+bool TopicModel::childrenHidden(const Node& n) const
+{
+    return !tree_.isRoot(n) && !n.children.empty() && hidden(*n.children.front());
+}
+
 QModelIndex TopicModel::indexOf(const Node* n) const
 {
-    if (!n || tree_.isRoot(*n))
+    if (!n || tree_.isRoot(*n) || hidden(*n))
         return {};
     return createIndex(static_cast<int>(n->row), 0, const_cast<Node*>(n));
 }
@@ -70,7 +85,7 @@ const Node& TopicModel::parentNode(const QModelIndex& index) const
 QModelIndex TopicModel::index(int row, int column, const QModelIndex& parent) const
 {
     const Node& p = parentNode(parent);
-    if (column != 0 || row < 0 || static_cast<std::size_t>(row) >= p.childCount())
+    if (column != 0 || row < 0 || static_cast<std::size_t>(row) >= p.childCount() || childrenHidden(p))
         return {};
     return createIndex(row, 0, p.children[static_cast<std::size_t>(row)].get());
 }
@@ -85,7 +100,8 @@ int TopicModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.column() > 0)
         return 0;
-    return static_cast<int>(parentNode(parent).childCount());
+    const Node& p = parentNode(parent);
+    return childrenHidden(p) ? 0 : static_cast<int>(p.childCount());
 }
 
 bool TopicModel::hasChildren(const QModelIndex& parent) const
@@ -97,7 +113,8 @@ bool TopicModel::hasChildren(const QModelIndex& parent) const
     if (parent.isValid() && row < top.size() && top[row].get() == parent.internalPointer() &&
         row < topHasChildren_.size())
         return topHasChildren_[row] != 0;
-    return parentNode(parent).childCount() > 0;
+    const Node& p = parentNode(parent);
+    return p.childCount() > 0 && !childrenHidden(p);
 }
 
 void TopicModel::noteChildren(const Node& parent)

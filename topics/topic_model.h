@@ -24,6 +24,11 @@ public:
 
     explicit TopicModel(TopicTree& tree, QObject* parent = nullptr);
 
+    // The view lays out expanded rows recursively, one level per call, so a hand-made staircase thousands of
+    // levels deep would exhaust the stack. It is shown down to this many levels; the nodes below stay in the
+    // tree and in the file, they are only not shown.
+    static constexpr std::size_t shownLevels = 1000;
+
     TopicTree& tree() { return tree_; }
     Node* node(const QModelIndex& index) const;
     QModelIndex indexOf(const Node* node) const;
@@ -56,6 +61,9 @@ public:
 
 private:
     const Node& parentNode(const QModelIndex& index) const;
+    // Whether a node lies at or below the first level not shown.
+    bool hidden(const Node& node) const;
+    bool childrenHidden(const Node& node) const;
     QModelIndex insertAt(Node& parent, std::size_t row, std::unique_ptr<Node> node);
     void noteChildren(const Node& parent);
 

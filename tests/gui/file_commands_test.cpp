@@ -1,3 +1,4 @@
+#include "platform/messages.h"
 #include "support/main_window_fixture.h"
 #include "topics/topic_commands.h"
 
@@ -82,6 +83,46 @@ TEST_F(FileCommands, LevelErrorKeepsThePartAndForgetsTheFileName)
     trigger("Save1");
     EXPECT_EQ(dialogs.asked.back().kind, "save");
     EXPECT_EQ(readFile(path("bad.txt")), "a\r\n\tf\r\n\t  kw\r\nlater\r\n");
+}
+
+TEST_F(FileCommands, AReadStoppedByANulShowsThePartSaysWhereAndForgetsTheFileName)
+{
+    QByteArray utf16("\xff\xfe", 2);
+    for (const char c : QByteArray("Alpha\r\n\tAlpha\r\n\tk\r\n\tgen\r\n\tAlpha\r\n\t\\pard a\r\n"))
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    const QByteArray longLine = QByteArray(998, 'x') + "\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        unsigned long long offset;
+        int topics;
+    } cases[] = {
+        {"inside a line", QByteArray("Alpha\r\n\tAlpha\r\n\tk\0rest\r\nBeta\r\n", 30), 17, 1},
+        {"a UTF-16 file", utf16, 3, 1},
+        {"past the first piece read", longLine.repeated(1100) + QByteArray("\0tail\r\n", 7), 1100 * 1000, 1100},
+        {"the last byte", workedExample + QByteArray(1, '\0'), std::size_t(workedExample.size()), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path("nul.txt"), c.bytes);
+        dialogs.asked.clear();
+        open(path("nul.txt"));
+        EXPECT_EQ(dialogs.texts("message"),
+                  QStringList{QString::fromStdString(msg::topicFileReadToNul(path("nul.txt").toStdString(), c.offset))});
+        EXPECT_EQ(window->model().rowCount(), c.topics);
+        EXPECT_EQ(window->windowTitle(), "Kavrin");
+        EXPECT_TRUE(window->topicCommands().topicFileName().isEmpty());
+
+        // Save asks for a name; the file keeps what follows the NUL.
+        dialogs.cancelFile();
+        trigger("Save1");
+        EXPECT_EQ(dialogs.asked.back().kind, "save");
+        EXPECT_EQ(readFile(path("nul.txt")), c.bytes);
+    }
+    EXPECT_EQ(QString::fromStdString(msg::topicFileReadToNul("/t/nul.txt", 17)),
+              "Reading /t/nul.txt stopped at a NUL byte at offset 17: the topics before it are shown, the rest of "
+              "the file was not read. The file keeps all of it; Save asks for a new name, so that nothing of it is "
+              "lost.");
 }
 
 TEST_F(FileCommands, SaveWithoutANameAsksAndCancelWritesNothing)

@@ -262,6 +262,7 @@ TEST_F(ProjectWindow, InsertFileListsTheChosenFilesInTheDialogsOrder)
     dialogs.cancelFile();
     run("InsertTopicFile1");
     EXPECT_EQ(text(), "[FILES]\nzeta.rtf\nalpha.rtf\nmid.rtf\nend");
+    dialogs.answer(Answer::No); // the inserted names are not kept
     dialogs.cancelFile();
     run("OpenProject1");
     EXPECT_EQ(dialogs.asked.back().kind, "open");

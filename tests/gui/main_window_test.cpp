@@ -205,9 +205,8 @@ TEST_F(ShellCommands, HelpContentsShowsTheProgramsHelpAtItsTopic)
     EXPECT_TRUE(QFile::exists(file)) << "the help file goes with the program";
 }
 
-TEST_F(ShellCommands, ExitEndsWithoutAskingAboutUnsavedTopics)
+TEST_F(ShellCommands, ExitEndsWithoutAQuestionWhenNothingChanged)
 {
-    trigger("Append1");
     trigger("Exit1");
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(dialogs.asked.empty());

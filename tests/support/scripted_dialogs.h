@@ -13,11 +13,12 @@ namespace kavrin::test {
 
 struct Question {
     QString kind; // "open", "openMany", "save", "openPicture", "message", "errorMessage", "errorBox",
-                  // "confirm", "input"
+                  // "confirm", "yesNoCancel", "input"
     QString title;
     QString text;
     FileDialog dialog; // as the window preset it, for the file dialogs
     QString value = {}; // the text an input box starts with
+    QString window = {}; // the objectName of the window it was asked over; empty: none named
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -43,12 +44,21 @@ public:
     void errorMessage(const QString& text) override;
     void errorBox(const QString& text) override;
     Answer confirm(const QString& text) override;
+    // Unanswered, it is cancelled.
+    Answer yesNoCancel(const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
+    // Answers from this same script; each question it asks names `window`.
+    std::unique_ptr<Dialogs> over(QWidget& window) override;
 
     // Texts of the questions of one kind, in order.
     QStringList texts(const QString& kind) const;
 
 private:
+    friend class WindowDialogs;
+    Question& ask(Question question);
+    // The next scripted Yes or No, or `unanswered` when the script has none.
+    Answer nextAnswer(Answer unanswered);
+    QString window_; // the window the question being asked is shown over
     QStringList nextFiles(const QString& kind, FileDialog& dialog);
     std::deque<QStringList> files_;
     std::deque<Answer> answers_;
