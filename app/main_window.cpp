@@ -124,7 +124,7 @@ void TKavrinF::buildToolCommands()
                                             *action("ShapeEditor1"), userFolder_, settings, *services_.starter);
     // A help file just built is shown the way the project window shows a compiled one.
     helpFile_->showHelpFile = [this](const QString& helpFile) {
-        showHelpFile(*services_.starter, services_.dialogs, helpFile);
+        showHelpFile(*services_.starter, services_.dialogs, helpFile, this);
     };
 }
 
