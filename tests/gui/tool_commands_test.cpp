@@ -193,3 +193,21 @@ TEST_F(ToolSettings, AColonOrABackslashInAToolsNameIsPartOfTheName)
         << "in the tool's own folder";
     EXPECT_TRUE(dialogs.texts("errorMessage").isEmpty());
 }
+
+TEST_F(ToolSettings, TheSettingsFileIsReadAndWrittenAsWindowsDoes)
+{
+    // A byte order mark, Windows' blanks, and a second section of the same name that counts for nothing.
+    const std::string first = "\xEF\xBB\xBF[Utilities]\r\nHcw\v=\fC:\\Hcw.exe\x1A\r\n";
+    const std::string second = "[Utilities]\r\nShed=C:\\Shed.exe\r\n";
+    put(settingsFile, first + second);
+    start();
+    EXPECT_EQ(window->toolCommands().helpWorkshopPath(), "C:\\Hcw.exe");
+    EXPECT_TRUE(window->toolCommands().hotspotEditorPath().isEmpty());
+    EXPECT_TRUE(enabled("ProjectEditor1"));
+    EXPECT_FALSE(enabled("ShapeEditor1"));
+
+    dialogs.answerFile(path("shed.exe"));
+    trigger("SetHotspotEditor1");
+    EXPECT_EQ(bytesOf(settingsFile), first + "Shed=" + utf8(path("shed.exe")) + "\r\n" + second);
+    EXPECT_EQ(window->toolCommands().hotspotEditorPath(), path("shed.exe"));
+}
