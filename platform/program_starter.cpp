@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <vector>
 
 namespace kavrin {
 
@@ -20,13 +21,22 @@ namespace {
 
 bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
-// Wine's standard error, kept in a file the started program writes to (it lives on without us, so no pipe
-// of ours may end under it), read while the watch lasts and removed after it. What is read is passed on to
-// our own standard error, where Wine's words went before.
+// Wine's standard output and error, each kept in a file the started program writes to (it lives on without
+// us, so no pipe of ours may end under it), read while the watch lasts and removed after it. Wine's loader
+// speaks on standard error, its fallback start on standard output. What is read is passed on to our own
+// streams, where it went before.
 class WineWatch : public QObject {
 public:
-    WineWatch(QString file, std::chrono::milliseconds watch, QObject* context, std::function<void()> report)
-        : QObject(context), file_(std::move(file)), report_(std::move(report))
+    struct Stream {
+        QString file;
+        FILE* passOn;
+        qint64 read = 0;
+        std::string text;
+    };
+
+    WineWatch(std::vector<Stream> streams, std::chrono::milliseconds watch, QObject* context,
+              std::function<void()> report)
+        : QObject(context), streams_(std::move(streams)), report_(std::move(report))
     {
         deadline_.setSingleShot(true);
         deadline_.start(watch);
@@ -38,23 +48,32 @@ public:
                 finish();
         });
     }
-    ~WineWatch() override { QFile::remove(file_); }
+    ~WineWatch() override
+    {
+        for (const Stream& stream : streams_)
+            QFile::remove(stream.file);
+    }
 
 private:
     void look()
     {
         if (done_)
             return;
-        QFile file(file_);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(read_))
-            return;
-        const QByteArray more = file.readAll();
-        read_ += more.size();
-        std::fwrite(more.constData(), 1, static_cast<std::size_t>(more.size()), stderr);
-        text_ += more.toStdString();
-        // Only whole lines count: a line still being written could yet turn into another.
-        const auto lastEnd = text_.rfind('\n');
-        if (lastEnd != std::string::npos && wineRefusedToLoad(std::string_view(text_).substr(0, lastEnd + 1))) {
+        bool refused = false;
+        for (Stream& stream : streams_) {
+            QFile file(stream.file);
+            if (!file.open(QIODevice::ReadOnly) || !file.seek(stream.read))
+                continue;
+            const QByteArray more = file.readAll();
+            stream.read += more.size();
+            std::fwrite(more.constData(), 1, static_cast<std::size_t>(more.size()), stream.passOn);
+            stream.text += more.toStdString();
+            // Only whole lines count: a line still being written could yet turn into another.
+            const auto lastEnd = stream.text.rfind('\n');
+            refused = refused || (lastEnd != std::string::npos &&
+                                  wineRefusedToLoad(std::string_view(stream.text).substr(0, lastEnd + 1)));
+        }
+        if (refused) {
             finish();
             // Told from the event loop, apart from this watch: the report may well show a modal box.
             if (report_)
@@ -69,12 +88,10 @@ private:
         deleteLater();
     }
 
-    QString file_;
+    std::vector<Stream> streams_;
     std::function<void()> report_;
     QTimer poll_;
     QTimer deadline_;
-    qint64 read_ = 0;
-    std::string text_;
     bool done_ = false;
 };
 
@@ -117,7 +134,7 @@ bool QtProgramStarter::start(const QString& program, const QStringList& argument
     QString file = program;
     QStringList list = arguments;
     QProcess process;
-    QString errors;
+    std::vector<WineWatch::Stream> watched;
 #ifndef Q_OS_WIN
     if (program.endsWith(".exe", Qt::CaseInsensitive)) {
         if (named && !looksLikeWindowsProgram(program))
@@ -128,11 +145,17 @@ bool QtProgramStarter::start(const QString& program, const QStringList& argument
         file = wine;
         list.prepend(program);
         if (lateFailure.context) {
-            QTemporaryFile temporary(QDir::tempPath() + "/kavrin-wine-XXXXXX");
-            temporary.setAutoRemove(false);
-            if (temporary.open()) {
-                errors = temporary.fileName();
-                process.setStandardErrorFile(errors);
+            QTemporaryFile output(QDir::tempPath() + "/kavrin-wine-XXXXXX");
+            QTemporaryFile errors(QDir::tempPath() + "/kavrin-wine-XXXXXX");
+            output.setAutoRemove(false);
+            errors.setAutoRemove(false);
+            if (output.open() && errors.open()) {
+                watched = {{output.fileName(), stdout, 0, {}}, {errors.fileName(), stderr, 0, {}}};
+                process.setStandardOutputFile(output.fileName());
+                process.setStandardErrorFile(errors.fileName());
+            } else {
+                output.remove();
+                errors.remove();
             }
         }
     }
@@ -142,12 +165,12 @@ bool QtProgramStarter::start(const QString& program, const QStringList& argument
     process.setWorkingDirectory(workingFolder);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached()) {
-        if (!errors.isEmpty())
-            QFile::remove(errors);
+        for (const WineWatch::Stream& stream : watched)
+            QFile::remove(stream.file);
         return false;
     }
-    if (!errors.isEmpty())
-        new WineWatch(errors, watch_, lateFailure.context, lateFailure.report);
+    if (!watched.empty())
+        new WineWatch(std::move(watched), watch_, lateFailure.context, lateFailure.report);
     return true;
 }
 

@@ -30,8 +30,8 @@ public:
 // Through QProcess. On a system other than Windows a program whose name ends in ".exe" is a Windows program
 // and starts through Wine, when Wine is on the PATH; without Wine it cannot be started. A Windows program
 // named with its folder must begin as every Windows program does ("MZ"), or it is not handed to Wine. Wine
-// itself starts even for a file it cannot load, and says so on its standard error: that is watched for
-// `watch` after the start, without waiting, and a refusal is reported as a late failure.
+// itself starts even for a file it cannot load, and says so on its standard error or output: these are
+// watched for `watch` after the start, without waiting, and a refusal is reported as a late failure.
 class QtProgramStarter : public ProgramStarter {
 public:
     explicit QtProgramStarter(std::chrono::milliseconds watch = std::chrono::seconds(2)) : watch_(watch) {}
@@ -42,7 +42,7 @@ private:
     std::chrono::milliseconds watch_;
 };
 
-// Whether Wine's standard error holds its loader's word that the program cannot be loaded: a line of its own
+// Whether what Wine wrote on one of its streams holds its loader's word that the program cannot be loaded: a line of its own
 // ("wine: failed to open ...", "wine: Bad EXE format ...", "wine: cannot find ...") other than its notices about
 // the configuration folder, or the refusal of its fallback start ("ShellExecuteEx failed: ..."). Lines of the
 // program itself, Wine's debugging channels ("0024:err:...") and the launcher's hints do not count.
