@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core
   desktop-file-utils appstream
   clang libclang-rt-14-dev
+  # The tests that compare with Windows' own code run it under Wine, built with mingw-w64.
+  wine wine64 gcc-mingw-w64-x86-64
 )
 
 missing=()
