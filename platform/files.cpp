@@ -66,6 +66,7 @@ bool openPlainFile(QFile& file, const QString& path)
         return false;
     }
 #else
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
 #endif
