@@ -25,7 +25,8 @@ namespace {
 QStringList answerTheDialog(THC31F& window, const char* command, const QString& typed, const QStringList& picked = {})
 {
     QStringList leftOver;
-    QTimer::singleShot(0, [&] {
+    QObject thisCall; // its timers end with the call, so none reaches the next call's dialog
+    QTimer::singleShot(0, &thisCall, [&] {
         auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         auto* name = box->findChild<QLineEdit*>("fileNameEdit");
@@ -50,7 +51,7 @@ QStringList answerTheDialog(THC31F& window, const char* command, const QString& 
         name->setFocus();
         QTest::keyClicks(name, typed);
         QTest::keyClick(name, Qt::Key_Return);
-        QTimer::singleShot(200, [&] {
+        QTimer::singleShot(200, &thisCall, [&] {
             while (QWidget* still = QApplication::activeModalWidget()) {
                 if (auto* message = qobject_cast<QMessageBox*>(still))
                     leftOver << message->text();

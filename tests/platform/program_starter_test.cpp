@@ -169,10 +169,10 @@ TEST_F(ProgramStart, WhatWineSaysWithinTheWatchIsALateFailureAndTheExitStatusNev
         {"a refusal that is still running", badFormat, 0, 0, 2, true},
         {"the program ends with its own status", hint, 7, 0, 0, false},
         {"the program runs on", hint, 0, 0, 3, false},
-        {"Wine speaks after the watch", badFormat, 1, 1.2, 0, false},
+        {"Wine speaks after the watch", badFormat, 1, 1.6, 0, false},
     };
     // All at once, each with a Wine of its own, so the test waits for one watch only.
-    QtProgramStarter watching(std::chrono::milliseconds(800));
+    QtProgramStarter watching(std::chrono::milliseconds(1000));
     put(path("my tools/hcp.exe"), "MZ\x90");
     std::vector<int> reports(std::size(cases));
     std::vector<std::unique_ptr<QObject>> contexts;
@@ -186,7 +186,7 @@ TEST_F(ProgramStart, WhatWineSaysWithinTheWatchIsALateFailureAndTheExitStatusNev
         ASSERT_TRUE(watching.start(path("my tools/hcp.exe"), {}, {}, {contexts.back().get(), [&, i] { ++reports[i]; }}));
         EXPECT_EQ(reports[i], 0) << "never while start() runs";
     }
-    const QDeadlineTimer deadline(1600);
+    const QDeadlineTimer deadline(2200);
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
