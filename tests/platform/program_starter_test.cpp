@@ -147,8 +147,9 @@ TEST_F(ProgramStart, AFileThatIsNoWindowsProgramIsNotHandedToWine)
     const bool canStillRead = QFile(path("my tools/locked.exe")).open(QIODevice::ReadOnly); // as root
     EXPECT_FALSE(starter.start(path("my tools/Shed.exe"), {}, {}));
     EXPECT_FALSE(starter.start(path("my tools/empty.exe"), {}, {}));
-    if (!canStillRead)
+    if (!canStillRead) {
         EXPECT_FALSE(starter.start(path("my tools/locked.exe"), {}, {})) << "what cannot be read, Wine cannot open";
+    }
     QThread::msleep(100);
     EXPECT_FALSE(QFile::exists(path("wine.txt")));
 }
