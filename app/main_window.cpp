@@ -120,7 +120,7 @@ void TKavrinF::buildToolCommands()
                                             services_.folders.settingsFile, *services_.starter);
     // A help file just built is shown the way the project window shows a compiled one.
     helpFile_->showHelpFile = [this](const QString& helpFile) {
-        showHelpFile(*services_.starter, services_.dialogs, helpFile);
+        showHelpFile(*services_.starter, services_.dialogs, helpFile, this);
     };
 }
 

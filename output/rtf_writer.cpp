@@ -161,11 +161,11 @@ std::vector<Topic> gatherTopics(const TopicTree& tree)
     return topics;
 }
 
-std::string rtfFileName(std::string_view topicFileName)
+std::string rtfFileName(std::string_view topicFileName, NameRules rules)
 {
     if (topicFileName.empty())
         return {};
-    return replaceExtension(topicFileName, ".rtf");
+    return replaceExtension(topicFileName, ".rtf", rules);
 }
 
 } // namespace kavrin

@@ -2,6 +2,7 @@
 // The RTF topic file that the help compiler reads: the header's lines, one block of footnotes, heading and
 // body per topic, and a closing brace. Pure text work; reading the header and writing the file live in
 // rtf_file.h.
+#include "platform/file_name.h"
 #include "topics/topic.h"
 
 #include <functional>
@@ -39,6 +40,6 @@ bool streamRtfTopicFile(std::string_view headerText, const TopicTree& tree, cons
 std::vector<Topic> gatherTopics(const TopicTree& tree);
 
 // The topic file's name with the extension ".rtf"; empty when the topic file has no name yet.
-std::string rtfFileName(std::string_view topicFileName);
+std::string rtfFileName(std::string_view topicFileName, NameRules rules = nativeNameRules);
 
 } // namespace kavrin

@@ -13,6 +13,7 @@
 #endif
 
 #include <csignal>
+#include <cstring>
 
 #if defined(Q_OS_LINUX)
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #elif defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
 #include <io.h>
@@ -46,11 +48,36 @@ bool sameFile(const QString& first, const QString& second)
 #endif
 }
 
+namespace {
+// Only a plain file: a folder cannot be read, and a pipe or a device could keep the program waiting. Some
+// files look plain and still wait for data on a read (/proc/kmsg): opened without blocking, such a read fails
+// at once instead, while for a file on disc the flag changes nothing.
+bool openPlainFile(QFile& file, const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+#else
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+#endif
+    return !file.isSequential();
+}
+} // namespace
+
 std::string readWholeFile(const QString& path)
 {
-    QFile file(path);
-    // Only a plain file: a folder cannot be read, and a pipe or a device could keep the program waiting.
-    if (!QFileInfo(path).isFile() || file.isSequential() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openPlainFile(file, path))
         throw KavrinError(msg::cannotOpen(utf8(path)));
     return whileReading(path, [&] {
         // Read straight into the string, so a big file is never held twice.
@@ -72,15 +99,14 @@ std::string readWholeFile(const QString& path)
     });
 }
 struct FileBytes::Source {
-    explicit Source(const QString& path) : file(path) {}
     QFile file;
 };
 
-FileBytes::FileBytes(const QString& path) : source_(std::make_unique<Source>(path)), path_(path)
+FileBytes::FileBytes(const QString& path) : source_(std::make_unique<Source>()), path_(path)
 {
-    // Only a plain file: opening a pipe would wait for a writer. Reading, not mapping, so a file cut short by
-    // another program while it is read ends the read instead of the program.
-    if (!QFileInfo(path).isFile() || !source_->file.open(QIODevice::ReadOnly) || source_->file.isSequential())
+    // Reading, not mapping, so a file cut short by another program while it is read ends the read instead of
+    // the program.
+    if (!openPlainFile(source_->file, path))
         fail();
 }
 
@@ -101,9 +127,12 @@ std::string_view FileBytes::next()
             fail();
         buffer_.resize(searched + static_cast<std::size_t>(got));
         atEnd_ = got == 0;
-        const std::size_t lf = std::string_view(buffer_).find_last_of('\n');
-        if (lf != std::string_view::npos && lf >= searched) {
-            taken_ = lf + 1;
+        // Only the new bytes: the rest holds no line feed, and searching it again would make a long line cost
+        // the square of its length. A quick forward look first, so a piece inside a long line is passed over
+        // at memchr's pace.
+        const std::string_view added = std::string_view(buffer_).substr(searched);
+        if (std::memchr(added.data(), '\n', added.size()) != nullptr) {
+            taken_ = searched + added.rfind('\n') + 1;
             return std::string_view(buffer_).substr(0, taken_);
         }
     }

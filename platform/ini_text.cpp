@@ -12,10 +12,13 @@ struct Line {
     std::size_t next;    // first byte after the line end
 };
 
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+// A UTF-8 byte order mark at the very start belongs to no line; only one is skipped, as Windows does.
 std::vector<Line> linesOf(std::string_view text)
 {
     std::vector<Line> lines;
-    std::size_t start = 0;
+    std::size_t start = text.substr(0, byteOrderMark.size()) == byteOrderMark ? byteOrderMark.size() : 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) {
@@ -31,7 +34,9 @@ std::vector<Line> linesOf(std::string_view text)
     return lines;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// The blanks Windows' reader trims around names and values: space, tab, vertical tab, form feed and the old
+// end-of-file mark Ctrl+Z.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
 
 std::string_view trim(std::string_view text)
 {
@@ -54,13 +59,14 @@ bool sameName(std::string_view a, std::string_view b)
     return true;
 }
 
-// The name of a section line "[name]", or nothing for any other line.
+// The name of a section line "[name]", or nothing for any other line. As in Windows, the name ends at the last
+// "]" of the line, so "[a]b]" names "a]b", and whatever follows that "]" is passed over.
 std::optional<std::string_view> sectionName(std::string_view line)
 {
     line = trim(line);
     if (line.empty() || line.front() != '[')
         return std::nullopt;
-    const auto close = line.find(']');
+    const auto close = line.rfind(']');
     if (close == std::string_view::npos)
         return std::nullopt;
     return trim(line.substr(1, close - 1));
@@ -83,19 +89,19 @@ struct Found {
     std::optional<std::size_t> sectionLast; // the last line that is not blank in the key's section
 };
 
-// The first line that holds the key in a section of that name; the first such section otherwise.
+// The first line that holds the key in the first section of that name. A later section of the same name counts
+// for nothing, in reading and in writing, as in Windows.
 Found find(std::string_view text, const std::vector<Line>& lines, std::string_view section, std::string_view key)
 {
     Found found;
     bool inSection = false;
-    bool firstSection = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = text.substr(lines[i].start, lines[i].end - lines[i].start);
         if (const auto name = sectionName(line)) {
             if (inSection)
-                firstSection = false;
+                return found;
             inSection = sameName(*name, section);
-            if (inSection && firstSection)
+            if (inSection)
                 found.sectionLast = i;
             continue;
         }
@@ -105,7 +111,7 @@ Found find(std::string_view text, const std::vector<Line>& lines, std::string_vi
             found.keyLine = i;
             return found;
         }
-        if (firstSection && !trim(line).empty())
+        if (!trim(line).empty())
             found.sectionLast = i;
     }
     return found;

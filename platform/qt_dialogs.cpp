@@ -2,7 +2,10 @@
 
 #include "platform/messages.h"
 
+#include <algorithm>
+
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -14,6 +17,57 @@
 namespace kavrin {
 
 namespace {
+// Qt's dialog insists that the files exist whenever it takes more than one; here the names are taken as the
+// file name box shows them ("a.rtf" "b.rtf", or one name), whether typed or picked in the list, as with a single
+// file. A folder still opens.
+class AnyFilesDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    const QStringList& chosen() const { return chosen_; }
+
+    void accept() override
+    {
+        if (fileMode() == ExistingFiles) {
+            QStringList files = shownNames();
+            if (files.isEmpty())
+                files = selectedFiles();
+            const auto folder = [](const QString& file) { return QFileInfo(file).isDir(); };
+            if (!files.isEmpty() && std::none_of(files.begin(), files.end(), folder)) {
+                chosen_ = files;
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QStringList shownNames() const
+    {
+        const auto* edit = findChild<QLineEdit*>("fileNameEdit");
+        const QString text = edit ? edit->text() : QString();
+        QStringList names;
+        if (text.contains('"')) {
+            for (qsizetype open = text.indexOf('"'); open >= 0;) {
+                const qsizetype close = text.indexOf('"', open + 1);
+                if (close < 0)
+                    break;
+                if (close > open + 1)
+                    names << text.mid(open + 1, close - open - 1);
+                open = text.indexOf('"', close + 1);
+            }
+        } else if (!text.trimmed().isEmpty()) {
+            names << text;
+        }
+        QStringList files;
+        for (const QString& name : names)
+            files << (QFileInfo(name).isAbsolute() ? name : directory().absoluteFilePath(name));
+        return files;
+    }
+
+    QStringList chosen_;
+};
+
 // The picture under the selection, scaled into a square beside the file list; nothing for a file that is
 // not a picture Qt can read.
 void addPreview(QFileDialog& box)
@@ -46,7 +100,7 @@ void addPreview(QFileDialog& box)
 
 QStringList QtDialogs::runFileDialog(FileDialog& dialog, bool save, bool multiple, bool preview)
 {
-    QFileDialog box(parent_, dialog.title, dialog.folder);
+    AnyFilesDialog box(parent_, dialog.title, dialog.folder);
     if (preview)
         addPreview(box);
     const QStringList filters = qtNameFilters(dialog.filter);
@@ -55,7 +109,8 @@ QStringList QtDialogs::runFileDialog(FileDialog& dialog, bool save, bool multipl
         box.selectNameFilter(filters[dialog.filterIndex - 1]);
     box.setDefaultSuffix(dialog.defaultExt);
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    // No dialog insists that a chosen file exists, and none asks before a file is replaced.
+    // No dialog insists that a chosen file exists (with several, AnyFilesDialog sees to it), and none asks
+    // before a file is replaced.
     box.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
     box.setOption(QFileDialog::DontConfirmOverwrite);
     if (box.exec() != QDialog::Accepted)
@@ -64,7 +119,7 @@ QStringList QtDialogs::runFileDialog(FileDialog& dialog, bool save, bool multipl
     if (dialog.filterIndex < 1)
         dialog.filterIndex = 1;
     dialog.folder = box.directory().absolutePath();
-    return box.selectedFiles();
+    return box.chosen().isEmpty() ? box.selectedFiles() : box.chosen();
 }
 
 QString QtDialogs::openFile(FileDialog& dialog)

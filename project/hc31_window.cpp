@@ -240,8 +240,10 @@ void THC31F::Compile1Click()
         return;
     }
     Errors->clear();
-    if (!startHelpCompiler(starter_, configFolder_, projectFileName_))
-        dialogs_.errorMessage(fromUtf8(msg::helpCompilerFailed(utf8(configFolder_ + "hcp.exe"))));
+    const QString compiler = configFolder_ + "hcp.exe";
+    const auto failed = [this, compiler] { dialogs_.errorMessage(fromUtf8(msg::helpCompilerFailed(utf8(compiler)))); };
+    if (!startHelpCompiler(starter_, configFolder_, projectFileName_, {this, failed}))
+        failed();
 }
 
 void THC31F::ShowErrors1Click() { readInto(*Errors, configFolder_ + "error.log"); }
@@ -253,7 +255,7 @@ void THC31F::ShowHelpFile1Click()
         return;
     }
     const QString helpFile = fromUtf8(compiledHelpFile(utf8(projectFileName_)));
-    showHelpFile(starter_, dialogs_, helpFile);
+    showHelpFile(starter_, dialogs_, helpFile, this);
 }
 
 } // namespace kavrin

@@ -12,29 +12,32 @@
 namespace kavrin {
 
 namespace {
-bool startIn(ProgramStarter& starter, const CommandLine& command, const QString& file)
+bool startIn(ProgramStarter& starter, const CommandLine& command, const QString& file,
+             const LateFailure& lateFailure)
 {
     QStringList arguments;
     for (const std::string& argument : command.arguments)
         arguments << fromUtf8(argument);
-    return starter.start(fromUtf8(command.program), arguments, fromUtf8(folderPart(utf8(file))));
+    return starter.start(fromUtf8(command.program), arguments, fromUtf8(folderPart(utf8(file))), lateFailure);
 }
 } // namespace
 
-bool startHelpCompiler(ProgramStarter& starter, const QString& configFolder, const QString& projectFile)
+bool startHelpCompiler(ProgramStarter& starter, const QString& configFolder, const QString& projectFile,
+                       const LateFailure& lateFailure)
 {
-    return startIn(starter, compileCommand(utf8(configFolder), utf8(projectFile)), projectFile);
+    return startIn(starter, compileCommand(utf8(configFolder), utf8(projectFile)), projectFile, lateFailure);
 }
 
-bool startHelpViewer(ProgramStarter& starter, const QString& helpFile)
+bool startHelpViewer(ProgramStarter& starter, const QString& helpFile, const LateFailure& lateFailure)
 {
-    return startIn(starter, viewerCommand(utf8(helpFile)), helpFile);
+    return startIn(starter, viewerCommand(utf8(helpFile)), helpFile, lateFailure);
 }
 
-void showHelpFile(ProgramStarter& starter, Dialogs& dialogs, const QString& helpFile)
+void showHelpFile(ProgramStarter& starter, Dialogs& dialogs, const QString& helpFile, QObject* context)
 {
-    if (!startHelpViewer(starter, helpFile))
-        dialogs.errorMessage(fromUtf8(msg::helpViewerFailed(utf8(helpFile))));
+    const auto failed = [&dialogs, helpFile] { dialogs.errorMessage(fromUtf8(msg::helpViewerFailed(utf8(helpFile)))); };
+    if (!startHelpViewer(starter, helpFile, {context, failed}))
+        failed();
 }
 
 } // namespace kavrin

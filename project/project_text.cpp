@@ -5,21 +5,24 @@
 
 namespace kavrin {
 
-std::string projectCaption(std::string_view fileName) { return msg::projectCaption + bareFileName(fileName); }
-
-std::string rootText(std::string_view fileName)
+std::string projectCaption(std::string_view fileName, NameRules rules)
 {
-    std::string folder = folderPart(fileName);
+    return msg::projectCaption + bareFileName(fileName, rules);
+}
+
+std::string rootText(std::string_view fileName, NameRules rules)
+{
+    std::string folder = folderPart(fileName, rules);
     if (!folder.empty())
         folder.pop_back();
     return folder;
 }
 
-std::string fileListText(const std::vector<std::string>& fileNames)
+std::string fileListText(const std::vector<std::string>& fileNames, NameRules rules)
 {
     std::string text;
     for (const std::string& name : fileNames)
-        text += bareFileName(name) + "\r\n";
+        text += bareFileName(name, rules) + "\r\n";
     return text;
 }
 
@@ -28,7 +31,10 @@ CommandLine compileCommand(std::string_view configFolder, std::string_view proje
     return {std::string(configFolder) + "hcp.exe", {std::string(projectFile)}};
 }
 
-std::string compiledHelpFile(std::string_view projectFile) { return replaceExtension(projectFile, ".hlp"); }
+std::string compiledHelpFile(std::string_view projectFile, NameRules rules)
+{
+    return replaceExtension(projectFile, ".hlp", rules);
+}
 
 CommandLine viewerCommand(std::string_view helpFile) { return {"winhlp32.exe", {std::string(helpFile)}}; }
 

@@ -70,9 +70,11 @@ void ToolCommands::set(Tool& tool)
 
 void ToolCommands::launch(const Tool& tool)
 {
-    // The tool starts in its own folder, with no arguments.
-    if (!starter_.start(tool.path, {}, fromUtf8(folderPart(utf8(tool.path)))))
-        dialogs_.errorMessage(tool.failure);
+    // The tool starts in its own folder, with no arguments. A later word from Wine that it could not load
+    // the tool is told while the window (its launch item) is there.
+    const auto failed = [this, &tool] { dialogs_.errorMessage(tool.failure); };
+    if (!starter_.start(tool.path, {}, fromUtf8(folderPart(utf8(tool.path))), {&tool.launch, failed}))
+        failed();
 }
 
 void ToolCommands::ProjectEditor1Click() { launch(hcw_); }

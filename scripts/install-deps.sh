@@ -15,6 +15,8 @@ packages=(
   fonts-dejavu-core
   desktop-file-utils appstream man-db
   clang libclang-rt-14-dev
+  # The tests that compare with Windows' own code run it under Wine, built with mingw-w64.
+  wine wine64 gcc-mingw-w64-x86-64
 )
 case "${1:-}" in
   --run) packages=("${run_packages[@]}") ;;

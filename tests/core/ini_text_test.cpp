@@ -46,6 +46,35 @@ TEST(IniRead, FindsTheValueAsTheProfileFunctionsGiveIt)
     EXPECT_EQ(iniReadString("", "Utilities", "Hcw", ""), "");
 }
 
+// What Windows' own reader gives on these bytes (found with GetPrivateProfileString; the comparison with it
+// row by row is in the Wine tests).
+TEST(IniRead, ReadsAsWindowsDoes)
+{
+    const struct {
+        const char* what;
+        std::string text, section, expected;
+    } cases[] = {
+        {"only the first section of a name counts", "[Utilities]\r\nShed=s\r\n[Utilities]\r\nHcw=second\r\n",
+         "Utilities", "?"},
+        {"the first of two", "[Utilities]\r\nHcw=first\r\n[UTILITIES]\r\nHcw=second\r\n", "Utilities", "first"},
+        {"a byte order mark is skipped", "\xEF\xBB\xBF[Utilities]\r\nHcw=v\r\n", "Utilities", "v"},
+        {"only one", "\xEF\xBB\xBF\xEF\xBB\xBF[Utilities]\r\nHcw=v\r\n", "Utilities", "?"},
+        {"a part of one is no mark", "\xEF\xBB[Utilities]\r\nHcw=v\r\n", "Utilities", "?"},
+        {"vertical tab, form feed and Ctrl+Z are blanks", "\v[\fUtilities\x1A]\t\r\n\x1AHcw\v=\f v\x1A\v\r\n",
+         "Utilities", "v"},
+        {"other control characters are not", "[Utilities]\r\nHcw=\x01v\x1F\r\n", "Utilities", "\x01v\x1F"},
+        {"nor in a key", "[Utilities]\r\n\x1CHcw=v\r\n", "Utilities", "?"},
+        {"nor a no-break space", "[Utilities]\r\nHcw=\xA0v\xA0\r\n", "Utilities", "\xA0v\xA0"},
+        {"a name ends at the last ]", "[Utilities]junk]\r\nHcw=v\r\n", "Utilities", "?"},
+        {"so it may hold one", "[a]b]\r\nHcw=v\r\n", "a]b", "v"},
+        {"and text after the last ] is passed over", "[ a ] x\r\nHcw=v\r\n", "a", "v"},
+        {"a [ inside is part of the name", "[[a]\r\nHcw=v\r\n", "[a", "v"},
+        {"a line without ] is no section", "[Utilities\r\nHcw=v\r\n", "Utilities", "?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(iniReadString(c.text, c.section, "Hcw", "?"), c.expected) << c.what;
+}
+
 TEST(IniWrite, ChangesOnlyTheKeysLine)
 {
     struct Case {
@@ -66,6 +95,13 @@ TEST(IniWrite, ChangesOnlyTheKeysLine)
          "[Utilities]\nHcw=h\nShed=s\n"},
         {"value written as given", "[Utilities]\r\n", "Utilities", "Hcw", "  C:\\a b\\Hcw.exe  ",
          "[Utilities]\r\nHcw=  C:\\a b\\Hcw.exe  \r\n"},
+        {"only the first section of a name is written to", "[Utilities]\r\nShed=s\r\n\r\n[Utilities]\r\nHcw=old\r\n",
+         "Utilities", "Hcw", "new", "[Utilities]\r\nShed=s\r\nHcw=new\r\n\r\n[Utilities]\r\nHcw=old\r\n"},
+        {"a byte order mark stays", "\xEF\xBB\xBF[Utilities]\r\nHcw=old\r\n", "Utilities", "Hcw", "new",
+         "\xEF\xBB\xBF[Utilities]\r\nHcw=new\r\n"},
+        {"a byte order mark alone", "\xEF\xBB\xBF", "Utilities", "Hcw", "h", "\xEF\xBB\xBF[Utilities]\r\nHcw=h\r\n"},
+        {"a name with a ] in it", "[Utilities]x]\r\n[Utilities]\r\n", "Utilities", "Hcw", "h",
+         "[Utilities]x]\r\n[Utilities]\r\nHcw=h\r\n"},
         {"lone CR line ends and bytes of any value kept", "[Z]\rk=\xFF\x01\r[Utilities]\rHcw=1\r", "Utilities",
          "Hcw", "2", "[Z]\rk=\xFF\x01\r[Utilities]\rHcw=2\r"},
     };

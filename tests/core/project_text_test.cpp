@@ -6,20 +6,29 @@ using namespace kavrin;
 
 TEST(ProjectText, RootTextIsTheFolderWithoutItsDelimiter)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"C:\\Help\\Topics\\guide.rtf", "C:\\Help\\Topics"},
-        {"C:\\guide.rtf", "C:"}, // a drive's root folder: only the drive letter and its colon
-        {"/home/me/help/guide.rtf", "/home/me/help"},
-        {"guide.rtf", ""},
+    const struct {
+        NameRules rules;
+        std::string file, root;
+    } cases[] = {
+        {NameRules::Windows, "C:\\Help\\Topics\\guide.rtf", "C:\\Help\\Topics"},
+        {NameRules::Windows, "C:\\guide.rtf", "C:"}, // a drive's root folder: only the drive letter and its colon
+        {NameRules::Windows, "/home/me/help/guide.rtf", "/home/me/help"},
+        {NameRules::Windows, "guide.rtf", ""},
+        {NameRules::Posix, "/home/me/help/guide.rtf", "/home/me/help"},
+        {NameRules::Posix, "/home/me/v2: final/a\\b.rtf", "/home/me/v2: final"},
+        {NameRules::Posix, "/guide.rtf", ""},
     };
-    for (const auto& [file, root] : cases)
-        EXPECT_EQ(rootText(file), root) << file;
+    for (const auto& c : cases)
+        EXPECT_EQ(rootText(c.file, c.rules), c.root) << c.file;
 }
 
 TEST(ProjectText, CaptionsFileListsAndCommandLines)
 {
-    EXPECT_EQ(projectCaption("C:\\Help\\guide.hpj"), "Kavrin HC31guide.hpj");
-    EXPECT_EQ(fileListText({"C:\\a\\one.rtf", "/b/two.rtf", "three.rtf"}), "one.rtf\r\ntwo.rtf\r\nthree.rtf\r\n");
+    EXPECT_EQ(projectCaption("C:\\Help\\guide.hpj", NameRules::Windows), "Kavrin HC31guide.hpj");
+    EXPECT_EQ(projectCaption("/help/v2: final.hpj", NameRules::Posix), "Kavrin HC31v2: final.hpj");
+    EXPECT_EQ(fileListText({"C:\\a\\one.rtf", "/b/two.rtf", "three.rtf"}, NameRules::Windows),
+              "one.rtf\r\ntwo.rtf\r\nthree.rtf\r\n");
+    EXPECT_EQ(fileListText({"/a/v2: one.rtf", "/b/c:\\two.rtf"}, NameRules::Posix), "v2: one.rtf\r\nc:\\two.rtf\r\n");
     EXPECT_EQ(fileListText({}), "");
 
     const CommandLine compile = compileCommand("/opt/my kavrin/", "/p q/guide.hpj");
@@ -33,7 +42,9 @@ TEST(ProjectText, CaptionsFileListsAndCommandLines)
         {"C:\\Help\\a.b.hpj", "C:\\Help\\a.b.hlp"},
     };
     for (const auto& [project, help] : helpFiles)
-        EXPECT_EQ(compiledHelpFile(project), help);
+        EXPECT_EQ(compiledHelpFile(project, NameRules::Windows), help);
+    EXPECT_EQ(compiledHelpFile("/h/v1.0\\guide", NameRules::Posix), "/h/v1.hlp");
+    EXPECT_EQ(compiledHelpFile("/h/v2: final.hpj", NameRules::Posix), "/h/v2: final.hlp");
     const CommandLine viewer = viewerCommand("C:\\Help\\guide.hlp");
     EXPECT_EQ(viewer.program, "winhlp32.exe");
     EXPECT_EQ(viewer.arguments, std::vector<std::string>{"C:\\Help\\guide.hlp"});

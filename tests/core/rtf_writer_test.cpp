@@ -206,21 +206,28 @@ TEST(RtfWriter, TopicWithMissingFieldsIsTheListIndexError)
 
 TEST(RtfWriter, OutputName)
 {
-    const std::vector<std::pair<std::string, std::string>> rows = {
-        {"", ""},
-        {R"(C:\Help\guide.txt)", R"(C:\Help\guide.rtf)"},
-        {R"(C:\Help\guide.tpc)", R"(C:\Help\guide.rtf)"},
-        {R"(C:\Help\guide)", R"(C:\Help\guide.rtf)"},
-        {R"(C:\Help.v2\guide)", R"(C:\Help.v2\guide.rtf)"},
-        {R"(C:\Help\guide.old.txt)", R"(C:\Help\guide.old.rtf)"},
-        {R"(C:\Help\guide.)", R"(C:\Help\guide.rtf)"},
-        {R"(C:guide.txt)", R"(C:guide.rtf)"},
-        {R"(C:.v2)", R"(C:.rtf)"},
-        {R"(C:\Help\guide.rtf)", R"(C:\Help\guide.rtf)"},
-        {"/home/a/guide.txt", "/home/a/guide.rtf"},
-        {"/home/a.b/guide", "/home/a.b/guide.rtf"},
-        {"guide.txt", "guide.rtf"},
+    using enum NameRules;
+    const struct {
+        NameRules rules;
+        std::string topicFile, rtf;
+    } rows[] = {
+        {Windows, "", ""},
+        {Windows, R"(C:\Help\guide.txt)", R"(C:\Help\guide.rtf)"},
+        {Windows, R"(C:\Help\guide.tpc)", R"(C:\Help\guide.rtf)"},
+        {Windows, R"(C:\Help\guide)", R"(C:\Help\guide.rtf)"},
+        {Windows, R"(C:\Help.v2\guide)", R"(C:\Help.v2\guide.rtf)"},
+        {Windows, R"(C:\Help\guide.old.txt)", R"(C:\Help\guide.old.rtf)"},
+        {Windows, R"(C:\Help\guide.)", R"(C:\Help\guide.rtf)"},
+        {Windows, R"(C:guide.txt)", R"(C:guide.rtf)"},
+        {Windows, R"(C:.v2)", R"(C:.rtf)"},
+        {Windows, R"(C:\Help\guide.rtf)", R"(C:\Help\guide.rtf)"},
+        {Posix, "", ""},
+        {Posix, "/home/a/guide.txt", "/home/a/guide.rtf"},
+        {Posix, "/home/a.b/guide", "/home/a.b/guide.rtf"},
+        {Posix, "/home/v2: a/guide", "/home/v2: a/guide.rtf"},
+        {Posix, R"(/home/a/Help.v2\guide)", "/home/a/Help.rtf"}, // one name, "Help.v2\guide"
+        {Posix, "guide.txt", "guide.rtf"},
     };
-    for (const auto& [topicFile, rtf] : rows)
-        EXPECT_EQ(rtfFileName(topicFile), rtf) << topicFile;
+    for (const auto& r : rows)
+        EXPECT_EQ(rtfFileName(r.topicFile, r.rules), r.rtf) << r.topicFile;
 }

@@ -44,25 +44,38 @@ TEST(TextLines, ReplaceAllDoesNotRescanItsOwnOutput)
     EXPECT_EQ(replaceAll("", "~", "x"), "");
 }
 
-TEST(FileName, PartsUseEveryDelimiter)
+TEST(FileName, PartsFollowTheRulesOfTheSystemGiven)
 {
+    using enum NameRules;
     const struct {
+        NameRules rules;
         std::string name, bare, folder, ext;
     } cases[] = {
-        {"C:\\Help\\guide.txt", "guide.txt", "C:\\Help\\", ".txt"},
-        {"/home/a/guide.old.tpc", "guide.old.tpc", "/home/a/", ".tpc"},
-        {"C:guide", "guide", "C:", ""},
-        {"C:\\Help.v2\\guide", "guide", "C:\\Help.v2\\", ""},
-        {"guide.", "guide.", "", "."},
-        {"", "", "", ""},
+        {Windows, "C:\\Help\\guide.txt", "guide.txt", "C:\\Help\\", ".txt"},
+        {Windows, "/home/a/guide.old.tpc", "guide.old.tpc", "/home/a/", ".tpc"},
+        {Windows, "C:guide", "guide", "C:", ""},
+        {Windows, "C:\\Help.v2\\guide", "guide", "C:\\Help.v2\\", ""},
+        {Windows, "guide.", "guide.", "", "."},
+        {Windows, "", "", "", ""},
+        // On Linux ":" and "\" are characters of a name like any other.
+        {Posix, "/home/a/v2: final.hpj", "v2: final.hpj", "/home/a/", ".hpj"},
+        {Posix, "/home/a\\b/c\\d.rtf", "c\\d.rtf", "/home/a\\b/", ".rtf"},
+        {Posix, "/tools/hcw:2.exe", "hcw:2.exe", "/tools/", ".exe"},
+        {Posix, "C:\\Help.v2\\guide", "C:\\Help.v2\\guide", "", ".v2\\guide"},
+        {Posix, "/home/a/guide.old.tpc", "guide.old.tpc", "/home/a/", ".tpc"},
+        {Posix, "a.b/guide", "guide", "a.b/", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(bareFileName(c.name), c.bare) << c.name;
-        EXPECT_EQ(folderPart(c.name), c.folder) << c.name;
-        EXPECT_EQ(extension(c.name), c.ext) << c.name;
+        SCOPED_TRACE(c.name + (c.rules == Windows ? " (Windows)" : " (Linux)"));
+        EXPECT_EQ(bareFileName(c.name, c.rules), c.bare);
+        EXPECT_EQ(folderPart(c.name, c.rules), c.folder);
+        EXPECT_EQ(extension(c.name, c.rules), c.ext);
+        EXPECT_EQ(hasFolder(c.name, c.rules), !c.folder.empty());
     }
-    EXPECT_EQ(replaceExtension("C:\\Help.v2\\guide", ".rtf"), "C:\\Help.v2\\guide.rtf");
-    EXPECT_EQ(replaceExtension("/a/guide.old.txt", ".rtf"), "/a/guide.old.rtf");
+    EXPECT_EQ(replaceExtension("C:\\Help.v2\\guide", ".rtf", Windows), "C:\\Help.v2\\guide.rtf");
+    EXPECT_EQ(replaceExtension("/a/guide.old.txt", ".rtf", Windows), "/a/guide.old.rtf");
+    EXPECT_EQ(replaceExtension("/a/v1.0\\guide", ".rtf", Posix), "/a/v1.rtf") << "the bare name is v1.0\\guide";
+    EXPECT_EQ(replaceExtension("/a:b/guide", ".rtf", Posix), "/a:b/guide.rtf");
 }
 
 TEST(Codepage, EveryByteRoundTrips)

@@ -221,8 +221,8 @@ TEST_F(ProjectWindow, CloseDiscardsWithoutAQuestion)
 TEST_F(ProjectWindow, InsertRootPutsTheFolderAtTheCaret)
 {
     const std::pair<QString, QString> cases[] = {
-        {"C:\\guide.rtf", "C:"}, // a drive's root folder
-        {"C:\\Help\\Topics\\guide.rtf", "C:\\Help\\Topics"},
+        {"/guide.rtf", ""}, // the root folder
+        {"/Help/v2: topics\\old/guide.rtf", "/Help/v2: topics\\old"}, // ":" and "\\" are a Linux name's own
         {path("proj dir/guide.rtf"), path("proj dir")},
     };
     for (const auto& [chosen, root] : cases) {
@@ -251,17 +251,17 @@ TEST_F(ProjectWindow, InsertFileListsTheChosenFilesInTheDialogsOrder)
     cursor.setPosition(8);
     cursor.setPosition(10, QTextCursor::KeepAnchor); // "X\n"
     hc->ProjectFile->setTextCursor(cursor);
-    dialogs.answerFiles({path("proj dir/zeta.rtf"), "C:\\Help\\alpha.rtf", path("proj dir/mid.rtf")});
+    dialogs.answerFiles({path("proj dir/zeta.rtf"), "/Help/v2: alpha.rtf", path("proj dir/mid.rtf")});
     run("InsertTopicFile1");
-    EXPECT_EQ(text(), "[FILES]\nzeta.rtf\nalpha.rtf\nmid.rtf\nend");
-    EXPECT_EQ(hc->ProjectFile->textCursor().position(), QString("[FILES]\nzeta.rtf\nalpha.rtf\nmid.rtf\n").size());
+    EXPECT_EQ(text(), "[FILES]\nzeta.rtf\nv2: alpha.rtf\nmid.rtf\nend");
+    EXPECT_EQ(hc->ProjectFile->textCursor().position(), QString("[FILES]\nzeta.rtf\nv2: alpha.rtf\nmid.rtf\n").size());
     EXPECT_EQ(dialogs.asked.back().kind, "openMany");
     EXPECT_EQ(dialogs.asked.back().dialog.filterIndex, 2);
 
     // Cancelled, it inserts nothing, and the next dialog asks for one file again.
     dialogs.cancelFile();
     run("InsertTopicFile1");
-    EXPECT_EQ(text(), "[FILES]\nzeta.rtf\nalpha.rtf\nmid.rtf\nend");
+    EXPECT_EQ(text(), "[FILES]\nzeta.rtf\nv2: alpha.rtf\nmid.rtf\nend");
     dialogs.answer(Answer::No); // the inserted names are not kept
     dialogs.cancelFile();
     run("OpenProject1");
@@ -310,6 +310,50 @@ TEST_F(ProjectWindow, ShowHelpFileStartsTheViewerOnTheCompiledHelpFile)
     run("ShowHelpFile1");
     EXPECT_EQ(dialogs.texts("errorMessage"), QStringList({"The help viewer winhlp32.exe could not be started for " +
                                                           path("proj dir/guide.hlp") + "."}));
+}
+
+TEST_F(ProjectWindow, ColonsAndBackslashesAreCharactersOfALinuxName)
+{
+    const QString projDir = path("v1\\old: proj");
+    ASSERT_TRUE(QDir().mkpath(projDir));
+    const QString named = projDir + "/v2: final.hpj";
+    put(named, "[FILES]\r\n");
+    put(folder + "hcp.exe", "MZ");
+    makeFakeProgram(path("fake bin/wine"), path("wine.txt"));
+    const ScopedPath onPath(path("fake bin").toUtf8());
+    openProject(named);
+    EXPECT_EQ(hc->windowTitle(), "Kavrin HC31v2: final.hpj");
+    run("Compile1");
+    EXPECT_EQ(waitForRecord(path("wine.txt")), QStringList({projDir, path("fake bin/wine"), folder + "hcp.exe", named}));
+    ASSERT_TRUE(QFile::remove(path("wine.txt")));
+    run("ShowHelpFile1");
+    EXPECT_EQ(waitForRecord(path("wine.txt")),
+              QStringList({projDir, path("fake bin/wine"), "winhlp32.exe", projDir + "/v2: final.hlp"}));
+    EXPECT_TRUE(dialogs.texts("errorMessage").isEmpty());
+}
+
+TEST_F(ProjectWindow, AHelpCompilerOrViewerThatWineCannotLoadIsReported)
+{
+    const QString compilerFailed = "The help compiler " + folder + "hcp.exe could not be started.";
+    const QString viewerFailed = "The help viewer winhlp32.exe could not be started for " + path("proj dir/guide.hlp") + ".";
+    put(project, "");
+    openProject(project);
+    put(folder + "hcp.exe", "rem not a program\r\n");
+    makeFakeProgram(path("fake bin/wine"), path("wine.txt"));
+    const ScopedPath onPath(path("fake bin").toUtf8());
+    run("Compile1");
+    EXPECT_EQ(dialogs.texts("errorMessage"), QStringList({compilerFailed})) << "not handed to Wine";
+    QThread::msleep(100);
+    EXPECT_FALSE(QFile::exists(path("wine.txt")));
+
+    put(folder + "hcp.exe", "MZ\x90");
+    makeFakeWine(path("fake bin/wine"), "wine: Bad EXE format for Z:\\x\\hcp.exe.\n", 1);
+    run("Compile1");
+    EXPECT_TRUE(waitUntil([&] { return dialogs.texts("errorMessage").size() == 2; }, 5000));
+    makeFakeWine(path("fake bin/wine"), "wine: cannot find L\"C:\\\\windows\\\\system32\\\\winhlp32.exe\"\n", 53);
+    run("ShowHelpFile1");
+    EXPECT_TRUE(waitUntil([&] { return dialogs.texts("errorMessage").size() == 3; }, 5000));
+    EXPECT_EQ(dialogs.texts("errorMessage"), QStringList({compilerFailed, compilerFailed, viewerFailed}));
 }
 
 TEST_F(ProjectWindow, ShowErrorsShowsTheErrorLogOfTheProgramFolder)

@@ -229,7 +229,7 @@ TEST_F(MarkupWindow, PictureCommandsInsertTheBareFileName)
         window->Topics->setFocus();
         setEditor("x[sel]y");
         dialogs.pickFilter(1); // whatever the author picked last time, each command presets its own entry
-        dialogs.answerFile("C:\\Art Work/pictures:old\\my logo.BMP");
+        dialogs.answerFile("/Art Work/pictures: old/my logo.BMP");
         trigger(c.command);
         EXPECT_EQ(editorWithCaret(), "x" + c.inserted + "y") << c.command;
         EXPECT_EQ(focused(), window->Editor);

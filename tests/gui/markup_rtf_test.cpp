@@ -50,7 +50,7 @@ TEST_F(MarkupSaved, MarkupReachesBothFilesAndTheRtfReads)
     trigger("doNumbers");
     QTest::keyClicks(window->Editor, "Step");
     window->Editor->moveCursor(QTextCursor::End);
-    dialogs.answerFile("C:\\Art\\logo.bmp");
+    dialogs.answerFile("/Art/logo.bmp");
     trigger("CharacterAligned1");
     trigger("ParaDefault1");
     dialogs.answerInput("2");

@@ -149,3 +149,65 @@ TEST_F(ToolSettings, NothingDisablesALaunchItemAgain)
     EXPECT_TRUE(window->toolCommands().helpWorkshopPath().isEmpty()) << "the blanks read back as nothing";
     EXPECT_TRUE(enabled("ProjectEditor1"));
 }
+
+TEST_F(ToolSettings, AToolThatIsNoWindowsProgramOrThatWineCannotLoadIsReported)
+{
+    // Wine itself would start on either; only the text file is refused before it is asked.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("my tools"));
+    put(path("my tools/Shed.exe"), "these are my notes\n");
+    put(path("my tools/hcw.exe"), "MZ\x90");
+    makeFakeWine(path("fake bin/wine"), "wine: Bad EXE format for Z:\\my tools\\hcw.exe.\n", 1);
+    put(settingsFile, "[Utilities]\r\nHcw=" + utf8(path("my tools/hcw.exe")) + "\r\nShed=" +
+                          utf8(path("my tools/Shed.exe")) + "\r\n");
+    const ScopedPath onPath(path("fake bin").toUtf8());
+    start();
+    trigger("ShapeEditor1");
+    EXPECT_EQ(dialogs.texts("errorMessage"), QStringList({"Failed to execute Shed.exe"}));
+    trigger("ProjectEditor1");
+    EXPECT_EQ(dialogs.texts("errorMessage").size(), 1) << "Wine's answer comes a moment later";
+    EXPECT_TRUE(waitUntil([&] { return dialogs.texts("errorMessage").size() == 2; }, 5000));
+    EXPECT_EQ(dialogs.texts("errorMessage"), QStringList({"Failed to execute Shed.exe", "Failed to execute hcw.exe"}));
+}
+
+TEST_F(ToolSettings, AProgramsOwnExitStatusIsNoFailedStart)
+{
+    put(folder + "shed.exe", "MZ");
+    makeFakeWine(path("fake bin/wine"), "it looks like wine32 is missing, you should install it.\n", 3);
+    const ScopedPath onPath(path("fake bin").toUtf8());
+    start();
+    trigger("ShapeEditor1");
+    EXPECT_FALSE(waitUntil([&] { return !dialogs.texts("errorMessage").isEmpty(); }, 2600));
+}
+
+TEST_F(ToolSettings, AColonOrABackslashInAToolsNameIsPartOfTheName)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("v2: tools\\old"));
+    const QString hcw = path("v2: tools\\old/hcw:2.exe");
+    put(hcw, "MZ");
+    makeFakeProgram(path("fake bin/wine"), path("wine.txt"));
+    put(settingsFile, "[Utilities]\r\nHcw=" + utf8(hcw) + "\r\n");
+    const ScopedPath onPath(path("fake bin").toUtf8());
+    start();
+    trigger("ProjectEditor1");
+    EXPECT_EQ(waitForRecord(path("wine.txt")), QStringList({path("v2: tools\\old"), path("fake bin/wine"), hcw}))
+        << "in the tool's own folder";
+    EXPECT_TRUE(dialogs.texts("errorMessage").isEmpty());
+}
+
+TEST_F(ToolSettings, TheSettingsFileIsReadAndWrittenAsWindowsDoes)
+{
+    // A byte order mark, Windows' blanks, and a second section of the same name that counts for nothing.
+    const std::string first = "\xEF\xBB\xBF[Utilities]\r\nHcw\v=\fC:\\Hcw.exe\x1A\r\n";
+    const std::string second = "[Utilities]\r\nShed=C:\\Shed.exe\r\n";
+    put(settingsFile, first + second);
+    start();
+    EXPECT_EQ(window->toolCommands().helpWorkshopPath(), "C:\\Hcw.exe");
+    EXPECT_TRUE(window->toolCommands().hotspotEditorPath().isEmpty());
+    EXPECT_TRUE(enabled("ProjectEditor1"));
+    EXPECT_FALSE(enabled("ShapeEditor1"));
+
+    dialogs.answerFile(path("shed.exe"));
+    trigger("SetHotspotEditor1");
+    EXPECT_EQ(bytesOf(settingsFile), first + "Shed=" + utf8(path("shed.exe")) + "\r\n" + second);
+    EXPECT_EQ(window->toolCommands().hotspotEditorPath(), path("shed.exe"));
+}

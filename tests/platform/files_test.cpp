@@ -1,6 +1,7 @@
 #include "support/error_of.h"
 #include "platform/files.h"
 #include "platform/qt_text.h"
+#include "support/run_kavrinc.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,44 @@ TEST(Files, ReadAndWriteWholeFilesByteForByte)
     EXPECT_EQ(readWholeFile(file), "short") << "a write replaces the whole file";
     writeWholeFile(file, "");
     EXPECT_EQ(QFile(file).size(), 0);
+}
+
+TEST(Files, PiecesEndAfterALineFeedAndALongLineComesWhole)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("long.txt");
+    // A line of several pieces' length between short ones, and a last line without a line end.
+    const std::string longLine(3 * (1 << 20) + 12345, 'x');
+    const std::string bytes = "short\r\n" + longLine + "\r\nnext\n\n" + std::string(1 << 20, 'y') + "\ntail";
+    writeWholeFile(file, bytes);
+    FileBytes reader(file);
+    std::string joined;
+    bool longLineWhole = false;
+    for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next()) {
+        joined += piece;
+        if (joined.size() < bytes.size())
+            EXPECT_EQ(piece.back(), '\n') << "a piece ends just after a line feed";
+        longLineWhole = longLineWhole || piece.find(longLine + "\r\n") != std::string_view::npos;
+    }
+    EXPECT_EQ(joined, bytes);
+    EXPECT_TRUE(longLineWhole);
+}
+
+TEST(Files, AFileThatLooksPlainButWaitsOnReadIsRefusedAtOnce)
+{
+    // /proc/kmsg is a plain file to stat() and waits for the kernel's next message on a read. Only root may
+    // read it (and a read takes the messages it returns away from the system log).
+    const QString kmsg = "/proc/kmsg";
+    const int fd = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        GTEST_SKIP() << "/proc/kmsg cannot be read here";
+    ::close(fd);
+    for (const char* command : {"check", "cnt"}) {
+        const test::Outcome run = test::kavrinc({command, kmsg}, {.timeoutMs = 10000});
+        EXPECT_NE(run.exitCode, 0) << command << ": it ends, and not as a success";
+        EXPECT_NE(run.exitCode, -1) << command << ": it did not end in time";
+        EXPECT_NE(run.err.find("Cannot open file /proc/kmsg"), std::string::npos) << run.err;
+    }
 }
 
 TEST(Files, FailuresNameTheFullFileAndTouchNothing)

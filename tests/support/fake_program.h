@@ -39,6 +39,30 @@ inline QStringList waitForRecord(const QString& record)
     return {};
 }
 
+// A fake Wine that waits `before` seconds, says `said` on its standard error, waits `after` and ends with
+// `status`, as Wine does for a program it cannot load (or, saying nothing alarming, for one it runs).
+inline void makeFakeWine(const QString& file, const QByteArray& said, int status, double before = 0, double after = 0)
+{
+    QFile script(file);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n/bin/sleep " + QByteArray::number(before) + "\nprintf '%s' '" + said +
+                 "' >&2\n/bin/sleep " + QByteArray::number(after) + "\nexit " + QByteArray::number(status) + "\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+}
+
+// Runs the event loop until `done` or `ms` have passed; whether `done` came true.
+template <class Done>
+bool waitUntil(Done&& done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return done();
+}
+
 // PATH for the length of a test, so that only the fake programs are found.
 class ScopedPath {
 public:
