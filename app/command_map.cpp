@@ -7,6 +7,7 @@
 #include "topics/import_commands.h"
 #include "topics/topic_commands.h"
 #include "markup/markup_commands.h"
+#include "markup/snippet_library.h"
 
 namespace kavrin {
 
@@ -30,11 +31,14 @@ void imports(K& window) { (window.importCommands().*handler)(); }
 template <void (HelpFileCommands::*handler)()>
 void helpFile(K& window) { (window.helpFileCommands().*handler)(); }
 
+template <void (SnippetLibrary::*handler)()>
+void library(K& window) { (window.snippetLibrary().*handler)(); }
+
 MenuRow menu(const char* parent, const char* name, const char* caption, int picture = -1)
 {
-    return {parent, name, caption, "", picture, none, true};
+    return MenuRow::menu(parent, name, caption, picture);
 }
-MenuRow separator(const char* parent, const char* name) { return {parent, name, "-", "", -1, none}; }
+MenuRow separator(const char* parent, const char* name) { return MenuRow::separator(parent, name); }
 } // namespace
 
 const std::vector<MenuRow>& menuRows()
@@ -118,6 +122,10 @@ const std::vector<MenuRow>& menuRows()
         {"Help1", "Contents1", "&Contents", "F1", 19, shell<&K::Contents1Click>},
         separator("Help1", "N3"),
         {"Help1", "About1", "&About", "", -1, shell<&K::About1Click>},
+
+        MenuRow::popupMenu("libpopup"),
+        {"libpopup", "Add1", "&Add", "", -1, library<&SnippetLibrary::Add1Click>},
+        {"libpopup", "Delete2", "&Delete", "", -1, library<&SnippetLibrary::Delete2Click>},
     };
     return rows;
 }

@@ -9,11 +9,9 @@
 #include "markup/snippet_library.h"
 #include "output/rtf_commands.h"
 #include "platform/body_editor.h"
-#include "platform/box_picks.h"
 #include "platform/design_size.h"
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
-#include "platform/pictures.h"
 #include "platform/program_starter.h"
 #include "platform/window_shortcuts.h"
 #include "project/hc31_window.h"
@@ -27,13 +25,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QShowEvent>
@@ -41,7 +37,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <limits>
 
 namespace kavrin {
@@ -65,13 +60,6 @@ W* named(W* widget, const char* name)
     return widget;
 }
 
-// The toolbar shows pictures only and gives no hints.
-class NoHints : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
-};
-
 QIcon colourSwatch(const NamedColour& colour)
 {
     QPixmap pixmap(16, 12);
@@ -86,7 +74,7 @@ QIcon colourSwatch(const NamedColour& colour)
 } // namespace
 
 TKavrinF::TKavrinF(Services services, QWidget* parent)
-    : QMainWindow(parent), services_(services), runner_(services.dialogs)
+    : QMainWindow(parent), services_(services), runner_(services.dialogs), menus_(*this, runner_)
 {
     setObjectName("KavrinF");
     OpenDialog1 = {"Text Files|*.txt|Bitmap Files|*.bmp|HotSpot Files|*.shg|Program Files|*.exe|"
@@ -269,91 +257,18 @@ void TKavrinF::buildSubsystems()
     helpFile_ = std::make_unique<HelpFileCommands>(tree_, *topics_, services_.folders.program, services_.dialogs);
 }
 
-QAction* TKavrinF::makeAction(const char* name, const char* caption, const char* shortcut, int pictureIndex,
-                              void (*handler)(TKavrinF&))
-{
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    if (*shortcut)
-        a->setShortcut(QKeySequence(shortcut));
-    if (pictureIndex >= 0)
-        a->setIcon(picture(pictureIndex));
-    if (handler)
-        connect(a, &QAction::triggered, this, [this, handler] { runner_.run([this, handler] { handler(*this); }); });
-    actions_[name] = a;
-    return a;
-}
-
 void TKavrinF::buildCommands()
 {
-    std::map<QString, QMenu*> menus;
-    for (const MenuRow& row : menuRows()) {
-        QMenu* parent = *row.parent ? menus.at(row.parent) : nullptr;
-        if (row.submenu) {
-            QMenu* m = parent ? parent->addMenu(row.caption) : menuBar()->addMenu(row.caption);
-            m->setObjectName(row.name);
-            m->menuAction()->setObjectName(QString(row.name) + "Action");
-            if (row.picture >= 0)
-                m->setIcon(picture(row.picture));
-            menus[row.name] = m;
-        } else if (QString(row.caption) == "-") {
-            parent->addSeparator()->setObjectName(row.name);
-        } else {
-            QAction* a = makeAction(row.name, row.caption, row.shortcut, row.picture, row.handler);
-            a->setEnabled(!row.disabledAtStart);
-            parent->addAction(a);
-        }
-    }
-
-    auto* noHints = new NoHints(ToolBar1);
-    for (const ToolRow& row : toolRows()) {
-        QAction* a = nullptr;
-        switch (row.kind) {
-        case ToolRow::Separator: {
-            auto* gap = named(new QWidget(ToolBar1), row.name);
-            gap->setFixedWidth(px(8));
-            a = ToolBar1->addWidget(gap);
-            a->setObjectName(QString(row.name) + "Action");
-            continue;
-        }
-        case ToolRow::Button:
-            a = makeAction(row.name, row.name, "", row.picture, row.handler);
-            ToolBar1->addAction(a);
-            // The design's button width, as far as the picture allows.
-            ToolBar1->widgetForAction(a)->setFixedWidth(std::max(px(23), ToolBar1->iconSize().width() + 4));
-            break;
-        case ToolRow::Box: {
-            auto* box = ToolBar1->findChild<QComboBox*>(row.name);
-            fitEntries(*box, px(row.width));
-            // A pick by mouse or arrow keys runs the command; typing or setting the box from the program
-            // does not.
-            if (Command handler = row.handler)
-                onPick(*box, [this, handler] { runner_.run([this, handler] { handler(*this); }); });
-            a = ToolBar1->addWidget(box);
-            a->setObjectName(QString(row.name) + "Action");
-            break;
-        }
-        }
-        if (QWidget* w = ToolBar1->widgetForAction(a))
-            w->installEventFilter(noHints);
-    }
-
-    libpopup = named(new QMenu(this), "libpopup");
-    libpopup->addAction(
-        makeAction("Add1", "&Add", "", -1, [](TKavrinF& w) { w.snippetLibrary().Add1Click(); }));
-    libpopup->addAction(
-        makeAction("Delete2", "&Delete", "", -1, [](TKavrinF& w) { w.snippetLibrary().Delete2Click(); }));
+    menus_.addMenus(menuRows(), *this);
+    menus_.addTools(*ToolBar1, toolRows(), *this);
+    libpopup = menus_.menu("libpopup");
     connect(cboLib, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { libpopup->popup(cboLib->mapToGlobal(at)); });
 
     new WindowShortcutsFirst(*this);
 }
 
-QAction* TKavrinF::action(const QString& name) const
-{
-    const auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
-}
+QAction* TKavrinF::action(const QString& name) const { return menus_.action(name); }
 
 void TKavrinF::showEvent(QShowEvent* event)
 {

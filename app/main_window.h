@@ -2,12 +2,12 @@
 // The main window: the topic tree, the editing panel, the body editor, and the command map.
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
+#include "platform/menu_rows.h"
 #include "platform/program_folder.h"
 #include "topics/topic_tree.h"
 
 #include <QMainWindow>
 #include <QString>
-#include <map>
 #include <memory>
 
 class QAction;
@@ -120,8 +120,6 @@ private:
     void buildCommands();
     void buildSubsystems();
     void buildToolCommands();
-    QAction* makeAction(const char* name, const char* caption, const char* shortcut, int picture,
-                        void (*handler)(TKavrinF&));
 
     Services services_;
     CommandRunner runner_;
@@ -138,7 +136,7 @@ private:
     std::unique_ptr<SnippetLibrary> library_;
     std::unique_ptr<ImportCommands> imports_;
     std::unique_ptr<HelpFileCommands> helpFile_;
-    std::map<QString, QAction*> actions_;
+    MenuBuilder menus_;
     bool outerSized_ = false;
 };
 

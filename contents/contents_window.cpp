@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QPlainTextEdit>
@@ -82,7 +81,7 @@ private:
 
 THelpContentF::THelpContentF(Dialogs& dialogs, HelpViewer& help, QString programFolder, QWidget* parent)
     : QMainWindow(parent, Qt::Window), ownDialogs_(dialogs.over(*this)), dialogs_(*ownDialogs_), help_(help),
-      programFolder_(std::move(programFolder)), runner_(dialogs_)
+      programFolder_(std::move(programFolder)), runner_(dialogs_), menus_(*this, runner_)
 {
     setObjectName("HelpContentF");
     OpenDialog1 = {"Topic Files|*.txt|Content Files|*.cnt|Kavrin Topic Files|*.tpc", 1, "txt", "Open", {}};
@@ -148,46 +147,38 @@ void THelpContentF::buildLayout()
     StatusBar1->addWidget(panels_[1], 1);
 }
 
-QAction* THelpContentF::makeAction(const char* name, const char* caption, const char* shortcut,
-                                   void (THelpContentF::*handler)())
+const std::vector<THelpContentF::MenuRow>& THelpContentF::menuRows()
 {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    if (*shortcut)
-        a->setShortcut(QKeySequence(shortcut));
-    if (handler)
-        connect(a, &QAction::triggered, this, [this, handler] { runner_.run([this, handler] { (this->*handler)(); }); });
-    actions_[name] = a;
-    return a;
+    using H = THelpContentF;
+    static const std::vector<MenuRow> rows = {
+        MenuRow::menu("", "File1", "&File"),
+        {"File1", "Open1", "&Open...", "", -1, &H::Open1Click},
+        {"File1", "Exit1", "E&xit", "", -1, nullptr}, // bound to nothing
+        MenuRow::menu("", "Contents1", "&Contents"),
+        {"Contents1", "New1", "&New", "", -1, &H::New1Click},
+        {"Contents1", "Open2", "&Open...", "", -1, &H::Open2Click},
+        {"Contents1", "Save2", "&Save", "", -1, &H::Save2Click},
+        {"Contents1", "SaveAs2", "Save &As...", "", -1, &H::SaveAs2Click},
+        {"Contents1", "Close1", "&Close", "", -1, &H::Close1Click},
+        MenuRow::menu("", "Help1", "&Help"),
+        {"Help1", "Contents2", "&Contents", "F1", -1, &H::Contents2Click},
+
+        MenuRow::popupMenu("PopupMenu1"),
+        {"PopupMenu1", "All1", "All", "", -1, &H::All1Click},
+    };
+    return rows;
 }
 
 void THelpContentF::buildCommands()
 {
-    using H = THelpContentF;
-    QMenu* file = named(menuBar()->addMenu("&File"), "File1");
-    file->addAction(makeAction("Open1", "&Open...", "", &H::Open1Click));
-    file->addAction(makeAction("Exit1", "E&xit", "", nullptr)); // bound to nothing
-    QMenu* contents = named(menuBar()->addMenu("&Contents"), "Contents1");
-    contents->addAction(makeAction("New1", "&New", "", &H::New1Click));
-    contents->addAction(makeAction("Open2", "&Open...", "", &H::Open2Click));
-    contents->addAction(makeAction("Save2", "&Save", "", &H::Save2Click));
-    contents->addAction(makeAction("SaveAs2", "Save &As...", "", &H::SaveAs2Click));
-    contents->addAction(makeAction("Close1", "&Close", "", &H::Close1Click));
-    QMenu* help = named(menuBar()->addMenu("&Help"), "Help1");
-    help->addAction(makeAction("Contents2", "&Contents", "F1", &H::Contents2Click));
-
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    PopupMenu1->addAction(makeAction("All1", "All", "", &H::All1Click));
+    menus_.addMenus(menuRows(), *this);
+    PopupMenu1 = menus_.menu("PopupMenu1");
     connect(CTopics, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(CTopics->viewport()->mapToGlobal(at)); });
     connect(CTopics, &TopicView::leftClick, this, [this] { runner_.run([this] { CTopicsClick(); }); });
 }
 
-QAction* THelpContentF::action(const QString& name) const
-{
-    const auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
-}
+QAction* THelpContentF::action(const QString& name) const { return menus_.action(name); }
 
 QString THelpContentF::panelText(int panel) const { return panels_[panel]->text(); }
 

@@ -3,11 +3,11 @@
 // right; each pick of a topic writes its contents line at the memo's caret.
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
+#include "platform/menu_rows.h"
 #include "topics/topic_tree.h"
 
 #include <QMainWindow>
 #include <QString>
-#include <map>
 #include <memory>
 
 class QAction;
@@ -42,6 +42,9 @@ public:
     FileDialog OpenDialog1;
     FileDialog SaveDialog1;
 
+    // The menus as data, built in this order.
+    using MenuRow = MenuRowOf<void (THelpContentF::*)()>;
+    static const std::vector<MenuRow>& menuRows();
     QAction* action(const QString& name) const;
     // The text of a status panel, 0 or 1.
     QString panelText(int panel) const;
@@ -68,8 +71,6 @@ public:
 private:
     void buildLayout();
     void buildCommands();
-    QAction* makeAction(const char* name, const char* caption, const char* shortcut,
-                        void (THelpContentF::*handler)());
     int level() const;
     void replaceContents(const std::string& bytes);
     // False when the text was refused and nothing written.
@@ -89,7 +90,7 @@ private:
     QLabel* panels_[2] = {nullptr, nullptr};
     QString sourceFileName_;
     QString contentsFileName_;
-    std::map<QString, QAction*> actions_;
+    MenuBuilder menus_;
 };
 
 } // namespace kavrin

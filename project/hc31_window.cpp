@@ -10,8 +10,6 @@
 #include "project/project_text.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -27,7 +25,7 @@ QString memoContents(const QPlainTextEdit& memo) { return memo.document()->toRaw
 THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, QString programFolder, QString configFolder,
                QWidget* parent)
     : QMainWindow(parent), ownDialogs_(dialogs.over(*this)), dialogs_(*ownDialogs_), starter_(starter),
-      programFolder_(std::move(programFolder)), configFolder_(std::move(configFolder)), runner_(dialogs_)
+      programFolder_(std::move(programFolder)), configFolder_(std::move(configFolder)), runner_(dialogs_), menus_(*this, runner_)
 {
     setObjectName("HC31F");
     // Only the main window ends the program; this one just hides.
@@ -57,59 +55,32 @@ THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, QString programFolder,
     FormCreate();
 }
 
-void THC31F::buildMenu()
+const std::vector<THC31F::MenuRow>& THC31F::menuRows()
 {
-    struct Item {
-        const char* name;
-        const char* caption;
-        void (THC31F::*handler)();
+    static const std::vector<MenuRow> rows = {
+        MenuRow::menu("", "Project1", "&Project"),
+        {"Project1", "NewProject1", "&New", "", -1, &THC31F::NewProject1Click},
+        {"Project1", "OpenProject1", "&Open...", "", -1, &THC31F::OpenProject1Click},
+        {"Project1", "SaveProject1", "&Save", "", -1, &THC31F::SaveProject1Click},
+        {"Project1", "CloseProject1", "&Close", "", -1, &THC31F::CloseProject1Click},
+        MenuRow::separator("Project1", "N1"),
+        {"Project1", "Exit1", "E&xit", "", -1, &THC31F::Exit1Click},
+
+        MenuRow::menu("", "Edit1", "&Edit"),
+        {"Edit1", "InsertRoot1", "Insert &Root", "", -1, &THC31F::InsertRoot1Click},
+        {"Edit1", "InsertTopicFile1", "Insert &File", "", -1, &THC31F::InsertTopicFile1Click},
+
+        MenuRow::menu("", "Compiler1", "&Compiler"),
+        {"Compiler1", "Compile1", "&Compile", "", -1, &THC31F::Compile1Click},
+        {"Compiler1", "ShowErrors1", "Show &Errors", "", -1, &THC31F::ShowErrors1Click},
+        {"Compiler1", "ShowHelpFile1", "&Show Help File", "", -1, &THC31F::ShowHelpFile1Click},
     };
-    struct Menu {
-        const char* name;
-        const char* caption;
-        std::vector<Item> items;
-    };
-    const std::vector<Menu> menus = {
-        {"Project1",
-         "&Project",
-         {{"NewProject1", "&New", &THC31F::NewProject1Click},
-          {"OpenProject1", "&Open...", &THC31F::OpenProject1Click},
-          {"SaveProject1", "&Save", &THC31F::SaveProject1Click},
-          {"CloseProject1", "&Close", &THC31F::CloseProject1Click},
-          {"N1", "-", nullptr},
-          {"Exit1", "E&xit", &THC31F::Exit1Click}}},
-        {"Edit1",
-         "&Edit",
-         {{"InsertRoot1", "Insert &Root", &THC31F::InsertRoot1Click},
-          {"InsertTopicFile1", "Insert &File", &THC31F::InsertTopicFile1Click}}},
-        {"Compiler1",
-         "&Compiler",
-         {{"Compile1", "&Compile", &THC31F::Compile1Click},
-          {"ShowErrors1", "Show &Errors", &THC31F::ShowErrors1Click},
-          {"ShowHelpFile1", "&Show Help File", &THC31F::ShowHelpFile1Click}}},
-    };
-    for (const Menu& m : menus) {
-        QMenu* menu = menuBar()->addMenu(m.caption);
-        menu->setObjectName(m.name);
-        for (const Item& item : m.items) {
-            if (!item.handler) {
-                menu->addSeparator()->setObjectName(item.name);
-                continue;
-            }
-            QAction* a = menu->addAction(item.caption);
-            a->setObjectName(item.name);
-            const auto handler = item.handler;
-            connect(a, &QAction::triggered, this, [this, handler] { runner_.run([this, handler] { (this->*handler)(); }); });
-            actions_[item.name] = a;
-        }
-    }
+    return rows;
 }
 
-QAction* THC31F::action(const QString& name) const
-{
-    const auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
-}
+void THC31F::buildMenu() { menus_.addMenus(menuRows(), *this); }
+
+QAction* THC31F::action(const QString& name) const { return menus_.action(name); }
 
 void THC31F::FormCreate()
 {

@@ -3,10 +3,10 @@
 // the help viewer. Closing it only hides it; its text, name and caption stay for the next showing.
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
+#include "platform/menu_rows.h"
 
 #include <QMainWindow>
 #include <QString>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +32,9 @@ public:
     FileDialog OpenDialog1;
     FileDialog SaveDialog1;
 
+    // The menus as data, built in this order.
+    using MenuRow = MenuRowOf<void (THC31F::*)()>;
+    static const std::vector<MenuRow>& menuRows();
     QAction* action(const QString& name) const;
     const QString& projectFileName() const { return projectFileName_; }
     // Whether the project text changed since it was last opened, saved, made new or closed.
@@ -67,7 +70,7 @@ private:
     const QString configFolder_;
     CommandRunner runner_;
     QString projectFileName_;
-    std::map<QString, QAction*> actions_;
+    MenuBuilder menus_;
 };
 
 } // namespace kavrin
