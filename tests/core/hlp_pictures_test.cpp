@@ -2,7 +2,7 @@
 // commands that show them, read back as a viewer reads them.
 #include "hlp/hlp_format.h"
 #include "hlp/hlp_pictures.h"
-#include "support/hlp_reader.h"
+#include "support/hlp_read_back.h"
 #include "support/test_pictures.h"
 #include "topics/context_hash.h"
 
@@ -13,19 +13,10 @@
 
 using namespace kavrin;
 using namespace kavrin::hlp;
+using kavrin::test::readBack;
 using test::makeBmp;
 
 namespace {
-
-test::HlpFile readBack(HelpFileWriter& writer)
-{
-    const std::optional<std::string> bytes = writer.finish();
-    EXPECT_TRUE(bytes.has_value());
-    std::string error;
-    const auto file = test::readHlp(bytes.value_or(""), error);
-    EXPECT_TRUE(file.has_value()) << error;
-    return file.value_or(test::HlpFile{});
-}
 
 std::uint32_t pattern(int x, int y) { return std::uint32_t(x * 7 + y * 3); }
 

@@ -1,7 +1,7 @@
 // Tables in the help file: one 0x23 record a row, cells with their own paragraph info, read back as a
 // viewer reads them.
 #include "hlp/hlp_format.h"
-#include "support/hlp_reader.h"
+#include "support/hlp_read_back.h"
 #include "support/test_pictures.h"
 #include "topics/context_hash.h"
 
@@ -12,18 +12,9 @@
 
 using namespace kavrin;
 using namespace kavrin::hlp;
+using kavrin::test::readBack;
 
 namespace {
-
-test::HlpFile readBack(HelpFileWriter& writer)
-{
-    const std::optional<std::string> bytes = writer.finish();
-    EXPECT_TRUE(bytes.has_value());
-    std::string error;
-    const auto file = test::readHlp(bytes.value_or(""), error);
-    EXPECT_TRUE(file.has_value()) << error;
-    return file.value_or(test::HlpFile{});
-}
 
 std::vector<std::string> cellTexts(const test::HlpParagraph& row)
 {

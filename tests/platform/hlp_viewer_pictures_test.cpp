@@ -87,7 +87,8 @@ TEST(HlpViewer, WinesHelpViewerShowsThePicturesAndTheTable)
     const QString helpFile = dir.filePath("pictures.hlp"), shot = dir.filePath("shot.png");
     test::put(helpFile, bytes);
 
-    const QString prefix = QDir::temp().filePath("kavrin-wine-prefix");
+    // A prefix of its own: the other viewer test ends its Wine server when done, which would end this viewer.
+    const QString prefix = QDir::temp().filePath("kavrin-wine-prefix-pictures");
     QProcess run;
     QStringList environment = QProcess::systemEnvironment();
     environment << "WINEPREFIX=" + prefix << "WINEDEBUG=-all";
