@@ -175,7 +175,8 @@ void HelpFileWriter::addText(FontNumber font, std::string_view text)
             command(bytes);
             font_ = int(font);
         }
-        const std::size_t take = std::min(text.size(), recordTextBudget - pending());
+        const std::size_t used = std::min(pending(), recordTextBudget - 1);
+        const std::size_t take = std::min(text.size(), recordTextBudget - used);
         for (char c : text.substr(0, take))
             if (c != '\0')
                 string_ += c;

@@ -2,6 +2,7 @@
 
 #include "hlp/hlp_bytes.h"
 #include "hlp/lz77.h"
+#include "platform/messages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,6 +227,21 @@ PictureRead readPictureFile(std::string_view bytes)
         startsWith(bytes, "\xD7\xCD\xC6\x9A"))
         return refused(PictureProblem::UnsupportedKind);
     return refused(PictureProblem::NotAPicture);
+}
+
+std::string pictureProblemText(const std::string& name, PictureProblem problem)
+{
+    switch (problem) {
+    case PictureProblem::None: return {};
+    case PictureProblem::NotAPicture: return msg::pictureNotHeld(name, msg::pictureUnknownKind);
+    case PictureProblem::UnsupportedKind: return msg::pictureNotHeld(name, msg::pictureKindNotHeld);
+    case PictureProblem::Compressed: return msg::pictureNotHeld(name, msg::pictureCompressed);
+    case PictureProblem::ColourDepth: return msg::pictureNotHeld(name, msg::pictureColourDepth);
+    case PictureProblem::Damaged: return msg::pictureNotHeld(name, msg::pictureDamaged);
+    case PictureProblem::TooLarge: return msg::pictureNotHeld(name, msg::pictureTooLarge);
+    case PictureProblem::TooMany: return msg::pictureNotHeld(name, msg::tooManyPictures);
+    }
+    return {};
 }
 
 } // namespace kavrin::hlp

@@ -36,6 +36,9 @@ struct PictureRead {
 // and kept byte for byte (its hotspots' targets are context strings, hashed by the viewer).
 PictureRead readPictureFile(std::string_view bytes);
 
+// The finding for a refused picture file, in the author's words.
+std::string pictureProblemText(const std::string& name, PictureProblem problem);
+
 inline constexpr std::uint32_t maxPictureBytes = 64u << 20; // pixel data of one bitmap
 
 } // namespace kavrin::hlp

@@ -118,6 +118,8 @@ TEST(HlpPictures, WhatTheHelpFileCannotHoldIsRefusedWithItsReason)
         const PictureAdded added = writer.addPictureFile(c.bytes);
         EXPECT_FALSE(added.number);
         EXPECT_EQ(added.problem, c.problem);
+        EXPECT_NE(pictureProblemText("pic", c.problem).find("The picture \"pic\" cannot go into the help file: "),
+                  std::string::npos);
     }
     // A refused file takes no number: the next one is |bm0.
     EXPECT_EQ(writer.addPictureFile(good).number, std::optional<PictureNumber>(0));
