@@ -237,7 +237,7 @@ void HelpFileWriter::openHotspot(const HotspotTarget& hotspot)
     hotspot_ = hotspot;
 }
 
-// Starts the next record of the paragraph when fewer than `bytes` are left in this one.
+// Starts the next record of the paragraph (in a table, the next row) when fewer than `bytes` are left in this one.
 void HelpFileWriter::room(std::size_t bytes)
 {
     if (table_ && !table_->cell)

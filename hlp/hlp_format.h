@@ -221,6 +221,7 @@ private:
     };
     std::optional<OpenTable> table_;
     std::vector<HelpPicture> pictures_;
+    std::uint64_t pictureBytes_ = 0;
 
     std::vector<std::pair<std::int32_t, TopicNumber>> contexts_;
     std::map<std::string, std::vector<TopicNumber>> keywords_;

@@ -240,6 +240,7 @@ std::string pictureProblemText(const std::string& name, PictureProblem problem)
     case PictureProblem::Damaged: return msg::pictureNotHeld(name, msg::pictureDamaged);
     case PictureProblem::TooLarge: return msg::pictureNotHeld(name, msg::pictureTooLarge);
     case PictureProblem::TooMany: return msg::pictureNotHeld(name, msg::tooManyPictures);
+    case PictureProblem::NoRoom: return msg::pictureNotHeld(name, msg::picturesPastFileSize);
     }
     return {};
 }
@@ -258,6 +259,9 @@ PictureAdded HelpFileWriter::addPictureFile(std::string_view bytes)
     PictureRead read = readPictureFile(bytes);
     if (!read.picture)
         return {std::nullopt, read.problem};
+    if (pictureBytes_ + read.picture->bytes.size() > maxPicturesTotal)
+        return {std::nullopt, PictureProblem::NoRoom};
+    pictureBytes_ += read.picture->bytes.size();
     pictures_.push_back(std::move(*read.picture));
     return {pictures_.size() - 1, PictureProblem::None};
 }

@@ -19,6 +19,7 @@ enum class PictureProblem {
     Damaged,         // shorter than its own header says, or its fields contradict each other
     TooLarge,        // more pixels than the picture records can count
     TooMany,         // more pictures than the text's picture commands can number
+    NoRoom,          // the pictures together would take the help file past what its offsets reach
 };
 
 // The content of one |bmN file and the hotspots it carries (each counts as a character in topic offsets).
@@ -40,5 +41,6 @@ PictureRead readPictureFile(std::string_view bytes);
 std::string pictureProblemText(const std::string& name, PictureProblem problem);
 
 inline constexpr std::uint32_t maxPictureBytes = 64u << 20; // pixel data of one bitmap
+inline constexpr std::uint64_t maxPicturesTotal = 3ull << 30; // all |bmN files: the topics and trees fit beside
 
 } // namespace kavrin::hlp

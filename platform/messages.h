@@ -138,6 +138,7 @@ inline const char* const pictureColourDepth = "the help file holds bitmaps of 1,
 inline const char* const pictureDamaged = "the file is damaged: it is shorter than it says, or its header contradicts itself";
 inline const char* const pictureTooLarge = "it has more than 64 MB of pixels";
 inline const char* const tooManyPictures = "the help file holds at most 32,767 pictures";
+inline const char* const picturesPastFileSize = "the pictures before it already fill the 3 GB the help file keeps for them";
 inline const char* const emptyTitle = "The topic has no title";
 inline std::string titleTooLong(std::size_t length)
 {
