@@ -3,6 +3,7 @@
 #include "hlp/btree.h"
 #include "hlp/hlp_bytes.h"
 #include "hlp/hlp_container.h"
+#include "hlp/hlp_records.h"
 #include "hlp/lz77.h"
 #include "topics/context_hash.h"
 
@@ -82,6 +83,8 @@ std::string paragraphInfo(const ParagraphFormat& format)
 
 } // namespace
 
+std::string paragraphInfoBytes(const ParagraphFormat& format) { return paragraphInfo(format); }
+
 HelpFileWriter::HelpFileWriter(SystemHeader system) : system_(std::move(system)) {}
 
 void HelpFileWriter::addFaceName(std::string_view face) { faces_.emplace_back(face); }
@@ -104,8 +107,7 @@ void HelpFileWriter::push(Link link)
     link.offset = offset_;
     link.characters = characters_;
     offset_ += link.size();
-    if (link.type == linkText)
-        characters_ += link.ld2.size();
+    characters_ += link.length;
     links_.push_back(std::move(link));
 }
 
@@ -173,7 +175,7 @@ void HelpFileWriter::addText(FontNumber font, std::string_view text)
             command(bytes);
             font_ = int(font);
         }
-        const std::size_t used = commands_.size() + ld2_.size() + string_.size();
+        const std::size_t used = std::min(pending(), recordTextBudget - 1);
         const std::size_t take = std::min(text.size(), recordTextBudget - used);
         for (char c : text.substr(0, take))
             if (c != '\0')
@@ -216,6 +218,10 @@ void HelpFileWriter::endParagraph()
 {
     if (!inParagraph_)
         return;
+    if (table_) {
+        endTable();
+        return;
+    }
     if (hotspot_)
         command("\x89");
     hotspot_.reset();
@@ -231,11 +237,17 @@ void HelpFileWriter::openHotspot(const HotspotTarget& hotspot)
     hotspot_ = hotspot;
 }
 
-// Starts the next record of the paragraph when fewer than `bytes` are left in this one.
+// Starts the next record of the paragraph (in a table, the next row) when fewer than `bytes` are left in this one.
 void HelpFileWriter::room(std::size_t bytes)
 {
-    if (commands_.size() + ld2_.size() + string_.size() + bytes <= recordTextBudget)
+    if (table_ && !table_->cell)
+        beginCell({});
+    if (pending() + bytes <= recordTextBudget)
         return;
+    if (table_) {
+        splitRow();
+        return;
+    }
     const std::optional<HotspotTarget> open = hotspot_;
     if (open)
         command("\x89");
@@ -261,8 +273,10 @@ void HelpFileWriter::endRecord()
     Link link;
     link.type = linkText;
     const std::string rest = info_ + commands_;
+    link.length = ld2_.size() + hotspots_;
+    hotspots_ = 0;
     putCslong(link.ld1, int(rest.size()));
-    putCushort(link.ld1, unsigned(ld2_.size()));
+    putCushort(link.ld1, unsigned(link.length));
     link.ld1 += rest;
     link.ld2 = std::move(ld2_);
     push(std::move(link));
@@ -511,6 +525,8 @@ std::optional<std::string> HelpFileWriter::finish()
         files.push_back({"|KWMAP", std::move(map)});
     }
     files.push_back({"|TOPIC", topicFile()});
+    for (std::size_t n = 0; n < pictures_.size(); ++n)
+        files.push_back({"|bm" + std::to_string(n), std::move(pictures_[n].bytes)});
     return buildContainer(std::move(files));
 }
 

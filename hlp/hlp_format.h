@@ -5,6 +5,8 @@
 //
 // The calls come in the file's order: face names and fonts at any time; then each topic with its
 // paragraphs; contexts, keywords and browse links once their topics have begun; `finish` last.
+#include "hlp/hlp_pictures.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -24,9 +26,12 @@ inline constexpr std::size_t maxTopicBlocks = 0x20000; // topic offsets count bl
 inline constexpr std::size_t maxTitleLength = 255;     // topic titles, the file's title, keywords
 inline constexpr std::size_t maxKeywordTopics = 0xFFFF;
 inline constexpr std::size_t maxTabStops = 32;
+inline constexpr std::size_t maxTableColumns = 64;
+inline constexpr std::size_t maxPictures = 0x7FFF; // the picture commands number them in a signed 16 bits
 
 using TopicNumber = std::size_t; // 0, 1, 2, ... in the order the topics begin
 using FontNumber = std::uint16_t;
+using PictureNumber = std::size_t; // N of its |bmN file
 
 struct Colour {
     std::uint8_t red = 0, green = 0, blue = 0;
@@ -54,6 +59,21 @@ struct ParagraphFormat {
     std::uint8_t border = 0; // 1 box, 2 top, 4 left, 8 bottom, 0x10 right
     std::vector<TabStop> tabs; // the first `maxTabStops` are kept
     // Still to come: line spacing (bit 0x0008), keep-with-next (0x1000), border width and double lines.
+};
+
+// A table column in the record's units: the cell's width and the gap between it and the next cell. A cell's
+// right edge is the sum of the widths and gaps up to it.
+struct TableColumn {
+    int width = 0, gap = 0; // each kept within 0..16000
+};
+
+// Where a picture stands: in the line like a character (0x86), or at the left (0x87) or right (0x88) margin
+// with the text flowing beside it.
+enum class PictureAlign { Character, Left, Right };
+
+struct PictureAdded {
+    std::optional<PictureNumber> number; // nothing when the file is refused
+    PictureProblem problem = PictureProblem::None;
 };
 
 struct HotspotTarget {
@@ -99,9 +119,26 @@ public:
     void beginHotspot(const HotspotTarget& hotspot); // ends an open one first
     void endHotspot();
     void endParagraph(); // ends an open hotspot
-    // Still to come: addPicture (a |bmN file and a 0x86..0x88 command, its hotspots counted as characters),
-    // beginTable (records 0x23 with their columns and per-cell paragraph info), several paragraphs in one
-    // record (0x82 reusing the paragraph info).
+    // Still to come: several paragraphs in one record (0x82 reusing the paragraph info).
+
+    // Pictures (hlp_pictures.cpp): a .bmp, .shg or .mrb file's bytes become a |bmN file, or are refused with
+    // the reason; `addPicture` shows one in the open paragraph or cell, its hotspots counted as characters.
+    PictureAdded addPictureFile(std::string_view bytes);
+    void addPicture(PictureNumber picture, PictureAlign align);
+    std::size_t pictureCount() const { return pictures_.size(); }
+
+    // Tables (hlp_tables.cpp): one 0x23 record a row. `beginTable` ends an open paragraph; cells come in
+    // column order, each with its own paragraph info, and hold text, fonts, hotspots, line breaks, tabs and
+    // pictures as a paragraph does; `newParagraphInCell` starts another paragraph in the cell. A cell past
+    // the last column begins the next row; a row ends with empty cells for the columns it did not reach; a
+    // row longer than a record holds goes on in a further row, in the same column. Any paragraph, region or
+    // topic that begins ends the table. Columns past `maxTableColumns` are left out.
+    void beginTable(std::vector<TableColumn> columns);
+    void beginCell(const ParagraphFormat& format);
+    void newParagraphInCell();
+    void endCell();
+    void endRow();
+    void endTable();
 
     // The browse chain: `to` follows `from`.
     void linkBrowse(TopicNumber from, TopicNumber to);
@@ -128,6 +165,7 @@ private:
         std::string ld1, ld2;
         std::size_t block = 0, offset = 0; // where it lies in the decompressed blocks
         std::size_t characters = 0;        // the topic offset count at its start within its block
+        std::size_t length = 0;            // what it adds to that count: LD2 bytes and pictures' hotspots
 
         std::size_t size() const { return 21 + ld1.size() + ld2.size(); }
         std::uint32_t pos() const { return std::uint32_t(block * 0x4000 + 12 + offset); }
@@ -145,6 +183,11 @@ private:
     void command(std::string_view bytes);
     void openHotspot(const HotspotTarget& hotspot);
     void endRecord();
+    std::size_t pending() const;
+    void splitRow();
+    void openCell(std::size_t column, const ParagraphFormat& format);
+    void closeCell();
+    void emitRow();
     std::uint32_t topicOffset(TopicNumber topic) const { return links_[topics_[topic].header].topicOffset(); }
     std::string topicFile();
     std::string fontFile() const;
@@ -166,6 +209,19 @@ private:
     std::string info_, commands_, ld2_, string_;
     int font_ = -1;
     std::optional<HotspotTarget> hotspot_;
+    std::size_t hotspots_ = 0; // of the pictures in the open record
+
+    struct OpenTable {
+        std::vector<TableColumn> columns;
+        std::string head;                 // column count, kind and columns, as each row repeats them
+        std::string cells;                // the open row's finished cells
+        std::size_t next = 0;             // the column the next cell takes
+        std::optional<std::size_t> cell;  // the open cell's column
+        ParagraphFormat format;           // the open cell's, for a row that goes on
+    };
+    std::optional<OpenTable> table_;
+    std::vector<HelpPicture> pictures_;
+    std::uint64_t pictureBytes_ = 0;
 
     std::vector<std::pair<std::int32_t, TopicNumber>> contexts_;
     std::map<std::string, std::vector<TopicNumber>> keywords_;

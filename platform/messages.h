@@ -130,6 +130,20 @@ inline std::string missingPicture(const std::string& name)
 {
     return "The picture \"" + name + "\" is not in the topic file's folder";
 }
+// A picture file the help file cannot hold, and why.
+inline std::string pictureNotHeld(const std::string& name, const char* why)
+{
+    return "The picture \"" + name + "\" cannot go into the help file: " + why;
+}
+inline const char* const pictureUnknownKind = "it is neither a bitmap (.bmp) nor a hotspot picture (.shg, .mrb)";
+inline const char* const pictureKindNotHeld =
+    "the help file holds bitmaps and hotspot pictures, not GIF, JPEG, PNG or metafile pictures";
+inline const char* const pictureCompressed = "it is a compressed bitmap: save it uncompressed";
+inline const char* const pictureColourDepth = "the help file holds bitmaps of 1, 4, 8 or 24 bits a pixel";
+inline const char* const pictureDamaged = "the file is damaged: it is shorter than it says, or its header contradicts itself";
+inline const char* const pictureTooLarge = "it has more than 64 MB of pixels";
+inline const char* const tooManyPictures = "the help file holds at most 32,767 pictures";
+inline const char* const picturesPastFileSize = "the pictures before it already fill the 3 GB the help file keeps for them";
 inline const char* const emptyTitle = "The topic has no title";
 inline std::string titleTooLong(std::size_t length)
 {

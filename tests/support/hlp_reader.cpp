@@ -74,6 +74,8 @@ std::size_t keywordEntry(std::string_view e) { return e.find('\0') + 1 + 6; }
 std::string HlpParagraph::text() const
 {
     std::string out;
+    for (const HlpParagraph& cell : cells)
+        out += cell.text() + " |";
     for (const HlpRun& run : runs)
         out += run.text;
     return out;
@@ -199,15 +201,9 @@ std::vector<std::string> searchBtree32(std::string_view file, std::int32_t key, 
 
 namespace {
 
-bool readParagraph(std::string_view ld1, std::string_view ld2, HlpParagraph& para, std::string& error)
+// The paragraph info from its `00 80 00 00` on.
+void readParagraphInfo(std::string_view ld1, std::size_t& at, HlpParagraph& para)
 {
-    std::size_t at = 0;
-    cslong(ld1, at);
-    const unsigned length = cushort(ld1, at);
-    if (length != ld2.size()) {
-        error = "text length differs from LinkData2";
-        return false;
-    }
     at += 4;
     para.bits = u16(ld1, at);
     at += 2;
@@ -231,7 +227,12 @@ bool readParagraph(std::string_view ld1, std::string_view ld2, HlpParagraph& par
             para.tabs.push_back({pos, kind});
         }
     }
-    std::size_t text = 0;
+}
+
+// The commands up to 0xFF, each after its string; `hotspots` adds up the pictures' hotspots.
+bool readCommands(std::string_view ld1, std::size_t& at, std::string_view ld2, std::size_t& text, bool inTable,
+                  HlpParagraph& para, unsigned& hotspots, std::string& error)
+{
     int font = -1, link = 0;
     std::int32_t hash = 0;
     for (;;) {
@@ -247,19 +248,191 @@ bool readParagraph(std::string_view ld1, std::string_view ld2, HlpParagraph& par
         switch (command) {
         case 0x80: font = int(u16(ld1, at)); at += 2; break;
         case 0x81: para.runs.push_back({"\n", font, link, hash}); break;
-        case 0x82: break;
+        case 0x82:
+            if (inTable && u8(ld1, at) != 0xFF)
+                para.runs.push_back({"\n\n", font, link, hash});
+            break;
         case 0x83: para.runs.push_back({"\t", font, link, hash}); break;
-        case 0x89: link = 0; hash = 0; break;
-        case 0xE2: case 0xE3: link = int(command); hash = std::int32_t(u32(ld1, at)); at += 4; break;
-        case 0xFF:
-            if (text != ld2.size() || at != ld1.size()) {
-                error = "bytes after the end of a text record";
+        case 0x86: case 0x87: case 0x88: {
+            HlpRun run{"", font, link, hash};
+            run.placement = command;
+            run.pictureKind = u8(ld1, at++);
+            const int size = cslong(ld1, at);
+            if (run.pictureKind == 0x22)
+                run.pictureHotspots = cushort(ld1, at);
+            else if (run.pictureKind != 3) {
+                error = "unknown picture kind";
                 return false;
             }
-            return true;
+            if (size != 4 || u16(ld1, at) != 0) {
+                error = "picture command not by number";
+                return false;
+            }
+            run.picture = int(u16(ld1, at + 2));
+            at += std::size_t(size);
+            hotspots += run.pictureHotspots;
+            para.runs.push_back(run);
+            break;
+        }
+        case 0x89: link = 0; hash = 0; break;
+        case 0xE2: case 0xE3: link = int(command); hash = std::int32_t(u32(ld1, at)); at += 4; break;
+        case 0xFF: return true;
         default: error = "unknown command " + std::to_string(command); return false;
         }
     }
+}
+
+// A text record (0x20) or a table row (0x23).
+bool readParagraph(unsigned type, std::string_view ld1, std::string_view ld2, HlpParagraph& para, std::string& error)
+{
+    std::size_t at = 0, text = 0;
+    cslong(ld1, at);
+    const unsigned length = cushort(ld1, at);
+    unsigned hotspots = 0;
+    if (type == 0x23) {
+        para.tableRow = true;
+        const unsigned columns = u8(ld1, at++);
+        para.tableKind = u8(ld1, at++);
+        if (para.tableKind == 0 || para.tableKind == 2)
+            at += 2;
+        for (unsigned c = 0; c < columns; ++c, at += 4)
+            para.columns.push_back({std::int16_t(u16(ld1, at)), std::int16_t(u16(ld1, at + 2))});
+        for (;;) {
+            const int column = std::int16_t(u16(ld1, at));
+            at += 2;
+            if (column == -1)
+                break;
+            if (column < 0 || unsigned(column) >= columns || at + 3 > ld1.size()) {
+                error = "table cell outside its columns";
+                return false;
+            }
+            at += 3;
+            HlpParagraph cell;
+            cell.column = column;
+            readParagraphInfo(ld1, at, cell);
+            if (!readCommands(ld1, at, ld2, text, true, cell, hotspots, error))
+                return false;
+            para.cells.push_back(std::move(cell));
+        }
+    } else {
+        readParagraphInfo(ld1, at, para);
+        if (!readCommands(ld1, at, ld2, text, false, para, hotspots, error))
+            return false;
+    }
+    if (text != ld2.size() || at != ld1.size()) {
+        error = "bytes after the end of a text record";
+        return false;
+    }
+    if (length != ld2.size() + hotspots) {
+        error = "text length differs from LinkData2 and the pictures' hotspots";
+        return false;
+    }
+    return true;
+}
+
+unsigned culong(std::string_view s, std::size_t& at)
+{
+    if (u8(s, at) & 1) {
+        const std::uint32_t v = u32(s, at);
+        at += 4;
+        return v >> 1;
+    }
+    const unsigned v = u16(s, at);
+    at += 2;
+    return v >> 1;
+}
+
+std::string unpackRle(std::string_view data)
+{
+    std::string out;
+    for (std::size_t i = 0; i < data.size();) {
+        const unsigned n = u8(data, i++);
+        if (n & 0x80) {
+            out += data.substr(i, n & 0x7F);
+            i += n & 0x7F;
+        } else {
+            out.append(n, i < data.size() ? data[i] : '\0');
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool readPicture(std::string_view file, HlpPicture& picture, std::string& error)
+{
+    if (u16(file, 2) == 0 || file.size() < 8) {
+        error = "picture file without pictures";
+        return false;
+    }
+    const std::uint32_t start = u32(file, 4);
+    const std::string_view p = file.substr(std::min<std::size_t>(start, file.size()));
+    std::size_t at = 0;
+    picture.type = u8(p, at++);
+    picture.packing = u8(p, at++);
+    std::uint32_t size = 0, packedSize = 0, hotspotSize = 0;
+    if (picture.type == 5 || picture.type == 6) {
+        picture.xDpi = culong(p, at);
+        picture.yDpi = culong(p, at);
+        picture.planes = cushort(p, at);
+        picture.bits = cushort(p, at);
+        picture.width = culong(p, at);
+        picture.height = culong(p, at);
+        picture.colours = culong(p, at);
+        picture.important = culong(p, at);
+        packedSize = culong(p, at);
+        hotspotSize = culong(p, at);
+        size = (picture.width * picture.bits + 31) / 32 * 4 * picture.height;
+    } else if (picture.type == 8) {
+        cushort(p, at);
+        at += 4;
+        size = culong(p, at);
+        packedSize = culong(p, at);
+        hotspotSize = culong(p, at);
+    } else {
+        error = "unknown picture type";
+        return false;
+    }
+    const std::uint32_t dataAt = u32(p, at), hotspotAt = u32(p, at + 4);
+    at += 8;
+    if (picture.type == 6) {
+        const unsigned colours = picture.colours ? picture.colours : picture.bits <= 8 ? 1u << picture.bits : 0;
+        picture.palette = std::string(p.substr(at, colours * 4));
+        if (at + colours * 4 > dataAt) {
+            error = "palette runs into the pixels";
+            return false;
+        }
+    }
+    if (std::size_t(dataAt) + packedSize > p.size()) {
+        error = "picture data past the file's end";
+        return false;
+    }
+    const std::string_view data = p.substr(dataAt, packedSize);
+    switch (picture.packing) {
+    case 0: picture.pixels = std::string(data); break;
+    case 1: picture.pixels = unpackRle(data); break;
+    case 2: picture.pixels = lz77Decompress(data); break;
+    case 3: picture.pixels = unpackRle(lz77Decompress(data)); break;
+    default: error = "unknown picture packing"; return false;
+    }
+    if (picture.pixels.size() != size) {
+        error = "picture data unpacks to the wrong size";
+        return false;
+    }
+    if (hotspotSize) {
+        const std::string_view h = p.substr(std::min<std::size_t>(hotspotAt, p.size()), hotspotSize);
+        const unsigned count = u16(h, 1);
+        std::size_t s = 7 + 15 * std::size_t(count) + u32(h, 3);
+        for (unsigned i = 0; i < count && s < h.size(); ++i) {
+            s += stringz(h, s).size() + 1; // its name
+            picture.hotspotTargets.push_back(stringz(h, s));
+            s += picture.hotspotTargets.back().size() + 1;
+        }
+        if (picture.hotspotTargets.size() != count) {
+            error = "hotspots run past their data";
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -383,14 +556,16 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
             current->topicNum = u32(ld1, 12);
             scrollAt = u32(ld1, 20);
             inScroll = u32(ld1, 16) == 0xFFFFFFFF;
-        } else if (type == 0x20 && current) {
+        } else if ((type == 0x20 || type == 0x23) && current) {
             if (pos == scrollAt)
                 inScroll = true;
             HlpParagraph para;
-            if (!readParagraph(ld1, ld2, para, error))
+            if (!readParagraph(type, ld1, ld2, para, error))
                 return std::nullopt;
             (inScroll ? current->body : current->heading).push_back(std::move(para));
-            characters[block] += len2;
+            std::size_t lengthAt = 0;
+            cslong(ld1, lengthAt);
+            characters[block] += cushort(ld1, lengthAt);
         } else {
             error = "unknown link type";
             return std::nullopt;
@@ -402,6 +577,34 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
         return std::nullopt;
     }
     file.topics.pop_back();
+
+    for (const auto& [name, content] : file.files) {
+        if (name.rfind("|bm", 0) != 0)
+            continue;
+        HlpPicture picture;
+        if (!readPicture(content, picture, error)) {
+            error = name + ": " + error;
+            return std::nullopt;
+        }
+        file.pictures[std::stoi(name.substr(3))] = std::move(picture);
+    }
+    const auto named = [&](const HlpParagraph& para) {
+        for (const HlpRun& run : para.runs)
+            if (run.picture >= 0 && !file.pictures.count(run.picture))
+                return false;
+        return true;
+    };
+    for (const HlpTopic& topic : file.topics)
+        for (const auto* part : {&topic.heading, &topic.body})
+            for (const HlpParagraph& para : *part) {
+                bool ok = named(para);
+                for (const HlpParagraph& cell : para.cells)
+                    ok = ok && named(cell);
+                if (!ok) {
+                    error = "a picture command names no |bm file";
+                    return std::nullopt;
+                }
+            }
 
     const auto context = readBtree(file.files["|CONTEXT"], contextEntry, error);
     if (!context)

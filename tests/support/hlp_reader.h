@@ -15,6 +15,10 @@ struct HlpRun {
     int font = -1;        // index into the |FONT descriptors
     int link = 0;         // 0, or 0xE3 jump, 0xE2 popup
     std::int32_t hash = 0;
+    int picture = -1;           // a picture command's |bmN number (its text is empty)
+    unsigned placement = 0;     // 0x86 in the line, 0x87 left, 0x88 right
+    unsigned pictureKind = 0;   // 3, or 0x22 with hotspots
+    unsigned pictureHotspots = 0;
 };
 
 struct HlpParagraph {
@@ -22,8 +26,24 @@ struct HlpParagraph {
     std::map<unsigned, int> fields; // 0x10 left indent, ... as read
     std::uint8_t border = 0;
     std::vector<std::pair<unsigned, unsigned>> tabs; // position, kind
-    std::vector<HlpRun> runs;
-    std::string text() const;
+    std::vector<HlpRun> runs; // a paragraph ending inside a table cell is a run "\n\n"
+    std::string text() const; // a table row: its cells' texts, each followed by " |"
+
+    // A table row (record 0x23): its kind, columns (width, gap) and cells, each a paragraph of its own.
+    bool tableRow = false;
+    unsigned tableKind = 0;
+    std::vector<std::pair<int, int>> columns;
+    std::vector<HlpParagraph> cells;
+    int column = -1; // a cell's column
+};
+
+// The first picture of a |bmN file, its pixels unpacked.
+struct HlpPicture {
+    unsigned type = 0, packing = 0; // 5 device bitmap, 6 device-independent, 8 metafile; 0 raw .. 3
+    unsigned xDpi = 0, yDpi = 0, planes = 0, bits = 0, width = 0, height = 0, colours = 0, important = 0;
+    std::string palette; // 4 bytes a colour: blue, green, red, 0
+    std::string pixels;  // rows bottom up, each padded to 4 bytes
+    std::vector<std::string> hotspotTargets; // each hotspot's target context
 };
 
 struct HlpTopic {
@@ -52,6 +72,7 @@ struct HlpFile {
     std::vector<std::pair<std::uint32_t, std::string>> titles;
     std::vector<std::pair<std::string, std::vector<std::uint32_t>>> keywords;
     std::size_t blocks = 0;
+    std::map<int, HlpPicture> pictures; // by N of |bmN
 
     const HlpTopic* topicAt(std::uint32_t offset) const; // the viewer's rule: the last one at or before
     const HlpTopic* topicOfHash(std::int32_t hash) const;

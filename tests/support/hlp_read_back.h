@@ -1,0 +1,20 @@
+#pragma once
+// Ends a format library writer and reads its file back, failing the test on any fault.
+#include "hlp/hlp_format.h"
+#include "support/hlp_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace kavrin::test {
+
+inline HlpFile readBack(hlp::HelpFileWriter& writer)
+{
+    const std::optional<std::string> bytes = writer.finish();
+    EXPECT_TRUE(bytes.has_value());
+    std::string error;
+    const auto file = readHlp(bytes.value_or(""), error);
+    EXPECT_TRUE(file.has_value()) << error;
+    return file.value_or(HlpFile{});
+}
+
+} // namespace kavrin::test
