@@ -1,0 +1,656 @@
+// The one reader of help-compiler RTF: one pass over the text, groups on a stack, every control word looked
+// up in one table.
+#include "body/body.h"
+#include "body/stored_body.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kavrin::body {
+
+namespace {
+
+enum class Word : std::uint8_t {
+    Bold, Italic, SmallCaps, Underline, DoubleUnderline, Strike, UnderlineNone, Hidden, Plain, Font, Size, Colour,
+    Par, Line, TabChar, Pard, AlignLeft, Justify, Centre, AlignRight, LeftIndent, RightIndent, FirstIndent,
+    SpaceBefore, SpaceAfter, LineSpacing, Box, BorderTop, BorderLeft, BorderBottom, BorderRight, TabRight,
+    TabCentre, TabLeft, TabStop, InTable, RowDefaults, CellRight, Cell, Row, Pict, Footnote, Destination,
+    KeepNext, Keep, Page, Known,
+};
+
+struct WordEntry {
+    std::string_view name;
+    Word word;
+};
+
+// Every control word the reader knows. Destinations show nothing; "Known" words are read and change nothing
+// the model holds (border styles, the file header's words, the noise of word processors).
+constexpr WordEntry words[] = {
+        {"b", Word::Bold}, {"i", Word::Italic}, {"scaps", Word::SmallCaps}, {"ul", Word::Underline},
+        {"uldb", Word::DoubleUnderline}, {"strike", Word::Strike}, {"ulnone", Word::UnderlineNone},
+        {"v", Word::Hidden}, {"plain", Word::Plain}, {"f", Word::Font}, {"fs", Word::Size}, {"cf", Word::Colour},
+        {"par", Word::Par}, {"line", Word::Line}, {"tab", Word::TabChar}, {"pard", Word::Pard},
+        {"ql", Word::AlignLeft}, {"qj", Word::Justify}, {"qc", Word::Centre}, {"qr", Word::AlignRight},
+        {"li", Word::LeftIndent}, {"ri", Word::RightIndent}, {"fi", Word::FirstIndent},
+        {"sb", Word::SpaceBefore}, {"sa", Word::SpaceAfter}, {"sl", Word::LineSpacing}, {"box", Word::Box},
+        {"brdrt", Word::BorderTop}, {"brdrl", Word::BorderLeft}, {"brdrbar", Word::BorderLeft},
+        {"brdrb", Word::BorderBottom}, {"brdrr", Word::BorderRight}, {"tqr", Word::TabRight},
+        {"tqc", Word::TabCentre}, {"tql", Word::TabLeft}, {"tx", Word::TabStop}, {"intbl", Word::InTable},
+        {"trowd", Word::RowDefaults}, {"cellx", Word::CellRight}, {"cell", Word::Cell}, {"row", Word::Row},
+        {"pict", Word::Pict}, {"footnote", Word::Footnote}, {"fonttbl", Word::Destination},
+        {"colortbl", Word::Destination}, {"stylesheet", Word::Destination}, {"info", Word::Destination},
+        {"header", Word::Destination}, {"footer", Word::Destination}, {"field", Word::Destination},
+        {"fldinst", Word::Destination}, {"keepn", Word::KeepNext}, {"keep", Word::Keep}, {"page", Word::Page},
+        {"slmult", Word::Known}, {"brdrs", Word::Known}, {"brdrth", Word::Known}, {"brdrdb", Word::Known},
+        {"brdrsh", Word::Known}, {"brdrw", Word::Known}, {"brsp", Word::Known}, {"sect", Word::Known},
+        {"rtf", Word::Known}, {"ansi", Word::Known}, {"ansicpg", Word::Known}, {"deff", Word::Known},
+        {"uc", Word::Known}, {"nowrap", Word::Known}, {"widctlpar", Word::Known}, {"ltrpar", Word::Known},
+        {"lang", Word::Known}, {"cb", Word::Known}, {"highlight", Word::Known}, {"fcharset", Word::Known},
+        {"froman", Word::Known}, {"fswiss", Word::Known}, {"fmodern", Word::Known}, {"fscript", Word::Known},
+        {"fdecor", Word::Known}, {"fnil", Word::Known}, {"ftech", Word::Known}, {"trgaph", Word::Known},
+        {"trleft", Word::Known}, {"trqc", Word::Known}, {"trql", Word::Known},
+};
+
+constexpr auto wordTable = [] {
+    std::array<WordEntry, std::size(words)> table{};
+    std::copy(std::begin(words), std::end(words), table.begin());
+    std::sort(table.begin(), table.end(), [](const WordEntry& a, const WordEntry& b) { return a.name < b.name; });
+    return table;
+}();
+
+const WordEntry* lookUp(std::string_view name)
+{
+    const auto at = std::lower_bound(wordTable.begin(), wordTable.end(), name,
+                                     [](const WordEntry& e, std::string_view n) { return e.name < n; });
+    return at != wordTable.end() && at->name == name ? &*at : nullptr;
+}
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+int hexValue(char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+constexpr std::uint8_t noLink = 0, jumpLink = 1, popupLink = 2;
+
+class Reader {
+public:
+    Reader(std::string_view text, std::size_t line, bool oneLine, const std::vector<Expansion>* replacements)
+        : text_(text), line_(line), oneLine_(oneLine), replacements_(replacements)
+    {
+    }
+
+    Body run()
+    {
+        while (at_ < text_.size()) {
+            if (replacements_)
+                listToken();
+            const char c = text_[at_];
+            switch (c) {
+            case '{': openGroup(); break;
+            case '}': closeGroup(); break;
+            case '\\': control(); break;
+            case '\r': case '\n': ++at_; break;
+            case '\t': addRun(Run::Tab, at_++); break;
+            default: addChar(c, at_++); break;
+            }
+        }
+        flushHidden(text_.size(), false); // the brace diagnostics speak for it
+        endParagraph(false);
+        for (const Group& group : groups_)
+            body_.diagnostics.push_back({Diagnostic::UnclosedGroup, {}, position(group.open)});
+        for (Footnote& note : body_.footnotes) {
+            std::string_view text = note.text;
+            if (!text.empty() && text.front() == note.mark)
+                text.remove_prefix(1);
+            note.text = std::string(trimmed(text));
+        }
+        return std::move(body_);
+    }
+
+private:
+    struct State {
+        CharFormat format;
+        std::uint8_t link = noLink; // what visible text would become if hidden text followed it
+        bool skip = false;          // inside a destination that shows nothing
+        int footnote = -1;          // the footnote whose text this is
+    };
+    struct Group {
+        State saved;
+        std::size_t open;
+    };
+
+    // --- positions
+
+    Position position(std::size_t offset)
+    {
+        if (replacements_)
+            return {line_, storedOffset(*replacements_, offset)};
+        if (oneLine_)
+            return {line_, offset};
+        // Positions are asked for in reading order almost always; count lines on from the last one.
+        if (offset < counted_) {
+            counted_ = 0;
+            countedLine_ = line_;
+            lineStart_ = 0;
+        }
+        for (; counted_ < offset && counted_ < text_.size(); ++counted_)
+            if (text_[counted_] == '\n') {
+                ++countedLine_;
+                lineStart_ = counted_ + 1;
+            }
+        return {countedLine_, offset - lineStart_};
+    }
+
+    // A list token's replacement starts here: the paragraph it lies in is a list item.
+    void listToken()
+    {
+        const std::vector<Expansion>& r = *replacements_;
+        while (next_ < r.size() && r[next_].expanded < at_)
+            ++next_;
+        if (next_ < r.size() && r[next_].expanded == at_) {
+            if (r[next_].list != ListItem::None && !state_.skip)
+                list_ = r[next_].list;
+            ++next_;
+        }
+    }
+
+    // --- groups
+
+    void openGroup()
+    {
+        groups_.push_back({state_, at_});
+        ++at_;
+        if (text_.compare(at_, 2, "\\*") == 0) {
+            at_ += 2;
+            state_.skip = true;
+        }
+    }
+
+    void closeGroup()
+    {
+        if (groups_.empty()) {
+            body_.diagnostics.push_back({Diagnostic::StrayClose, {}, position(at_)});
+            ++at_;
+            return;
+        }
+        const bool wasHidden = state_.format.hidden;
+        state_ = groups_.back().saved;
+        groups_.pop_back();
+        if (wasHidden && !state_.format.hidden)
+            flushHidden(at_, true);
+        ++at_;
+    }
+
+    // --- control words and symbols
+
+    void control()
+    {
+        const std::size_t backslash = at_++;
+        if (at_ >= text_.size())
+            return;
+        const char c = text_[at_];
+        if (!isLetter(c)) {
+            ++at_;
+            switch (c) {
+            case '{':
+                if (picture(backslash))
+                    return;
+                addChar(c, backslash);
+                return;
+            case '\\': case '}': addChar(c, backslash); return;
+            case '~': addChar(' ', backslash); return;
+            case '_': addChar('-', backslash); return;
+            case '-': return;
+            case '\'': {
+                // Two hex digits; anything else is not part of the escape.
+                int value = 0, digits = 0;
+                while (digits < 2 && at_ < text_.size() && hexValue(text_[at_]) >= 0) {
+                    value = value * 16 + hexValue(text_[at_++]);
+                    ++digits;
+                }
+                if (digits == 2)
+                    addChar(char(value), backslash);
+                return;
+            }
+            case '\r': case '\n': endParagraph(true); return;
+            default:
+                if (!state_.skip)
+                    body_.diagnostics.push_back({Diagnostic::UnknownSymbol, std::string(1, c), position(backslash)});
+                return;
+            }
+        }
+        const std::size_t nameStart = at_;
+        while (at_ < text_.size() && isLetter(text_[at_]))
+            ++at_;
+        const std::string_view name = text_.substr(nameStart, at_ - nameStart);
+        const std::size_t digits = at_;
+        if (at_ < text_.size() && text_[at_] == '-')
+            ++at_;
+        long long value = 0;
+        bool hasValue = false;
+        while (at_ < text_.size() && isDigit(text_[at_])) {
+            if (value < 1000000)
+                value = value * 10 + (text_[at_] - '0');
+            ++at_;
+            hasValue = true;
+        }
+        if (!hasValue)
+            at_ = digits;
+        else if (text_[digits] == '-')
+            value = -value;
+        if (at_ < text_.size() && text_[at_] == ' ')
+            ++at_;
+        word(name, hasValue, int(std::clamp<long long>(value, -32767, 32767)), backslash);
+    }
+
+    void word(std::string_view name, bool hasValue, int value, std::size_t backslash)
+    {
+        const WordEntry* entry = lookUp(name);
+        if (!entry) {
+            if (!state_.skip)
+                body_.diagnostics.push_back({Diagnostic::UnknownWord, std::string(name), position(backslash)});
+            return;
+        }
+        const bool on = !hasValue || value != 0;
+        CharFormat& f = state_.format;
+        switch (entry->word) {
+        case Word::Destination: state_.skip = true; return;
+        case Word::Footnote:
+            if (!state_.skip)
+                footnoteAt(backslash);
+            state_.skip = true;
+            return;
+        case Word::Pict:
+            if (!state_.skip) {
+                Picture p;
+                p.placement = Picture::Other;
+                p.command = "pict";
+                p.at = position(backslash);
+                body_.pictures.push_back(std::move(p));
+            }
+            state_.skip = true;
+            return;
+        default: break;
+        }
+        if (state_.skip)
+            return;
+        switch (entry->word) {
+        case Word::Bold: f.bold = on; break;
+        case Word::Italic: f.italic = on; break;
+        case Word::SmallCaps: f.smallCaps = on; break;
+        case Word::Underline: f.underline = on; state_.link = on ? popupLink : noLink; break;
+        case Word::DoubleUnderline: f.doubleUnderline = on; state_.link = on ? jumpLink : noLink; break;
+        case Word::Strike: f.strike = on; state_.link = on ? jumpLink : noLink; break;
+        case Word::UnderlineNone:
+            f.underline = f.doubleUnderline = false;
+            state_.link = noLink;
+            break;
+        case Word::Hidden: setHidden(on, backslash); break;
+        case Word::Plain:
+            setHidden(false, backslash);
+            f = CharFormat{};
+            state_.link = noLink;
+            break;
+        case Word::Font: f.font = value; break;
+        case Word::Size: f.size = std::clamp(value, 1, 255); break;
+        case Word::Colour: f.colour = value; break;
+        case Word::Par: endParagraph(true); break;
+        case Word::Line: addRun(Run::LineBreak, backslash); break;
+        case Word::TabChar: addRun(Run::Tab, backslash); break;
+        case Word::Page: addRun(Run::PageBreak, backslash); break;
+        case Word::Pard:
+            para_ = ParaFormat{};
+            tabKind_ = Tab::Left;
+            break;
+        case Word::AlignLeft: para_.align = ParaFormat::Left; break;
+        case Word::Justify: para_.align = ParaFormat::Justify; break;
+        case Word::Centre: para_.align = ParaFormat::Centre; break;
+        case Word::AlignRight: para_.align = ParaFormat::Right; break;
+        case Word::LeftIndent: para_.leftIndent = value; break;
+        case Word::RightIndent: para_.rightIndent = value; break;
+        case Word::FirstIndent: para_.firstIndent = value; break;
+        case Word::SpaceBefore: para_.spaceBefore = value; break;
+        case Word::SpaceAfter: para_.spaceAfter = value; break;
+        case Word::LineSpacing: para_.lineSpacing = value; break;
+        case Word::Box: para_.borders |= BoxBorder; break;
+        case Word::BorderTop: para_.borders |= TopBorder; break;
+        case Word::BorderLeft: para_.borders |= LeftBorder; break;
+        case Word::BorderBottom: para_.borders |= BottomBorder; break;
+        case Word::BorderRight: para_.borders |= RightBorder; break;
+        case Word::KeepNext: para_.keepWithNext = on; break;
+        case Word::Keep: para_.keepTogether = on; break;
+        case Word::TabRight: tabKind_ = Tab::Right; break;
+        case Word::TabCentre: tabKind_ = Tab::Centre; break;
+        case Word::TabLeft: tabKind_ = Tab::Left; break;
+        case Word::TabStop: {
+            auto& tabs = para_.tabs;
+            std::erase_if(tabs, [&](const Tab& t) { return t.position == value; });
+            tabs.insert(std::upper_bound(tabs.begin(), tabs.end(), value,
+                                         [](int v, const Tab& t) { return v < t.position; }),
+                        Tab{tabKind_, value});
+            tabKind_ = Tab::Left;
+            break;
+        }
+        case Word::InTable: tableAt(backslash); para_.inTable = true; break;
+        case Word::RowDefaults: tableAt(backslash); rowCells_.clear(); break;
+        case Word::CellRight: tableAt(backslash); rowCells_.push_back(value); break;
+        case Word::Cell:
+            tableAt(backslash);
+            endParagraph(true, true);
+            ++cell_;
+            break;
+        case Word::Row:
+            tableAt(backslash);
+            body_.tables[std::size_t(table_)].rows.push_back({rowCells_, cell_});
+            cell_ = 0;
+            break;
+        default: break;
+        }
+    }
+
+    // "\{bm... text\}": a picture reference. Not one unless its "\}" comes before any brace of a group.
+    bool picture(std::size_t backslash)
+    {
+        if (text_.size() - at_ < 2 || lower(text_[at_]) != 'b' || lower(text_[at_ + 1]) != 'm')
+            return false;
+        std::size_t end = at_;
+        for (;; ++end) {
+            if (end >= text_.size() || text_[end] == '{' || text_[end] == '}')
+                return false;
+            if (text_[end] == '\\' && end + 1 < text_.size() && text_[end + 1] == '}')
+                break;
+        }
+        const std::size_t start = at_;
+        at_ = end + 2;
+        if (state_.skip)
+            return true;
+        Picture p;
+        p.text = std::string(text_.substr(start, end - start));
+        std::size_t word = 0;
+        while (word < p.text.size() && isLetter(p.text[word]))
+            ++word;
+        p.command = p.text.substr(0, word);
+        const char where = p.command.size() >= 3 ? lower(p.command[2]) : 0;
+        p.placement = where == 'c' ? Picture::Character
+                      : where == 'l' ? Picture::Left
+                      : where == 'r' ? Picture::Right
+                                     : Picture::Other;
+        if (word < p.text.size() && p.text[word] == ' ') {
+            p.named = true;
+            p.name = std::string(trimmed(std::string_view(p.text).substr(word + 1)));
+        }
+        p.at = position(backslash);
+        const int index = int(body_.pictures.size());
+        body_.pictures.push_back(std::move(p));
+        if (state_.format.hidden)
+            return true;
+        Paragraph& para = current(backslash);
+        Run run{Run::Picture, {}, state_.format, -1, index, position(backslash)};
+        para.runs.push_back(std::move(run));
+        pending_.push_back(state_.link);
+        return true;
+    }
+
+    void footnoteAt(std::size_t backslash)
+    {
+        Footnote note;
+        note.at = position(groups_.empty() ? backslash : groups_.back().open);
+        // The character before the group is the footnote's mark, no part of the text around it.
+        if (open_ && !body_.paragraphs.back().runs.empty()) {
+            std::vector<Run>& runs = body_.paragraphs.back().runs;
+            if (runs.back().kind == Run::Text && !runs.back().text.empty()) {
+                note.mark = runs.back().text.back();
+                runs.back().text.pop_back();
+                if (runs.back().text.empty()) {
+                    runs.pop_back();
+                    pending_.pop_back();
+                }
+            }
+        }
+        state_.footnote = int(body_.footnotes.size());
+        body_.footnotes.push_back(std::move(note));
+    }
+
+    void tableAt(std::size_t backslash)
+    {
+        if (table_ >= 0)
+            return;
+        table_ = int(body_.tables.size());
+        body_.tables.push_back({{}, position(backslash)});
+        cell_ = 0;
+    }
+
+    // --- text
+
+    void addChar(char c, std::size_t offset)
+    {
+        if (state_.skip) {
+            if (state_.footnote >= 0 && !state_.format.hidden)
+                body_.footnotes[std::size_t(state_.footnote)].text += c;
+            return;
+        }
+        if (state_.format.hidden) {
+            hidden_ += c;
+            hiddenOffsets_.push_back(offset);
+            return;
+        }
+        Paragraph& p = current(offset);
+        if (!p.runs.empty()) {
+            Run& last = p.runs.back();
+            if (last.kind == Run::Text && last.format == state_.format && last.hotspot < 0 &&
+                pending_.back() == state_.link) {
+                last.text += c;
+                return;
+            }
+        }
+        p.runs.push_back({Run::Text, std::string(1, c), state_.format, -1, -1, position(offset)});
+        pending_.push_back(state_.link);
+    }
+
+    void addRun(Run::Kind kind, std::size_t offset)
+    {
+        if (state_.skip || state_.format.hidden)
+            return;
+        current(offset).runs.push_back({kind, {}, state_.format, -1, -1, position(offset)});
+        pending_.push_back(noLink);
+    }
+
+    Paragraph& current(std::size_t offset)
+    {
+        if (!open_) {
+            body_.paragraphs.emplace_back().at = position(offset);
+            pending_.clear();
+            open_ = true;
+        }
+        return body_.paragraphs.back();
+    }
+
+    void endParagraph(bool explicitEnd, bool cellEnd = false)
+    {
+        if (state_.skip)
+            return;
+        if (hiddenOpen_) { // hidden text ends with its paragraph and goes on in the next
+            flushHidden(at_, true);
+            startHidden();
+        }
+        if (!open_ && !explicitEnd)
+            return;
+        Paragraph& p = current(at_);
+        p.format = para_;
+        p.list = list_;
+        list_ = ListItem::None;
+        if (para_.inTable || cellEnd) {
+            tableAt(at_);
+            p.table = table_;
+            p.row = int(body_.tables[std::size_t(table_)].rows.size());
+            p.cell = int(cell_);
+        } else if (table_ >= 0 && !body_.tables[std::size_t(table_)].rows.empty()) {
+            table_ = -1; // a paragraph outside the table ends it
+        }
+        open_ = false;
+    }
+
+    // --- hidden text and hotspots
+
+    void startHidden()
+    {
+        hiddenOpen_ = true;
+        hiddenStart_ = at_;
+        hidden_.clear();
+        hiddenOffsets_.clear();
+    }
+
+    void setHidden(bool on, std::size_t where)
+    {
+        const bool was = state_.format.hidden;
+        state_.format.hidden = on;
+        if (!was && on)
+            startHidden();
+        else if (was && !on)
+            flushHidden(where, true);
+    }
+
+    // The hidden text just ended at `end`: a target, and for the run of link text before it a hotspot.
+    void flushHidden(std::size_t end, bool closed)
+    {
+        if (!hiddenOpen_)
+            return;
+        hiddenOpen_ = false;
+        Hotspot h;
+        std::size_t k = 0;
+        while (k < hidden_.size() && hidden_[k] == ' ')
+            ++k;
+        if (k < hidden_.size() && (hidden_[k] == '%' || hidden_[k] == '*')) {
+            (hidden_[k] == '%' ? h.noColour : h.noUnderline) = true;
+            ++k;
+        }
+        h.targetAt = position(k < hiddenOffsets_.size() ? hiddenOffsets_[k] : hidden_.empty() ? hiddenStart_ : end);
+        const std::string_view rest = std::string_view(hidden_).substr(k);
+        bool macro = false;
+        if (!rest.empty() && rest.front() == '!') {
+            macro = true;
+            h.target = std::string(trimmed(rest.substr(1)));
+        } else {
+            const std::size_t window = rest.find('>');
+            const std::size_t file = rest.find('@');
+            h.target = std::string(trimmed(rest.substr(0, std::min(window, file))));
+            if (file != std::string_view::npos) {
+                h.otherFile = true;
+                const std::size_t fileEnd = window != std::string_view::npos && window > file ? window : rest.size();
+                h.file = std::string(trimmed(rest.substr(file + 1, fileEnd - file - 1)));
+            }
+            if (window != std::string_view::npos) {
+                const std::size_t windowEnd = file != std::string_view::npos && file > window ? file : rest.size();
+                h.window = std::string(trimmed(rest.substr(window + 1, windowEnd - window - 1)));
+            }
+        }
+        const int index = int(body_.hotspots.size());
+        std::uint8_t kind = noLink;
+        std::size_t start = 0;
+        if (open_) {
+            Paragraph& p = body_.paragraphs.back();
+            h.paragraph = int(body_.paragraphs.size() - 1);
+            start = p.runs.size();
+            kind = pending_.empty() ? noLink : pending_.back();
+            while (kind != noLink && start > 0 && pending_[start - 1] == kind && p.runs[start - 1].hotspot < 0)
+                --start;
+            if (kind != noLink && start < p.runs.size()) {
+                h.textAt = p.runs[start].at;
+                for (std::size_t i = start; i < p.runs.size(); ++i) {
+                    Run& run = p.runs[i];
+                    run.hotspot = index;
+                    pending_[i] = noLink;
+                    if (run.kind == Run::Text)
+                        h.text += run.text;
+                    else if (run.kind == Run::Picture)
+                        body_.pictures[std::size_t(run.picture)].hotspot = index;
+                }
+            } else {
+                kind = noLink;
+            }
+        }
+        h.popup = kind == popupLink;
+        h.kind = macro ? Hotspot::Macro : kind == jumpLink ? Hotspot::Jump : kind == popupLink ? Hotspot::Popup
+                                                                                                : Hotspot::Hidden;
+        if (kind == noLink)
+            h.textAt = h.targetAt;
+        h.closed = closed;
+        body_.hotspots.push_back(std::move(h));
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::size_t line_;
+    bool oneLine_;
+    const std::vector<Expansion>* replacements_;
+    std::size_t next_ = 0; // the next replacement to pass
+    std::size_t counted_ = 0, countedLine_ = line_, lineStart_ = 0;
+
+    State state_;
+    std::vector<Group> groups_;
+    ParaFormat para_;
+    Tab::Kind tabKind_ = Tab::Left;
+    ListItem list_ = ListItem::None;
+    bool open_ = false;
+    std::vector<std::uint8_t> pending_; // the link kind of each run of the open paragraph
+
+    bool hiddenOpen_ = false;
+    std::size_t hiddenStart_ = 0;
+    std::string hidden_;
+    std::vector<std::size_t> hiddenOffsets_;
+
+    int table_ = -1;
+    std::vector<int> rowCells_;
+    std::size_t cell_ = 0;
+
+    Body body_;
+};
+
+} // namespace
+
+Body readBody(std::string_view storedBody, std::size_t line)
+{
+    std::string expanded;
+    expanded.reserve(storedBody.size() + storedBody.size() / 8);
+    std::vector<Expansion> replacements;
+    appendExpandedBody(expanded, storedBody, &replacements);
+    return Reader(expanded, line, true, &replacements).run();
+}
+
+Body readRtf(std::string_view rtf, std::size_t line, bool oneLine) { return Reader(rtf, line, oneLine, nullptr).run(); }
+
+std::string shownText(std::string_view rtf)
+{
+    const Body body = readRtf(rtf);
+    std::string text;
+    for (const Paragraph& p : body.paragraphs) {
+        if (&p != &body.paragraphs.front())
+            text += ' ';
+        for (const Run& run : p.runs)
+            if (run.kind == Run::Text)
+                text += run.text;
+            else if (run.kind == Run::Tab || run.kind == Run::LineBreak)
+                text += ' ';
+    }
+    return text;
+}
+
+} // namespace kavrin::body
