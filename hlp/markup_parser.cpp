@@ -1,6 +1,7 @@
 #include "hlp/markup_parser.h"
 
 #include "output/rtf_writer.h"
+#include "platform/messages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -99,7 +100,7 @@ private:
             case '\r': case '\n': endParagraph(true); return;
             default:
                 if (!state_.skip)
-                    warnOnce("unknown control symbol \"\\" + std::string(1, c) + "\" skipped");
+                    warnOnce(msg::unknownControlSymbol(std::string(1, c)));
                 return;
             }
         }
@@ -128,17 +129,23 @@ private:
         word(name, hasValue, value);
     }
 
-    // A picture reference "\{bmc name\}": left out.
+    // A picture reference "\{bmc name\}": left out. As the body model reads it: not one unless its "\}"
+    // comes before the end and before any brace of a group.
     bool pictureAt()
     {
         if (text_.size() - at_ < 3 || std::tolower(static_cast<unsigned char>(text_[at_])) != 'b' ||
             std::tolower(static_cast<unsigned char>(text_[at_ + 1])) != 'm')
             return false;
-        const std::size_t end = text_.find("\\}", at_);
-        const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
+        std::size_t end = at_;
+        for (;; ++end) {
+            if (end >= text_.size() || text_[end] == '{' || text_[end] == '}')
+                return false;
+            if (text_[end] == '\\' && end + 1 < text_.size() && text_[end + 1] == '}')
+                break;
+        }
         if (!state_.skip)
-            warnOnce("picture {" + std::string(text_.substr(at_, stop - at_)) + "} left out");
-        at_ = end == std::string_view::npos ? text_.size() : end + 2;
+            warnOnce(msg::pictureLeftOut(std::string(text_.substr(at_, end - at_))));
+        at_ = end + 2;
         return true;
     }
 
@@ -160,13 +167,13 @@ private:
         }
         if (name == "pict") {
             if (!state_.skip)
-                warnOnce("picture left out");
+                warnOnce(msg::embeddedPictureLeftOut);
             state_.skip = true;
             return;
         }
         if (name == "intbl" || name == "trowd" || name == "cellx" || name == "cell" || name == "row") {
             if (!state_.skip)
-                warnOnce("table left out");
+                warnOnce(msg::tableLeftOut);
             if (name == "intbl")
                 state_.table = true;
             else if (name == "row")
@@ -214,7 +221,7 @@ private:
             tabs.erase(std::remove_if(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.position == value; }),
                        tabs.end());
             if (tabs.size() >= maxTabs) {
-                warnOnce("more than " + std::to_string(maxTabs) + " tab stops in a paragraph: the rest are left out");
+                warnOnce(msg::tooManyTabs(maxTabs));
                 tabKind_ = 0;
                 return;
             }
@@ -222,7 +229,7 @@ private:
             std::sort(tabs.begin(), tabs.end(), [](const Tab& a, const Tab& b) { return a.position < b.position; });
             tabKind_ = 0;
         }
-        else warnOnce("unknown control word \"\\" + name + "\" skipped");
+        else warnOnce(msg::unknownControlWord(name));
     }
 
     void setHidden(bool on)
@@ -289,12 +296,15 @@ private:
             return;
         const std::size_t trimFrom = target.find_first_not_of(' ');
         target = trimFrom == std::string::npos ? std::string() : target.substr(trimFrom);
+        // "%" and "*" before the target change only how the hotspot looks.
+        if (!target.empty() && (target[0] == '%' || target[0] == '*'))
+            target.erase(0, 1);
         if (const std::size_t window = target.find('>'); window != std::string::npos)
             target.erase(window);
         while (!target.empty() && target.back() == ' ')
             target.pop_back();
         if (target.find('@') != std::string::npos || (!target.empty() && target[0] == '!')) {
-            warnOnce("link \"" + target + "\" into another file or to a macro left out");
+            warnOnce(msg::linkLeftOut(target));
             return;
         }
         const int index = int(p.hotspots.size());
