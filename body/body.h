@@ -66,6 +66,7 @@ struct Paragraph {
     ListItem list = ListItem::None;
     std::vector<Run> runs;
     int table = -1, row = -1, cell = -1; // the cell it lies in, when "\intbl" held
+    bool ended = true; // false: the text ended before a paragraph mark
     Position at;
 };
 
@@ -80,6 +81,7 @@ struct Hotspot {
     bool otherFile = false;  // an "@" named another help file
     std::string file;        // after "@"
     std::string window;      // after ">"
+    std::string hidden;      // the hidden text as it was read
     bool noColour = false;   // "%" before the target
     bool noUnderline = false; // "*" before the target
     Position textAt;         // of the first visible run (the target's position for Hidden)
@@ -108,7 +110,8 @@ struct Table {
     Position at; // of its first table word
 };
 
-// "${\footnote $ Title}": the footnotes of an RTF topic file. `mark` is the character just before the group.
+// "${\footnote $ Title}": the footnotes of an RTF topic file. `mark` is the character just before the group
+// (it stays in the text around it; a reader of topics takes it out).
 struct Footnote {
     char mark = 0;
     std::string text;

@@ -109,10 +109,11 @@ public:
             case '\\': control(); break;
             case '\r': case '\n': ++at_; break;
             case '\t': addRun(Run::Tab, at_++); break;
-            default: addChar(c, at_++); break;
+            default: addText(); break;
             }
         }
-        flushHidden(text_.size(), false); // the brace diagnostics speak for it
+        if (!state_.skip) // hidden text in a destination shows nothing, not even a target
+            flushHidden(text_.size(), false); // the brace diagnostics speak for it
         endParagraph(false);
         for (const Group& group : groups_)
             body_.diagnostics.push_back({Diagnostic::UnclosedGroup, {}, position(group.open)});
@@ -128,7 +129,7 @@ public:
 private:
     struct State {
         CharFormat format;
-        std::uint8_t link = noLink; // what visible text would become if hidden text followed it
+        bool jump = false, popup = false; // what visible text would become if hidden text followed it
         bool skip = false;          // inside a destination that shows nothing
         int footnote = -1;          // the footnote whose text this is
     };
@@ -136,6 +137,9 @@ private:
         State saved;
         std::size_t open;
     };
+
+    // Double underline or strikeout: a jump; single underline: a popup.
+    std::uint8_t link() const { return state_.jump ? jumpLink : state_.popup ? popupLink : noLink; }
 
     // --- positions
 
@@ -296,18 +300,18 @@ private:
         case Word::Bold: f.bold = on; break;
         case Word::Italic: f.italic = on; break;
         case Word::SmallCaps: f.smallCaps = on; break;
-        case Word::Underline: f.underline = on; state_.link = on ? popupLink : noLink; break;
-        case Word::DoubleUnderline: f.doubleUnderline = on; state_.link = on ? jumpLink : noLink; break;
-        case Word::Strike: f.strike = on; state_.link = on ? jumpLink : noLink; break;
+        case Word::Underline: f.underline = state_.popup = on; break;
+        case Word::DoubleUnderline: f.doubleUnderline = state_.jump = on; break;
+        case Word::Strike: f.strike = state_.jump = on; break;
         case Word::UnderlineNone:
             f.underline = f.doubleUnderline = false;
-            state_.link = noLink;
+            state_.jump = state_.popup = false;
             break;
         case Word::Hidden: setHidden(on, backslash); break;
         case Word::Plain:
             setHidden(false, backslash);
             f = CharFormat{};
-            state_.link = noLink;
+            state_.jump = state_.popup = false;
             break;
         case Word::Font: f.font = value; break;
         case Word::Size: f.size = std::clamp(value, 1, 255); break;
@@ -354,8 +358,10 @@ private:
         case Word::CellRight: tableAt(backslash); rowCells_.push_back(value); break;
         case Word::Cell:
             tableAt(backslash);
-            endParagraph(true, true);
-            ++cell_;
+            if (para_.inTable) {
+                endParagraph(true, true);
+                ++cell_;
+            }
             break;
         case Word::Row:
             tableAt(backslash);
@@ -405,7 +411,7 @@ private:
         Paragraph& para = current(backslash);
         Run run{Run::Picture, {}, state_.format, -1, index, position(backslash)};
         para.runs.push_back(std::move(run));
-        pending_.push_back(state_.link);
+        pending_.push_back(passingLink());
         return true;
     }
 
@@ -413,17 +419,11 @@ private:
     {
         Footnote note;
         note.at = position(groups_.empty() ? backslash : groups_.back().open);
-        // The character before the group is the footnote's mark, no part of the text around it.
+        // The character before the group is the footnote's mark; it stays in the text, where it stands.
         if (open_ && !body_.paragraphs.back().runs.empty()) {
-            std::vector<Run>& runs = body_.paragraphs.back().runs;
-            if (runs.back().kind == Run::Text && !runs.back().text.empty()) {
-                note.mark = runs.back().text.back();
-                runs.back().text.pop_back();
-                if (runs.back().text.empty()) {
-                    runs.pop_back();
-                    pending_.pop_back();
-                }
-            }
+            const Run& last = body_.paragraphs.back().runs.back();
+            if (last.kind == Run::Text && !last.text.empty())
+                note.mark = last.text.back();
         }
         state_.footnote = int(body_.footnotes.size());
         body_.footnotes.push_back(std::move(note));
@@ -439,6 +439,24 @@ private:
     }
 
     // --- text
+
+    // Plain characters from here on, up to the next one that means something, added at once.
+    void addText()
+    {
+        std::size_t end = at_ + 1;
+        while (end < text_.size() && !special(text_[end])) // every replacement starts with a backslash
+            ++end;
+        if (state_.skip || state_.format.hidden || end - at_ == 1) {
+            for (; at_ < end; ++at_)
+                addChar(text_[at_], at_);
+            return;
+        }
+        addChar(text_[at_], at_);
+        body_.paragraphs.back().runs.back().text.append(text_, at_ + 1, end - at_ - 1);
+        at_ = end;
+    }
+
+    static bool special(char c) { return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n' || c == '\t'; }
 
     void addChar(char c, std::size_t offset)
     {
@@ -456,13 +474,13 @@ private:
         if (!p.runs.empty()) {
             Run& last = p.runs.back();
             if (last.kind == Run::Text && last.format == state_.format && last.hotspot < 0 &&
-                pending_.back() == state_.link) {
+                pending_.back() == link()) {
                 last.text += c;
                 return;
             }
         }
         p.runs.push_back({Run::Text, std::string(1, c), state_.format, -1, -1, position(offset)});
-        pending_.push_back(state_.link);
+        pending_.push_back(link());
     }
 
     void addRun(Run::Kind kind, std::size_t offset)
@@ -470,13 +488,24 @@ private:
         if (state_.skip || state_.format.hidden)
             return;
         current(offset).runs.push_back({kind, {}, state_.format, -1, -1, position(offset)});
-        pending_.push_back(noLink);
+        // A line break or tab ends the text a hotspot can take; a page break does not.
+        pending_.push_back(kind == Run::PageBreak ? passingLink() : noLink);
+    }
+
+    // A picture or page break within a run of link text belongs to it; one in link text of its own starts it.
+    std::uint8_t passingLink() const
+    {
+        if (link() != noLink || pending_.empty())
+            return link();
+        return pending_.back();
     }
 
     Paragraph& current(std::size_t offset)
     {
         if (!open_) {
-            body_.paragraphs.emplace_back().at = position(offset);
+            Paragraph& p = body_.paragraphs.emplace_back();
+            p.at = position(offset);
+            p.ended = false;
             pending_.clear();
             open_ = true;
         }
@@ -494,6 +523,7 @@ private:
         if (!open_ && !explicitEnd)
             return;
         Paragraph& p = current(at_);
+        p.ended = explicitEnd;
         p.format = para_;
         p.list = list_;
         list_ = ListItem::None;
@@ -562,6 +592,7 @@ private:
                 h.window = std::string(trimmed(rest.substr(window + 1, windowEnd - window - 1)));
             }
         }
+        h.hidden = hidden_;
         const int index = int(body_.hotspots.size());
         std::uint8_t kind = noLink;
         std::size_t start = 0;
@@ -628,6 +659,9 @@ private:
 
 Body readBody(std::string_view storedBody, std::size_t line)
 {
+    // Most bodies hold no line-break mark or list token: read them as they stand.
+    if (storedBody.find('~') == std::string_view::npos && storedBody.find("\\S") == std::string_view::npos)
+        return Reader(storedBody, line, true, nullptr).run();
     std::string expanded;
     expanded.reserve(storedBody.size() + storedBody.size() / 8);
     std::vector<Expansion> replacements;

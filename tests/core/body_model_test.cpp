@@ -147,7 +147,7 @@ TEST(BodyModel, RtfTextCountsItsLines)
     EXPECT_EQ(body.footnotes[0].mark, '#');
     EXPECT_EQ(body.footnotes[0].text, "Start");
     EXPECT_EQ(body.footnotes[0].at, (Position{11, 1}));
-    EXPECT_EQ(shown(body), "A|\\p");
+    EXPECT_EQ(shown(body), "#A|\\p"); // the marks stay in the text
 
     // A field of the topic file: every byte on its own line.
     const Body field = readRtf("a\nb}", 4, true);
