@@ -124,12 +124,25 @@ struct Diagnostic {
     Position at;      // of the backslash or the brace
 };
 
+// The font and colour tables of an RTF file's header: "\fN" and "\cfN" name their entries.
+struct Font {
+    int number = 0;   // N of "\fN"
+    std::string face; // "Arial", blanks around it removed
+    int family = 0;   // 0 any, 1 modern, 2 roman, 3 swiss, 4 script, 5 decorative
+};
+struct Colour {
+    int red = 0, green = 0, blue = 0; // an empty entry is black
+};
+
 struct Body {
     std::vector<Paragraph> paragraphs;
     std::vector<Hotspot> hotspots;
     std::vector<Picture> pictures;
     std::vector<Table> tables;
     std::vector<Footnote> footnotes;
+    std::vector<Font> fonts;     // of the first font table
+    std::vector<Colour> colours; // of the first colour table
+    int defaultFont = 0;         // "\deffN"
     std::vector<Diagnostic> diagnostics; // in reading order; unclosed groups last, outermost first
 };
 

@@ -15,7 +15,8 @@ enum class Word : std::uint8_t {
     Par, Line, TabChar, Pard, AlignLeft, Justify, Centre, AlignRight, LeftIndent, RightIndent, FirstIndent,
     SpaceBefore, SpaceAfter, LineSpacing, Box, BorderTop, BorderLeft, BorderBottom, BorderRight, TabRight,
     TabCentre, TabLeft, TabStop, InTable, RowDefaults, CellRight, Cell, Row, Pict, Footnote, Destination,
-    KeepNext, Keep, Page, Known,
+    KeepNext, Keep, Page, FontTable, ColourTable, Roman, Swiss, Modern, Script, Decor, Red, Green, Blue,
+    DefaultFont, Known,
 };
 
 struct WordEntry {
@@ -37,18 +38,19 @@ constexpr WordEntry words[] = {
         {"brdrb", Word::BorderBottom}, {"brdrr", Word::BorderRight}, {"tqr", Word::TabRight},
         {"tqc", Word::TabCentre}, {"tql", Word::TabLeft}, {"tx", Word::TabStop}, {"intbl", Word::InTable},
         {"trowd", Word::RowDefaults}, {"cellx", Word::CellRight}, {"cell", Word::Cell}, {"row", Word::Row},
-        {"pict", Word::Pict}, {"footnote", Word::Footnote}, {"fonttbl", Word::Destination},
-        {"colortbl", Word::Destination}, {"stylesheet", Word::Destination}, {"info", Word::Destination},
+        {"pict", Word::Pict}, {"footnote", Word::Footnote}, {"fonttbl", Word::FontTable},
+        {"colortbl", Word::ColourTable}, {"stylesheet", Word::Destination}, {"info", Word::Destination},
         {"header", Word::Destination}, {"footer", Word::Destination}, {"field", Word::Destination},
         {"fldinst", Word::Destination}, {"keepn", Word::KeepNext}, {"keep", Word::Keep}, {"page", Word::Page},
         {"slmult", Word::Known}, {"brdrs", Word::Known}, {"brdrth", Word::Known}, {"brdrdb", Word::Known},
         {"brdrsh", Word::Known}, {"brdrw", Word::Known}, {"brsp", Word::Known}, {"sect", Word::Known},
-        {"rtf", Word::Known}, {"ansi", Word::Known}, {"ansicpg", Word::Known}, {"deff", Word::Known},
+        {"rtf", Word::Known}, {"ansi", Word::Known}, {"ansicpg", Word::Known}, {"deff", Word::DefaultFont},
         {"uc", Word::Known}, {"nowrap", Word::Known}, {"widctlpar", Word::Known}, {"ltrpar", Word::Known},
         {"lang", Word::Known}, {"cb", Word::Known}, {"highlight", Word::Known}, {"fcharset", Word::Known},
-        {"froman", Word::Known}, {"fswiss", Word::Known}, {"fmodern", Word::Known}, {"fscript", Word::Known},
-        {"fdecor", Word::Known}, {"fnil", Word::Known}, {"ftech", Word::Known}, {"trgaph", Word::Known},
-        {"trleft", Word::Known}, {"trqc", Word::Known}, {"trql", Word::Known},
+        {"froman", Word::Roman}, {"fswiss", Word::Swiss}, {"fmodern", Word::Modern}, {"fscript", Word::Script},
+        {"fdecor", Word::Decor}, {"fnil", Word::Known}, {"ftech", Word::Known}, {"trgaph", Word::Known},
+        {"trleft", Word::Known}, {"trqc", Word::Known}, {"trql", Word::Known}, {"red", Word::Red},
+        {"green", Word::Green}, {"blue", Word::Blue},
 };
 
 constexpr auto wordTable = [] {
@@ -84,6 +86,16 @@ std::string_view trimmed(std::string_view text)
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view spaceTrimmed(std::string_view text)
+{
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
         text.remove_suffix(1);
     return text;
 }
@@ -132,6 +144,7 @@ private:
         bool jump = false, popup = false; // what visible text would become if hidden text followed it
         bool skip = false;          // inside a destination that shows nothing
         int footnote = -1;          // the footnote whose text this is
+        enum Table : std::uint8_t { NoTable, Fonts, Colours } table = NoTable; // the header table being read
     };
     struct Group {
         State saved;
@@ -185,6 +198,7 @@ private:
         if (text_.compare(at_, 2, "\\*") == 0) {
             at_ += 2;
             state_.skip = true;
+            state_.table = State::NoTable;
         }
     }
 
@@ -275,8 +289,30 @@ private:
         }
         const bool on = !hasValue || value != 0;
         CharFormat& f = state_.format;
+        if (state_.table != State::NoTable && headerTable(entry->word, hasValue, value))
+            return;
         switch (entry->word) {
         case Word::Destination: state_.skip = true; return;
+        case Word::FontTable:
+        case Word::ColourTable: {
+            bool& seen = entry->word == Word::FontTable ? fontTableSeen_ : colourTableSeen_;
+            if (!seen)
+                state_.table = entry->word == Word::FontTable ? State::Fonts : State::Colours;
+            seen = true;
+            state_.skip = true;
+            return;
+        }
+        case Word::Red:
+        case Word::Green:
+        case Word::Blue: // words of the colour table only
+            if (!state_.skip)
+                body_.diagnostics.push_back({Diagnostic::UnknownWord, std::string(name), position(backslash)});
+            return;
+        case Word::DefaultFont:
+            if (hasValue && !defaultFontSeen_)
+                body_.defaultFont = value;
+            defaultFontSeen_ = true;
+            return;
         case Word::Footnote:
             if (!state_.skip)
                 footnoteAt(backslash);
@@ -415,6 +451,51 @@ private:
         return true;
     }
 
+    // A word of the font or colour table; false when it means nothing there.
+    bool headerTable(Word word, bool hasValue, int value)
+    {
+        if (state_.table == State::Fonts) {
+            if (word == Word::Font && hasValue) {
+                font_ = Font{value, {}, 0};
+                inFont_ = true;
+                return true;
+            }
+            const int family = word == Word::Modern   ? 1
+                               : word == Word::Roman  ? 2
+                               : word == Word::Swiss  ? 3
+                               : word == Word::Script ? 4
+                               : word == Word::Decor  ? 5
+                                                      : 0;
+            if (family != 0)
+                font_.family = family;
+            return family != 0;
+        }
+        int* part = word == Word::Red ? &colour_.red : word == Word::Green ? &colour_.green
+                    : word == Word::Blue ? &colour_.blue : nullptr;
+        if (part)
+            *part = value;
+        return part != nullptr;
+    }
+
+    void headerTableChar(char c)
+    {
+        if (state_.table == State::Colours) {
+            if (c == ';') {
+                body_.colours.push_back(colour_);
+                colour_ = Colour{};
+            }
+        } else if (inFont_) {
+            if (c == ';') {
+                font_.face = std::string(spaceTrimmed(font_.face));
+                body_.fonts.push_back(std::move(font_));
+                font_ = Font{};
+                inFont_ = false;
+            } else {
+                font_.face += c;
+            }
+        }
+    }
+
     void footnoteAt(std::size_t backslash)
     {
         Footnote note;
@@ -461,7 +542,9 @@ private:
     void addChar(char c, std::size_t offset)
     {
         if (state_.skip) {
-            if (state_.footnote >= 0 && !state_.format.hidden)
+            if (state_.table != State::NoTable)
+                headerTableChar(c);
+            else if (state_.footnote >= 0 && !state_.format.hidden)
                 body_.footnotes[std::size_t(state_.footnote)].text += c;
             return;
         }
@@ -647,6 +730,11 @@ private:
     std::size_t hiddenStart_ = 0;
     std::string hidden_;
     std::vector<std::size_t> hiddenOffsets_;
+
+    bool fontTableSeen_ = false, colourTableSeen_ = false, defaultFontSeen_ = false;
+    Font font_;
+    bool inFont_ = false;
+    Colour colour_;
 
     int table_ = -1;
     std::vector<int> rowCells_;

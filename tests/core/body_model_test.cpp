@@ -173,3 +173,30 @@ TEST(BodyModel, ShownText)
 }
 
 } // namespace
+
+namespace {
+
+// The header of an RTF topic file: its font and colour tables, the first of each.
+TEST(BodyModel, HeaderTables)
+{
+    const Body header = readRtf("{\\rtf1\\ansi\\deff2\n{\\fonttbl{\\f0\\froman\\fcharset0 Tms Rmn;}"
+                                "{\\f3\\fmodern Courier {\\*\\panose 0203} New ;}}\n{\\fonttbl{\\f9 Later;}}"
+                                "{\\colortbl;\\red128\\green0\\blue0;\\blue255;}\\red1 x");
+    ASSERT_EQ(header.fonts.size(), 2u);
+    EXPECT_EQ((std::vector<std::string>{header.fonts[0].face, header.fonts[1].face}),
+              (std::vector<std::string>{"Tms Rmn", "Courier  New"}));
+    EXPECT_EQ((std::vector<int>{header.fonts[0].number, header.fonts[0].family, header.fonts[1].number,
+                                header.fonts[1].family}),
+              (std::vector<int>{0, 2, 3, 1}));
+    ASSERT_EQ(header.colours.size(), 3u);
+    EXPECT_EQ((std::vector<int>{header.colours[0].red, header.colours[1].red, header.colours[2].blue}),
+              (std::vector<int>{0, 128, 255}));
+    EXPECT_EQ(header.defaultFont, 2);
+    EXPECT_EQ(shown(header), "x");
+    // A colour word outside the colour table means nothing there.
+    ASSERT_EQ(header.diagnostics.size(), 2u);
+    EXPECT_EQ(header.diagnostics[0].word, "red");
+    EXPECT_EQ(header.diagnostics[1].kind, Diagnostic::UnclosedGroup);
+}
+
+} // namespace
