@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace kavrin::body {
 
@@ -69,16 +70,6 @@ const WordEntry* lookUp(std::string_view name)
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 std::string_view trimmed(std::string_view text)
@@ -239,12 +230,11 @@ private:
             case '-': return;
             case '\'': {
                 // Two hex digits; anything else is not part of the escape.
-                int value = 0, digits = 0;
-                while (digits < 2 && at_ < text_.size() && hexValue(text_[at_]) >= 0) {
-                    value = value * 16 + hexValue(text_[at_++]);
-                    ++digits;
-                }
-                if (digits == 2)
+                unsigned value = 0;
+                const char* from = text_.data() + at_;
+                const auto read = std::from_chars(from, from + std::min<std::size_t>(2, text_.size() - at_), value, 16);
+                at_ += std::size_t(read.ptr - from);
+                if (read.ptr - from == 2)
                     addChar(char(value), backslash);
                 return;
             }
