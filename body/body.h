@@ -45,7 +45,7 @@ struct ParaFormat {
     bool keepWithNext = false; // "\keepn": in a topic, the non-scrolling region
     bool keepTogether = false; // "\keep"
     bool inTable = false;      // "\intbl"
-    std::vector<Tab> tabs;     // in position order, one per position
+    std::vector<Tab> tabs;     // in position order, one per position; at most 1,024
 };
 
 // The list tokens of a stored body and the paragraph they turn into (the RTF topic file's formatting words,
@@ -143,7 +143,9 @@ struct Body {
     std::vector<Font> fonts;     // of the first font table
     std::vector<Colour> colours; // of the first colour table
     int defaultFont = 0;         // "\deffN"
-    std::vector<Diagnostic> diagnostics; // in reading order; unclosed groups last, outermost first
+    // In reading order, unclosed groups last and outermost first (of the first 4,096 levels). At most 100,000,
+    // but the first stray "}" and the outermost unclosed "{" are always there.
+    std::vector<Diagnostic> diagnostics;
 };
 
 // A stored body read as the RTF topic file writes it: each "~" a "\par" and a line end, "\S3" and "\S5" the

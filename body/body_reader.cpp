@@ -91,6 +91,15 @@ std::string_view spaceTrimmed(std::string_view text)
     return text;
 }
 
+// Deeper groups are counted, so the braces still balance, but take the formatting of the deepest one kept
+// and are not listed when left open: a hostile text cannot make the reader hold a state per brace.
+constexpr std::size_t maxDepth = 4096;
+
+constexpr std::size_t maxDiagnostics = 100000;
+
+// Far more than any paragraph needs; keeps a hostile text from making every tab stop a long search.
+constexpr std::size_t maxTabs = 1024;
+
 constexpr std::uint8_t noLink = 0, jumpLink = 1, popupLink = 2;
 
 class Reader {
@@ -119,7 +128,7 @@ public:
             flushHidden(text_.size(), false); // the brace diagnostics speak for it
         endParagraph(false);
         for (const Group& group : groups_)
-            body_.diagnostics.push_back({Diagnostic::UnclosedGroup, {}, position(group.open)});
+            diagnose(Diagnostic::UnclosedGroup, {}, group.open);
         for (Footnote& note : body_.footnotes) {
             std::string_view text = note.text;
             if (!text.empty() && text.front() == note.mark)
@@ -142,6 +151,21 @@ private:
         std::size_t open;
     };
 
+    // The list stays within bounds whatever the text: past the limit only the first stray brace and the
+    // outermost unclosed group are added, which is what decides whether the braces balance.
+    void diagnose(Diagnostic::Kind kind, std::string_view word, std::size_t offset)
+    {
+        const bool first = kind == Diagnostic::StrayClose     ? !strayListed_
+                           : kind == Diagnostic::UnclosedGroup ? !unclosedListed_
+                                                               : false;
+        if (kind == Diagnostic::StrayClose)
+            strayListed_ = true;
+        if (kind == Diagnostic::UnclosedGroup)
+            unclosedListed_ = true;
+        if (body_.diagnostics.size() < maxDiagnostics || first)
+            body_.diagnostics.push_back({kind, std::string(word), position(offset)});
+    }
+
     // Double underline or strikeout: a jump; single underline: a popup.
     std::uint8_t link() const { return state_.jump ? jumpLink : state_.popup ? popupLink : noLink; }
 
@@ -153,18 +177,14 @@ private:
             return {line_, storedOffset(*replacements_, offset)};
         if (oneLine_)
             return {line_, offset};
-        // Positions are asked for in reading order almost always; count lines on from the last one.
-        if (offset < counted_) {
-            counted_ = 0;
-            countedLine_ = line_;
-            lineStart_ = 0;
+        if (!linesFound_) { // once, on the first position asked for
+            linesFound_ = true;
+            for (std::size_t i = text_.find('\n'); i != std::string_view::npos; i = text_.find('\n', i + 1))
+                lineStarts_.push_back(i + 1);
         }
-        for (; counted_ < offset && counted_ < text_.size(); ++counted_)
-            if (text_[counted_] == '\n') {
-                ++countedLine_;
-                lineStart_ = counted_ + 1;
-            }
-        return {countedLine_, offset - lineStart_};
+        const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+        const std::size_t start = after == lineStarts_.begin() ? 0 : *(after - 1);
+        return {line_ + std::size_t(after - lineStarts_.begin()), offset - start};
     }
 
     // A list token's replacement starts here: the paragraph it lies in is a list item.
@@ -184,7 +204,10 @@ private:
 
     void openGroup()
     {
-        groups_.push_back({state_, at_});
+        if (groups_.size() < maxDepth)
+            groups_.push_back({state_, at_});
+        else
+            ++deeper_;
         ++at_;
         if (text_.compare(at_, 2, "\\*") == 0) {
             at_ += 2;
@@ -195,8 +218,13 @@ private:
 
     void closeGroup()
     {
+        if (deeper_ > 0) {
+            --deeper_;
+            ++at_;
+            return;
+        }
         if (groups_.empty()) {
-            body_.diagnostics.push_back({Diagnostic::StrayClose, {}, position(at_)});
+            diagnose(Diagnostic::StrayClose, {}, at_);
             ++at_;
             return;
         }
@@ -241,7 +269,7 @@ private:
             case '\r': case '\n': endParagraph(true); return;
             default:
                 if (!state_.skip)
-                    body_.diagnostics.push_back({Diagnostic::UnknownSymbol, std::string(1, c), position(backslash)});
+                    diagnose(Diagnostic::UnknownSymbol, std::string_view(&text_[at_ - 1], 1), backslash);
                 return;
             }
         }
@@ -274,7 +302,7 @@ private:
         const WordEntry* entry = lookUp(name);
         if (!entry) {
             if (!state_.skip)
-                body_.diagnostics.push_back({Diagnostic::UnknownWord, std::string(name), position(backslash)});
+                diagnose(Diagnostic::UnknownWord, name, backslash);
             return;
         }
         const bool on = !hasValue || value != 0;
@@ -296,7 +324,7 @@ private:
         case Word::Green:
         case Word::Blue: // words of the colour table only
             if (!state_.skip)
-                body_.diagnostics.push_back({Diagnostic::UnknownWord, std::string(name), position(backslash)});
+                diagnose(Diagnostic::UnknownWord, name, backslash);
             return;
         case Word::DefaultFont:
             if (hasValue && !defaultFontSeen_)
@@ -372,10 +400,12 @@ private:
         case Word::TabLeft: tabKind_ = Tab::Left; break;
         case Word::TabStop: {
             auto& tabs = para_.tabs;
-            std::erase_if(tabs, [&](const Tab& t) { return t.position == value; });
-            tabs.insert(std::upper_bound(tabs.begin(), tabs.end(), value,
-                                         [](int v, const Tab& t) { return v < t.position; }),
-                        Tab{tabKind_, value});
+            const auto at = std::lower_bound(tabs.begin(), tabs.end(), value,
+                                             [](const Tab& t, int v) { return t.position < v; });
+            if (at != tabs.end() && at->position == value)
+                at->kind = tabKind_;
+            else if (tabs.size() < maxTabs)
+                tabs.insert(at, Tab{tabKind_, value});
             tabKind_ = Tab::Left;
             break;
         }
@@ -540,7 +570,13 @@ private:
         }
         if (state_.format.hidden) {
             hidden_ += c;
-            hiddenOffsets_.push_back(offset);
+            // Where the target starts: after the blanks and a look prefix.
+            if (hiddenPhase_ != Settled) {
+                hiddenOffsets_.push_back(offset);
+                hiddenPhase_ = hiddenPhase_ == Blanks && c == ' '                   ? Blanks
+                               : hiddenPhase_ == Blanks && (c == '%' || c == '*') ? Prefixed
+                                                                                  : Settled;
+            }
             return;
         }
         Paragraph& p = current(offset);
@@ -619,6 +655,7 @@ private:
         hiddenStart_ = at_;
         hidden_.clear();
         hiddenOffsets_.clear();
+        hiddenPhase_ = Blanks;
     }
 
     void setHidden(bool on, std::size_t where)
@@ -706,10 +743,13 @@ private:
     bool oneLine_;
     const std::vector<Expansion>* replacements_;
     std::size_t next_ = 0; // the next replacement to pass
-    std::size_t counted_ = 0, countedLine_ = line_, lineStart_ = 0;
+    bool linesFound_ = false;
+    std::vector<std::size_t> lineStarts_; // the offset after each LF
 
     State state_;
     std::vector<Group> groups_;
+    std::size_t deeper_ = 0; // groups open beyond the deepest one kept
+    bool strayListed_ = false, unclosedListed_ = false;
     ParaFormat para_;
     Tab::Kind tabKind_ = Tab::Left;
     ListItem list_ = ListItem::None;
@@ -719,7 +759,8 @@ private:
     bool hiddenOpen_ = false;
     std::size_t hiddenStart_ = 0;
     std::string hidden_;
-    std::vector<std::size_t> hiddenOffsets_;
+    std::vector<std::size_t> hiddenOffsets_; // of its first characters, up to the target's first
+    enum { Blanks, Prefixed, Settled } hiddenPhase_ = Blanks;
 
     bool fontTableSeen_ = false, colourTableSeen_ = false, defaultFontSeen_ = false;
     Font font_;

@@ -90,15 +90,18 @@ public:
         std::stable_sort(warnings_.begin(), warnings_.end(), [](const auto& a, const auto& b) {
             return a.first.line != b.first.line ? a.first.line < b.first.line : a.first.column < b.first.column;
         });
-        std::set<std::string> said;
         for (auto& [at, text] : warnings_)
-            if (said.insert(text).second)
-                result_.warnings.push_back(std::move(text));
+            result_.warnings.push_back(std::move(text));
         return std::move(result_);
     }
 
 private:
-    void warn(const body::Position& at, std::string text) { warnings_.emplace_back(at, std::move(text)); }
+    // The model lists each kind in reading order, so a text's first warning is its earliest.
+    void warn(const body::Position& at, std::string text)
+    {
+        if (said_.insert(text).second)
+            warnings_.emplace_back(at, std::move(text));
+    }
 
     // A paragraph the text ended in without a paragraph mark is one only when something in it shows.
     static bool shows(const body::Paragraph& p)
@@ -171,6 +174,7 @@ private:
     const body::Body& model_;
     std::vector<int> hotspotIndex_; // -1 not yet seen, -2 none
     std::vector<std::pair<body::Position, std::string>> warnings_;
+    std::set<std::string> said_;
     ParsedText result_;
 };
 

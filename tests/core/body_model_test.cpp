@@ -200,3 +200,25 @@ TEST(BodyModel, HeaderTables)
 }
 
 } // namespace
+
+namespace {
+
+// A hostile text cannot make the reader hold a state per brace or a diagnostic per word, and what decides
+// whether the braces balance is never lost.
+TEST(BodyModel, HostileTextsStayWithinBounds)
+{
+    const std::string deep = std::string(10000, '{') + "x" + std::string(10000, '}');
+    EXPECT_TRUE(readBody(deep).diagnostics.empty());
+    EXPECT_EQ(shown(readBody(deep)), "x");
+
+    std::string words;
+    for (int i = 0; i < 150000; ++i)
+        words += "\\zz";
+    const Body body = readBody(words + "}{");
+    ASSERT_EQ(body.diagnostics.size(), 100002u);
+    EXPECT_EQ(body.diagnostics[100000].kind, Diagnostic::StrayClose);
+    EXPECT_EQ(body.diagnostics[100000].at.column, words.size());
+    EXPECT_EQ(body.diagnostics[100001].kind, Diagnostic::UnclosedGroup);
+}
+
+} // namespace
