@@ -26,32 +26,32 @@ struct WordEntry {
 };
 
 // Every control word the reader knows. Destinations show nothing; "Known" words are read and change nothing
-// the model holds (border styles, the file header's words, the noise of word processors).
+// the model holds (border styles, the words of a file's header).
 constexpr WordEntry words[] = {
-        {"b", Word::Bold}, {"i", Word::Italic}, {"scaps", Word::SmallCaps}, {"ul", Word::Underline},
-        {"uldb", Word::DoubleUnderline}, {"strike", Word::Strike}, {"ulnone", Word::UnderlineNone},
-        {"v", Word::Hidden}, {"plain", Word::Plain}, {"f", Word::Font}, {"fs", Word::Size}, {"cf", Word::Colour},
-        {"par", Word::Par}, {"line", Word::Line}, {"tab", Word::TabChar}, {"pard", Word::Pard},
-        {"ql", Word::AlignLeft}, {"qj", Word::Justify}, {"qc", Word::Centre}, {"qr", Word::AlignRight},
-        {"li", Word::LeftIndent}, {"ri", Word::RightIndent}, {"fi", Word::FirstIndent},
-        {"sb", Word::SpaceBefore}, {"sa", Word::SpaceAfter}, {"sl", Word::LineSpacing}, {"box", Word::Box},
-        {"brdrt", Word::BorderTop}, {"brdrl", Word::BorderLeft}, {"brdrbar", Word::BorderLeft},
-        {"brdrb", Word::BorderBottom}, {"brdrr", Word::BorderRight}, {"tqr", Word::TabRight},
-        {"tqc", Word::TabCentre}, {"tql", Word::TabLeft}, {"tx", Word::TabStop}, {"intbl", Word::InTable},
-        {"trowd", Word::RowDefaults}, {"cellx", Word::CellRight}, {"cell", Word::Cell}, {"row", Word::Row},
-        {"pict", Word::Pict}, {"footnote", Word::Footnote}, {"fonttbl", Word::FontTable},
-        {"colortbl", Word::ColourTable}, {"stylesheet", Word::Destination}, {"info", Word::Destination},
-        {"header", Word::Destination}, {"footer", Word::Destination}, {"field", Word::Destination},
-        {"fldinst", Word::Destination}, {"keepn", Word::KeepNext}, {"keep", Word::Keep}, {"page", Word::Page},
-        {"slmult", Word::Known}, {"brdrs", Word::Known}, {"brdrth", Word::Known}, {"brdrdb", Word::Known},
-        {"brdrsh", Word::Known}, {"brdrw", Word::Known}, {"brsp", Word::Known}, {"sect", Word::Known},
-        {"rtf", Word::Known}, {"ansi", Word::Known}, {"ansicpg", Word::Known}, {"deff", Word::DefaultFont},
-        {"uc", Word::Known}, {"nowrap", Word::Known}, {"widctlpar", Word::Known}, {"ltrpar", Word::Known},
-        {"lang", Word::Known}, {"cb", Word::Known}, {"highlight", Word::Known}, {"fcharset", Word::Known},
-        {"froman", Word::Roman}, {"fswiss", Word::Swiss}, {"fmodern", Word::Modern}, {"fscript", Word::Script},
-        {"fdecor", Word::Decor}, {"fnil", Word::Known}, {"ftech", Word::Known}, {"trgaph", Word::Known},
-        {"trleft", Word::Known}, {"trqc", Word::Known}, {"trql", Word::Known}, {"red", Word::Red},
-        {"green", Word::Green}, {"blue", Word::Blue},
+    {"b", Word::Bold}, {"i", Word::Italic}, {"scaps", Word::SmallCaps}, {"ul", Word::Underline},
+    {"uldb", Word::DoubleUnderline}, {"strike", Word::Strike}, {"ulnone", Word::UnderlineNone},
+    {"v", Word::Hidden}, {"plain", Word::Plain}, {"f", Word::Font}, {"fs", Word::Size}, {"cf", Word::Colour},
+    {"par", Word::Par}, {"line", Word::Line}, {"tab", Word::TabChar}, {"pard", Word::Pard},
+    {"ql", Word::AlignLeft}, {"qj", Word::Justify}, {"qc", Word::Centre}, {"qr", Word::AlignRight},
+    {"li", Word::LeftIndent}, {"ri", Word::RightIndent}, {"fi", Word::FirstIndent},
+    {"sb", Word::SpaceBefore}, {"sa", Word::SpaceAfter}, {"sl", Word::LineSpacing}, {"box", Word::Box},
+    {"brdrt", Word::BorderTop}, {"brdrl", Word::BorderLeft}, {"brdrbar", Word::BorderLeft},
+    {"brdrb", Word::BorderBottom}, {"brdrr", Word::BorderRight}, {"tqr", Word::TabRight},
+    {"tqc", Word::TabCentre}, {"tql", Word::TabLeft}, {"tx", Word::TabStop}, {"intbl", Word::InTable},
+    {"trowd", Word::RowDefaults}, {"cellx", Word::CellRight}, {"cell", Word::Cell}, {"row", Word::Row},
+    {"pict", Word::Pict}, {"footnote", Word::Footnote}, {"fonttbl", Word::FontTable},
+    {"colortbl", Word::ColourTable}, {"stylesheet", Word::Destination}, {"info", Word::Destination},
+    {"header", Word::Destination}, {"footer", Word::Destination}, {"field", Word::Destination},
+    {"fldinst", Word::Destination}, {"keepn", Word::KeepNext}, {"keep", Word::Keep}, {"page", Word::Page},
+    {"slmult", Word::Known}, {"brdrs", Word::Known}, {"brdrth", Word::Known}, {"brdrdb", Word::Known},
+    {"brdrsh", Word::Known}, {"brdrw", Word::Known}, {"brsp", Word::Known}, {"sect", Word::Known},
+    {"rtf", Word::Known}, {"ansi", Word::Known}, {"ansicpg", Word::Known}, {"deff", Word::DefaultFont},
+    {"uc", Word::Known}, {"nowrap", Word::Known}, {"widctlpar", Word::Known}, {"ltrpar", Word::Known},
+    {"lang", Word::Known}, {"cb", Word::Known}, {"highlight", Word::Known}, {"fcharset", Word::Known},
+    {"froman", Word::Roman}, {"fswiss", Word::Swiss}, {"fmodern", Word::Modern}, {"fscript", Word::Script},
+    {"fdecor", Word::Decor}, {"fnil", Word::Known}, {"ftech", Word::Known}, {"trgaph", Word::Known},
+    {"trleft", Word::Known}, {"trqc", Word::Known}, {"trql", Word::Known}, {"red", Word::Red},
+    {"green", Word::Green}, {"blue", Word::Blue},
 };
 
 constexpr auto wordTable = [] {
@@ -72,23 +72,13 @@ bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-std::string_view trimmed(std::string_view text)
+// The text without the given characters at either end.
+std::string_view trimmed(std::string_view text, std::string_view blanks = " ")
 {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string_view spaceTrimmed(std::string_view text)
-{
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
+    const std::size_t from = text.find_first_not_of(blanks);
+    if (from == std::string_view::npos)
+        return {};
+    return text.substr(from, text.find_last_not_of(blanks) - from + 1);
 }
 
 // Deeper groups are counted, so the braces still balance, but take the formatting of the deepest one kept
@@ -506,7 +496,7 @@ private:
             }
         } else if (inFont_) {
             if (c == ';') {
-                font_.face = std::string(spaceTrimmed(font_.face));
+                font_.face = std::string(trimmed(font_.face, " \t\r\n\v\f"));
                 body_.fonts.push_back(std::move(font_));
                 font_ = Font{};
                 inFont_ = false;
