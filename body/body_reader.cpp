@@ -54,18 +54,34 @@ constexpr WordEntry words[] = {
     {"green", Word::Green}, {"blue", Word::Blue},
 };
 
+// The table as an open-addressed hash of the words: one hash and, almost always, one comparison a word.
+constexpr std::size_t wordSlots = 512;
+
+constexpr std::size_t wordHash(std::string_view name)
+{
+    std::size_t h = 2166136261u;
+    for (const char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h % wordSlots;
+}
+
 constexpr auto wordTable = [] {
-    std::array<WordEntry, std::size(words)> table{};
-    std::copy(std::begin(words), std::end(words), table.begin());
-    std::sort(table.begin(), table.end(), [](const WordEntry& a, const WordEntry& b) { return a.name < b.name; });
+    std::array<WordEntry, wordSlots> table{};
+    for (const WordEntry& entry : words) {
+        std::size_t at = wordHash(entry.name);
+        while (!table[at].name.empty())
+            at = (at + 1) % wordSlots;
+        table[at] = entry;
+    }
     return table;
 }();
 
 const WordEntry* lookUp(std::string_view name)
 {
-    const auto at = std::lower_bound(wordTable.begin(), wordTable.end(), name,
-                                     [](const WordEntry& e, std::string_view n) { return e.name < n; });
-    return at != wordTable.end() && at->name == name ? &*at : nullptr;
+    for (std::size_t at = wordHash(name); !wordTable[at].name.empty(); at = (at + 1) % wordSlots)
+        if (wordTable[at].name == name)
+            return &wordTable[at];
+    return nullptr;
 }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
