@@ -231,7 +231,7 @@ std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& opti
 
 std::string formatFinding(std::string_view file, const Finding& finding)
 {
-    std::string text(file);
+    std::string text = msg::oneLine(std::string(file)); // a file name may hold a line end too
     text += ':' + std::to_string(finding.line) + ": ";
     text += finding.severity == Finding::Severity::Error ? "error: " : "warning: ";
     return text + finding.message;

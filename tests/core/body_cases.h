@@ -20,6 +20,8 @@ inline constexpr BodyCase bodyCases[] = {
     {R"({\ul word}{\v defn>win})", "word", R"(popup "word" defn>win @14)", "", ""},
     {R"({\strike x}{\v T})", "x", R"(jump "x" T @15)", "", ""},
     {R"({\uldb a\v T\v0 b})", "ab", R"(jump "a" T @11)", "", ""},
+    {R"(\uldb text\uldb0{\v ID})", "text", R"(jump "text" ID @20)", "", ""},
+    {R"({\uldb text}\v ID\v0  more)", "text more", R"(jump "text" ID @15)", "", ""},
     {R"({\uldb {\b bold} text}{\v T})", "bold text", R"(jump "bold text" T @26)", "", ""},
     {R"({\uldb a}{\v T{\b x}>w})", "a", R"(jump "a" Tx>w @13)", "", ""},
     {R"({\uldb i}{\v Index@other.hlp>win})", "i", R"(jump "i" Index@other.hlp>win @13)", "", ""},

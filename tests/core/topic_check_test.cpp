@@ -166,6 +166,7 @@ TEST(TopicCheck, FormatAndBuildFailure)
     Finding warning{Finding::Severity::Warning, "empty-title", nullptr, 7, 0, "No title"};
     EXPECT_EQ(formatFinding("guide.txt", error), "guide.txt:14: error: It is used");
     EXPECT_EQ(formatFinding("guide.txt", warning), "guide.txt:7: warning: No title");
+    EXPECT_EQ(formatFinding("odd\nname.txt", warning), "odd\\nname.txt:7: warning: No title"); // one line
     EXPECT_FALSE(failsBuild({}, true));
     EXPECT_FALSE(failsBuild({warning}));
     EXPECT_TRUE(failsBuild({warning}, true));
