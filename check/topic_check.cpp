@@ -1,14 +1,17 @@
 #include "check/topic_check.h"
 
+#include "body/body.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "topics/context_hash.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
+#include "topics/topic_lines.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <set>
 #include <unordered_set>
 
 namespace kavrin {
@@ -36,16 +39,6 @@ bool isIdByte(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
 }
 
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-
 struct Link {
     std::string target; // as written
     const Node* node;
@@ -69,51 +62,45 @@ public:
                 pictures_.insert(folded(name));
     }
 
-    // Checks one topic node that stands on `line`; returns the line after its last field.
-    std::size_t topic(const Node& topic, std::size_t line)
+    void topic(const TopicLines& lines)
     {
+        const Node& topic = *lines.topic;
         const Node* fields[topicFieldCount] = {};
-        std::size_t fieldLines[topicFieldCount] = {};
-        std::size_t next = line + 1;
-        for (std::size_t i = 0; i < topic.childCount(); ++i) {
+        for (std::size_t i = 0; i < std::min(topic.childCount(), topicFieldCount); ++i) {
             const Node& child = *topic.children[i];
-            if (i < topicFieldCount) {
-                fields[i] = &child;
-                fieldLines[i] = next;
-                if (child.childCount() != 0)
-                    add(Severity::Error, "field-children", child, next,
-                        msg::fieldWithChildren(fieldName(static_cast<TopicField>(i))));
-            }
-            next += lineCount(child);
+            fields[i] = &child;
+            if (child.childCount() != 0)
+                add(Severity::Error, "field-children", child, lines.fields[i],
+                    msg::fieldWithChildren(fieldName(static_cast<TopicField>(i))));
         }
         if (topic.childCount() < topicFieldCount)
-            add(Severity::Error, "missing-fields", topic, line,
+            add(Severity::Error, "missing-fields", topic, lines.line,
                 msg::missingFields(cp1252ToUtf8(topic.text), topic.childCount()));
 
-        title(topic, line);
+        title(topic, lines.line);
+        rtfField(topic, lines.line, titleName);
         if (fields[IdField])
-            id(*fields[IdField], fieldLines[IdField]);
-        if (fields[BrowseField] && fields[HeadingField] && !fields[BrowseField]->text.empty() &&
-            fields[HeadingField]->text.empty())
-            add(Severity::Warning, "empty-heading", *fields[HeadingField], fieldLines[HeadingField],
-                msg::emptyHeading);
+            id(*fields[IdField], lines.fields[IdField]);
+        if (fields[KeywordsField])
+            rtfField(*fields[KeywordsField], lines.fields[KeywordsField], fieldName(KeywordsField));
+        if (fields[BrowseField] && fields[HeadingField] && !fields[BrowseField]->text.empty()) {
+            if (fields[HeadingField]->text.empty())
+                add(Severity::Warning, "empty-heading", *fields[HeadingField], lines.fields[HeadingField],
+                    msg::emptyHeading);
+            else // a popup topic's heading is not written
+                rtfField(*fields[HeadingField], lines.fields[HeadingField], fieldName(HeadingField));
+        }
         if (fields[BodyField])
-            body(*fields[BodyField], fieldLines[BodyField]);
-        return next;
+            body(*fields[BodyField], lines.fields[BodyField]);
     }
 
     std::vector<Finding> finish()
     {
         // Links are resolved once every ID is known, so a link may point forward.
-        for (const Link& link : links_) {
-            std::string_view target = link.target;
-            if (target.find('@') != std::string_view::npos)
-                continue; // a topic of another help file
-            target = target.substr(0, target.find('>'));
-            if (!ids_.count(folded(trimBlanks(target))))
-                add(Severity::Error, "unknown-target", *link.node, link.line, msg::unknownLinkTarget(cp1252ToUtf8(target)),
-                    link.column);
-        }
+        for (const Link& link : links_)
+            if (!ids_.count(folded(link.target)))
+                add(Severity::Error, "unknown-target", *link.node, link.line,
+                    msg::unknownLinkTarget(cp1252ToUtf8(link.target)), link.column);
         std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
             return a.line != b.line ? a.line < b.line : a.column < b.column;
         });
@@ -159,67 +146,69 @@ private:
                 msg::hashClash(cp1252ToUtf8(id), cp1252ToUtf8(hashed->second.id), hashed->second.line));
     }
 
-    // One scan of the body: braces, the hidden targets of links and the picture references.
+    // The body as the help file writer reads it: its braces, the targets of its links, its pictures and what
+    // the writer leaves out.
     void body(const Node& field, std::size_t line)
     {
-        const std::string_view text = field.text;
-        std::vector<std::size_t> open; // where each group still open began
-        bool unmatched = false;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c == '\\') {
-                if (i + 1 < text.size() && text[i + 1] == '{')
-                    picture(field, line, text, i);
-                ++i; // an escaped character (or the first letter of a control word) counts for nothing
-            } else if (c == '{') {
-                open.push_back(i);
-                if (text.substr(i, 4) == "{\\v ")
-                    hiddenTarget(field, line, text, i + 4);
-            } else if (c == '}') {
-                if (!open.empty())
-                    open.pop_back();
-                else if (!unmatched) {
-                    unmatched = true;
-                    add(Severity::Error, "unbalanced-braces", field, line, msg::unmatchedCloseBrace, i);
-                }
-            }
+        const body::Body model = body::readBody(field.text, line);
+        braces(model, field, line);
+        for (const body::Hotspot& link : model.hotspots) {
+            // An unclosed link is only a brace fault; macros and other help files are not ours to check.
+            if (link.closed && link.kind != body::Hotspot::Macro && !link.otherFile)
+                links_.push_back({link.target, &field, line, link.targetAt.column});
         }
-        if (!unmatched && !open.empty())
-            add(Severity::Error, "unbalanced-braces", field, line, msg::unclosedBrace, open.front());
+        std::set<std::string> leftOut; // the writer says each once per body
+        auto leaveOut = [&](std::string message, std::size_t column) {
+            if (leftOut.insert(message).second)
+                add(Severity::Warning, "left-out", field, line, std::move(message), column);
+        };
+        for (const body::Picture& picture : model.pictures) {
+            if (picture.command == "pict") {
+                leaveOut(msg::embeddedPictureLeftOut, picture.at.column);
+                continue;
+            }
+            const std::string command = folded(picture.command);
+            if (options_.havePictureFolder && picture.named &&
+                (command == "bmc" || command == "bml" || command == "bmr") && !pictures_.count(folded(picture.name)))
+                add(Severity::Warning, "missing-picture", field, line, msg::missingPicture(cp1252ToUtf8(picture.name)),
+                    picture.at.column);
+            leaveOut(msg::pictureLeftOut(cp1252ToUtf8(picture.text)), picture.at.column);
+        }
+        if (!model.tables.empty())
+            leaveOut(msg::tableLeftOut, model.tables.front().at.column);
     }
 
-    // `start` is just past "{\v ". The hidden text ends at the group's closing brace.
-    void hiddenTarget(const Node& field, std::size_t line, std::string_view text, std::size_t start)
+    // One brace finding per text: the first "}" that closes nothing, else the first "{" never closed.
+    void braces(const body::Body& model, const Node& node, std::size_t line)
     {
-        const std::size_t end = text.find_first_of("{}\\", start);
-        if (end == std::string_view::npos || text[end] != '}')
-            return; // not a plain target; the brace check speaks for an unclosed group
-        std::size_t from = start;
-        while (from < end && text[from] == ' ')
-            ++from;
-        // "%" and "*" in front of the target only change how the hotspot looks; "!" starts a macro.
-        if (from < end && (text[from] == '%' || text[from] == '*'))
-            ++from;
-        if (from < end && text[from] == '!')
-            return;
-        links_.push_back({std::string(text.substr(from, end - from)), &field, line, from});
+        const body::Diagnostic* first = nullptr;
+        for (const body::Diagnostic& d : model.diagnostics)
+            if (d.kind == body::Diagnostic::StrayClose ||
+                (!first && d.kind == body::Diagnostic::UnclosedGroup)) {
+                first = &d;
+                if (d.kind == body::Diagnostic::StrayClose)
+                    break;
+            }
+        if (first)
+            add(Severity::Error, "unbalanced-braces", node, line,
+                first->kind == body::Diagnostic::StrayClose ? msg::unmatchedCloseBrace : msg::unclosedBrace,
+                first->at.column);
     }
 
-    // `at` is the backslash of "\{bmc name\}".
-    void picture(const Node& field, std::size_t line, std::string_view text, std::size_t at)
+    // A title, keywords or heading goes into the RTF topic file as it stands.
+    void rtfField(const Node& node, std::size_t line, const char* name)
     {
-        if (!options_.havePictureFolder)
+        const std::string& text = node.text;
+        if (text.find_first_of("{}\\") == std::string::npos)
             return;
-        const std::string kind = folded(text.substr(at + 2, 4));
-        if (kind != "bmc " && kind != "bml " && kind != "bmr ")
-            return;
-        const std::size_t nameStart = at + 6;
-        const std::size_t end = text.find("\\}", nameStart);
-        if (end == std::string_view::npos)
-            return;
-        const std::string_view name = trimBlanks(text.substr(nameStart, end - nameStart));
-        if (!pictures_.count(folded(name)))
-            add(Severity::Warning, "missing-picture", field, line, msg::missingPicture(cp1252ToUtf8(name)), at);
+        const body::Body model = body::readRtf(text, line, true);
+        const bool unbalanced = std::any_of(model.diagnostics.begin(), model.diagnostics.end(), [](const auto& d) {
+            return d.kind == body::Diagnostic::StrayClose || d.kind == body::Diagnostic::UnclosedGroup;
+        });
+        if (unbalanced)
+            add(Severity::Warning, "field-braces", node, line, msg::fieldBraces(name));
+        if (text.find('\\') != std::string::npos)
+            add(Severity::Warning, "field-backslash", node, line, msg::fieldBackslash(name));
     }
 
     const CheckOptions& options_;
@@ -235,15 +224,14 @@ private:
 std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options)
 {
     Checker checker(options, tree.topCount());
-    std::size_t line = 1;
-    for (const auto& topic : tree.root().children)
-        line = checker.topic(*topic, line);
+    for (const TopicLines& topic : topicsWithLines(tree))
+        checker.topic(topic);
     return checker.finish();
 }
 
 std::string formatFinding(std::string_view file, const Finding& finding)
 {
-    std::string text(file);
+    std::string text = msg::oneLine(std::string(file)); // a file name may hold a line end too
     text += ':' + std::to_string(finding.line) + ": ";
     text += finding.severity == Finding::Severity::Error ? "error: " : "warning: ";
     return text + finding.message;

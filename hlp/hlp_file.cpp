@@ -1,5 +1,6 @@
 #include "hlp/hlp_file.h"
 
+#include "body/body.h"
 #include "check/check_files.h"
 #include "check/topic_check.h"
 #include "hlp/hlp_writer.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace kavrin {
 
@@ -33,7 +36,15 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
 
     std::vector<Finding> findings = checkTopics(tree, pictureFolderOptions(request.topicFile));
     const bool checkFailed = failsBuild(findings, false);
-    const std::vector<hlp::SourceTopic> topics = hlp::gatherSourceTopics(tree);
+    std::vector<hlp::SourceTopic> topics = hlp::gatherSourceTopics(tree);
+    // The title and keywords go into the RTF topic file's footnotes as they stand; the help file carries
+    // what the help compiler reads there.
+    for (hlp::SourceTopic& source : topics) {
+        if (source.topic.title.find_first_of("{}\\") != std::string::npos)
+            source.topic.title = body::shownText(source.topic.title);
+        if (source.topic.keywords.find_first_of("{}\\") != std::string::npos)
+            source.topic.keywords = body::shownText(source.topic.keywords);
+    }
 
     hlp::HelpOptions help;
     const Cp1252Text title = request.title.isEmpty()
@@ -48,9 +59,16 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
     hlp::HelpBuild build;
     if (!checkFailed) {
         build = hlp::compileHelpFile(topics, header, help);
-        for (const hlp::Note& note : build.notes)
-            findings.push_back({note.error ? Finding::Severity::Error : Finding::Severity::Warning, "help-file",
-                                nullptr, note.line, 0, utf8(fromCp1252(note.message))});
+        // What the check already said (a picture or table left out) is said once.
+        std::set<std::pair<std::size_t, std::string>> said;
+        for (const Finding& finding : findings)
+            said.emplace(finding.line, finding.message);
+        for (const hlp::Note& note : build.notes) {
+            std::string message = utf8(fromCp1252(note.message));
+            if (!said.count({note.line, message}))
+                findings.push_back({note.error ? Finding::Severity::Error : Finding::Severity::Warning, "help-file",
+                                    nullptr, note.line, 0, std::move(message)});
+        }
     }
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });

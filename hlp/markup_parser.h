@@ -1,7 +1,8 @@
 #pragma once
-// The help-compiler RTF of a topic body, as the markup commands write it, read into paragraphs of formatted
-// runs. Only what the help file shows is kept: pictures and tables are left out, and control words outside
-// the markup's subset are skipped; each gives a warning.
+// The help file's view of a topic body: the body model (body/body.h) as paragraphs of formatted pieces.
+// Only what the help file shows is kept: pictures and tables are left out, and control words the reader
+// does not know are skipped; each gives a warning. A hotspot's target drops its blanks, the look prefix
+// "%" or "*" and its window suffix.
 #include <cstdint>
 #include <string>
 #include <string_view>

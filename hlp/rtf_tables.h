@@ -1,6 +1,6 @@
 #pragma once
-// The font and colour tables of the RTF header file, read from its bytes. The markup's "\fN" and "\cfN" name
-// their entries.
+// The font and colour tables of the RTF header file, as the body model reads them. The markup's "\fN" and
+// "\cfN" name their entries.
 #include <optional>
 #include <string>
 #include <string_view>

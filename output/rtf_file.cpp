@@ -16,7 +16,7 @@ QString rtfFileName(const QString& topicFileName)
 RtfResult writeRtfTopicFile(const QString& topicFileName, const QString& headingFileName, const TopicTree& tree)
 {
     const std::string header = readWholeFile(headingFileName);
-    checkTopics(tree);
+    requireCompleteTopics(tree);
     if (tree.empty())
         return RtfResult::NoTopics;
     if (topicFileName.isEmpty())

@@ -1,5 +1,6 @@
 #include "output/rtf_writer.h"
 
+#include "body/stored_body.h"
 #include "platform/file_name.h"
 #include "platform/text_lines.h"
 
@@ -7,8 +8,6 @@ namespace kavrin {
 
 namespace {
 constexpr std::string_view fontSettings = "\\f2\\fs20\\f5";
-constexpr std::string_view bulletFormat = "\\tx360\\li360\\fi-360 {\\f1\\'B7}\\tab";
-constexpr std::string_view numberFormat = "\\fi-480\\li480\\tqr\\tx360\\tx480\\sa100\\tab ";
 constexpr std::string_view headingFormat = "\\keepn\\sb50\\sa50\\f2\\fs24\\b\\cf12 ";
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::size_t pieceSize = 1 << 20;
@@ -28,33 +27,6 @@ TopicTexts textsOf(const Node& n)
             n.child(BrowseField).text,
             n.child(HeadingField).text,
             n.child(BodyField).text};
-}
-
-// The body's three replacements in one scan. They cannot interfere: no replacement holds or forms "~", "\S3"
-// or "\S5", so this gives what replacing them one after the other gives.
-void appendExpandedBody(std::string& out, std::string_view body)
-{
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        std::string_view with;
-        std::size_t length = 1;
-        if (body[i] == '~') {
-            with = "\\par\r\n";
-        } else if (body[i] == '\\' && i + 2 < body.size() && body[i + 1] == 'S' && body[i + 2] == '3') {
-            with = bulletFormat;
-            length = 3;
-        } else if (body[i] == '\\' && i + 2 < body.size() && body[i + 1] == 'S' && body[i + 2] == '5') {
-            with = numberFormat;
-            length = 3;
-        } else {
-            continue;
-        }
-        out.append(body, start, i - start);
-        out += with;
-        i += length - 1;
-        start = i + 1;
-    }
-    out.append(body, start);
 }
 
 // Calls `entry(text)` for every entry of the topic but its body and `body(text)` for the body, in file order.
@@ -86,7 +58,7 @@ void streamRtf(std::string_view headerText, std::size_t topics, TopicAt&& topicA
         out += lineEnd;
     };
     auto body = [&](std::string_view text) {
-        appendExpandedBody(out, text);
+        body::appendExpandedBody(out, text);
         out += lineEnd;
     };
     forEachLine(headerText, [&](std::string_view line) { entry({line}); });
@@ -107,7 +79,7 @@ std::string expandBody(std::string_view body)
 {
     std::string text;
     text.reserve(body.size());
-    appendExpandedBody(text, body);
+    body::appendExpandedBody(text, body);
     return text;
 }
 
@@ -135,7 +107,7 @@ std::optional<std::string> buildRtfTopicFile(std::string_view headerText, const 
     return bytes;
 }
 
-void checkTopics(const TopicTree& tree)
+void requireCompleteTopics(const TopicTree& tree)
 {
     for (const auto& node : tree.root().children)
         if (node->childCount() < topicFieldCount)
@@ -144,7 +116,7 @@ void checkTopics(const TopicTree& tree)
 
 bool streamRtfTopicFile(std::string_view headerText, const TopicTree& tree, const RtfSink& write)
 {
-    checkTopics(tree);
+    requireCompleteTopics(tree);
     if (tree.empty())
         return false;
     const auto& top = tree.root().children;

@@ -28,7 +28,7 @@ std::optional<std::string> buildRtfTopicFile(std::string_view headerText, const 
 using RtfSink = std::function<void(std::string_view)>;
 
 // Throws the list-index error for the first top-level node with fewer than five field nodes.
-void checkTopics(const TopicTree& tree);
+void requireCompleteTopics(const TopicTree& tree);
 
 // The same bytes as buildRtfTopicFile over gatherTopics(tree), handed to `write` in pieces straight from the
 // tree, so the whole file is never held at once. Every topic node is checked before the first piece goes out;

@@ -90,25 +90,61 @@ inline std::string helpViewerFailed(const std::string& helpFile)
 {
     return "The help viewer winhlp32.exe could not be started for " + helpFile + ".";
 }
+// A fragment quoted in a finding, kept on one line: line ends, tabs and other control characters are
+// shown as "\r", "\n", "\t" and "\xHH". Works on UTF-8 and on code-page bytes alike.
+inline std::string oneLine(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (byte < 0x20 || byte == 0x7F) {
+            constexpr char hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        } else
+            out += c;
+    }
+    return out;
+}
+
 // The topic check. Texts from the tree are UTF-8 here.
 inline std::string duplicateId(const std::string& id, std::size_t firstLine)
 {
-    return "The topic ID \"" + id + "\" is already used on line " + std::to_string(firstLine);
+    return "The topic ID \"" + oneLine(id) + "\" is already used on line " + std::to_string(firstLine);
 }
 inline std::string hashClash(const std::string& id, const std::string& other, std::size_t otherLine)
 {
-    return "The topic ID \"" + id + "\" has the same context hash as \"" + other + "\" on line " +
+    return "The topic ID \"" + oneLine(id) + "\" has the same context hash as \"" + oneLine(other) + "\" on line " +
            std::to_string(otherLine) + ": the help file cannot tell them apart";
 }
 inline std::string unknownLinkTarget(const std::string& target)
 {
-    return "The link target \"" + target + "\" names no topic of this file";
+    return "The link target \"" + oneLine(target) + "\" names no topic of this file";
+}
+// The braces and backslashes of a title, keywords or heading go into the RTF topic file as they stand.
+inline std::string fieldBraces(const std::string& field)
+{
+    return "The braces in the " + field + " do not balance: the RTF topic file takes them as markup, which "
+           "can break the rest of the file";
+}
+inline std::string fieldBackslash(const std::string& field)
+{
+    return "There is a \"\\\" in the " + field + ": the RTF topic file reads what follows it as markup, not "
+           "as text";
 }
 inline const char* const unmatchedCloseBrace = "The braces of the body do not balance: a \"}\" closes no group";
 inline const char* const unclosedBrace = "The braces of the body do not balance: a \"{\" is never closed";
 inline std::string missingFields(const std::string& title, std::size_t count)
 {
-    return "The topic \"" + title + "\" has " + std::to_string(count) +
+    return "The topic \"" + oneLine(title) + "\" has " + std::to_string(count) +
            " field nodes instead of five: the RTF topic file cannot be written";
 }
 inline std::string fieldWithChildren(const std::string& field)
@@ -117,7 +153,7 @@ inline std::string fieldWithChildren(const std::string& field)
 }
 inline std::string idCharacters(const std::string& id)
 {
-    return "The topic ID \"" + id +
+    return "The topic ID \"" + oneLine(id) +
            "\" holds characters other than letters, digits, \".\" and \"_\": older help compilers refuse it";
 }
 inline std::string idTooLong(std::size_t length)
@@ -128,7 +164,31 @@ inline std::string idTooLong(std::size_t length)
 inline const char* const emptyId = "The topic has no ID: no link can reach it";
 inline std::string missingPicture(const std::string& name)
 {
-    return "The picture \"" + name + "\" is not in the topic file's folder";
+    return "The picture \"" + oneLine(name) + "\" is not in the topic file's folder";
+}
+// What the help file leaves out, said alike by the topic check and by the help file writer. The quoted
+// fragments are code-page bytes in the writer and UTF-8 in the check.
+inline std::string pictureLeftOut(const std::string& reference)
+{
+    return "picture {" + oneLine(reference) + "} left out";
+}
+inline const char* const embeddedPictureLeftOut = "picture left out";
+inline const char* const tableLeftOut = "table left out";
+inline std::string linkLeftOut(const std::string& target)
+{
+    return "link \"" + oneLine(target) + "\" into another file or to a macro left out";
+}
+inline std::string unknownControlWord(const std::string& word)
+{
+    return "unknown control word \"\\" + oneLine(word) + "\" skipped";
+}
+inline std::string unknownControlSymbol(const std::string& symbol)
+{
+    return "unknown control symbol \"\\" + oneLine(symbol) + "\" skipped";
+}
+inline std::string tooManyTabs(std::size_t most)
+{
+    return "more than " + std::to_string(most) + " tab stops in a paragraph: the rest are left out";
 }
 // A picture file the help file cannot hold, and why.
 inline std::string pictureNotHeld(const std::string& name, const char* why)

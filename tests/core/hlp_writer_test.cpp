@@ -1,3 +1,6 @@
+#include "body/body.h"
+#include "check/topic_check.h"
+#include "core/body_cases.h"
 #include "hlp/btree.h"
 #include "hlp/hlp_bytes.h"
 #include "hlp/hlp_writer.h"
@@ -212,6 +215,37 @@ TEST(HlpMarkup, PicturesTablesAndUnknownWordsAreLeftOutWithAWarning)
         } else {
             EXPECT_TRUE(text.warnings.empty()) << row.body;
         }
+    }
+}
+
+// The bodies of the model's table: every hotspot the writer makes is one the model holds, with the same
+// target (the model's others are links the writer leaves out: macros, other files, pictures, empty or
+// unclosed targets, tables); and what the writer leaves out, the topic check says in the same words.
+TEST(HlpMarkup, ReadsBodiesAsTheBodyModelAndTheCheckDo)
+{
+    for (const kavrin::test::BodyCase& row : kavrin::test::bodyCases) {
+        const ParsedText text = parseBody(row.body);
+        std::string writer, model;
+        for (const Paragraph& p : text.paragraphs)
+            for (const Hotspot& h : p.hotspots)
+                writer += (h.popup ? "popup " : "jump ") + h.target + "; ";
+        const body::Body read = body::readBody(row.body);
+        for (const body::Hotspot& h : read.hotspots)
+            if ((h.kind == body::Hotspot::Jump || h.kind == body::Hotspot::Popup) && h.closed && !h.otherFile &&
+                !h.target.empty() && !h.text.empty() && read.paragraphs.at(std::size_t(h.paragraph)).table < 0)
+                model += (h.popup ? "popup " : "jump ") + h.target + "; ";
+        EXPECT_EQ(writer, model) << row.body;
+
+        std::string leftOut, checked;
+        for (const std::string& warning : text.warnings)
+            if (warning.ends_with(" left out") && !warning.starts_with("link "))
+                leftOut += warning + "; ";
+        TopicTree tree;
+        tree.addAtEnd(nullptr, makeTopicNode({"Title", "T", "", "", "", row.body}));
+        for (const Finding& finding : checkTopics(tree))
+            if (finding.kind == "left-out")
+                checked += finding.message + "; ";
+        EXPECT_EQ(leftOut, checked) << row.body;
     }
 }
 

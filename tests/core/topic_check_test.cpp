@@ -1,4 +1,6 @@
+#include "body/body.h"
 #include "check/topic_check.h"
+#include "core/body_cases.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
 
@@ -38,7 +40,7 @@ TEST(TopicCheck, EachFindingPointsAtTheNodeOfItsLine)
     TopicTree tree;
     readTopicFile(bytes, tree);
     const std::vector<Finding> findings = checkTopics(tree, withLogo);
-    ASSERT_EQ(findings.size(), 15u);
+    ASSERT_EQ(findings.size(), 18u);
     for (const Finding& finding : findings) {
         ASSERT_GE(finding.line, 1u);
         ASSERT_LE(finding.line, lines.size());
@@ -56,7 +58,8 @@ TEST(TopicCheck, EachFindingPointsAtTheNodeOfItsLine)
         std::size_t column;
     } bodyFindings[] = {
         {36, "unknown-target", 22}, {36, "unknown-target", 53}, {42, "unbalanced-braces", 6},
-        {48, "unbalanced-braces", 10}, {78, "missing-picture", 27},
+        {48, "unbalanced-braces", 10}, {78, "missing-picture", 27}, {6, "left-out", 162}, {78, "left-out", 6},
+        {78, "left-out", 27},
     };
     for (const auto& row : bodyFindings) {
         const auto found = std::find_if(findings.begin(), findings.end(), [&](const Finding& f) {
@@ -91,9 +94,13 @@ TEST(TopicCheck, BodyScan)
         {R"(\{\v Nope\})", ""},                    // escaped braces: no group, no link
         {R"({\v Nope)", "unbalanced-braces@0"},    // an unclosed link is only a brace fault
         {R"(}{)", "unbalanced-braces@0"},          // one brace finding per body, the first
-        {R"(\{BMC gone.bmp\})", "missing-picture@0"},
-        {R"(\{bmc there.BMP\})", ""},
+        {R"(\{BMC gone.bmp\})", "missing-picture@0 left-out@0"},
+        {R"(\{bmc there.BMP\}\{bmc there.BMP\})", "left-out@0"}, // the help file writer says it once
         {R"(\{bmc gone.bmp)", ""},                 // not a picture reference
+        {R"(a\cellx2160~\intbl x\cell\row)", "left-out@1"}, // a table
+        {R"(Go {\uldb there\v nowhere} now)", "unknown-target@18"}, // hidden text in the link's own group
+        {R"({\uldb a}{\v Start{\b x}})", "unknown-target@13"},      // a target read through its groups
+        {R"({\strike a}{\v  %Start>w})", ""},
     };
     for (const auto& row : rows) {
         TopicTree tree;
@@ -105,12 +112,61 @@ TEST(TopicCheck, BodyScan)
     }
 }
 
+// The check reads each body of the model's table as the model does: the same link targets at the same
+// columns (macros, other help files and unclosed links aside), the same first brace fault.
+TEST(TopicCheck, ReadsBodiesAsTheModelDoes)
+{
+    for (const test::BodyCase& row : test::bodyCases) {
+        TopicTree tree;
+        tree.addAtEnd(nullptr, makeTopicNode({"Title", "Unused", "", "", "", row.body}));
+        std::string found, expected;
+        for (const Finding& finding : checkTopics(tree))
+            if (finding.kind == "unknown-target" || finding.kind == "unbalanced-braces")
+                found += finding.kind + "@" + std::to_string(finding.column) + " ";
+        const body::Body model = body::readBody(row.body);
+        for (const body::Diagnostic& d : model.diagnostics)
+            if (d.kind == body::Diagnostic::StrayClose || d.kind == body::Diagnostic::UnclosedGroup) {
+                expected += "unbalanced-braces@" + std::to_string(d.at.column) + " ";
+                break;
+            }
+        for (const body::Hotspot& h : model.hotspots)
+            if (h.closed && h.kind != body::Hotspot::Macro && !h.otherFile)
+                expected += "unknown-target@" + std::to_string(h.targetAt.column) + " ";
+        EXPECT_EQ(found, expected) << row.body;
+    }
+}
+
+// A title, keywords or heading goes raw into the RTF topic file: braces that do not balance and
+// backslashes are warned about; a popup topic's heading is not written, so not checked.
+TEST(TopicCheck, RtfFields)
+{
+    const struct {
+        Topic topic;
+        std::string found; // "kind@line" of each finding
+    } rows[] = {
+        {{"A}{\\page}B", "A", "", "gen", "A", ""}, "field-braces@1 field-backslash@1"},
+        {{"Title {x}", "A", "k;{b", "gen", "A", ""}, "field-braces@3"},
+        {{"Title", "A", "C:\\new", "gen", "{\\b Bold}", ""}, "field-backslash@3 field-backslash@5"},
+        {{"Title", "A", "", "", "}popup heading{", ""}, ""},
+        {{"Plain", "A", "a;b", "gen", "Plain", ""}, ""},
+    };
+    for (const auto& row : rows) {
+        TopicTree tree;
+        tree.addAtEnd(nullptr, makeTopicNode(row.topic));
+        std::string found;
+        for (const Finding& finding : checkTopics(tree))
+            found += (found.empty() ? "" : " ") + finding.kind + "@" + std::to_string(finding.line);
+        EXPECT_EQ(found, row.found) << row.topic.title;
+    }
+}
+
 TEST(TopicCheck, FormatAndBuildFailure)
 {
     Finding error{Finding::Severity::Error, "duplicate-id", nullptr, 14, 0, "It is used"};
     Finding warning{Finding::Severity::Warning, "empty-title", nullptr, 7, 0, "No title"};
     EXPECT_EQ(formatFinding("guide.txt", error), "guide.txt:14: error: It is used");
     EXPECT_EQ(formatFinding("guide.txt", warning), "guide.txt:7: warning: No title");
+    EXPECT_EQ(formatFinding("odd\nname.txt", warning), "odd\\nname.txt:7: warning: No title"); // one line
     EXPECT_FALSE(failsBuild({}, true));
     EXPECT_FALSE(failsBuild({warning}));
     EXPECT_TRUE(failsBuild({warning}, true));

@@ -1,6 +1,7 @@
 #include "support/error_of.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
+#include "topics/topic_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -212,4 +213,29 @@ TEST(TopicFile, FitsTopicFile)
     EXPECT_FALSE(fitsTopicFile("\ta"));
     EXPECT_FALSE(fitsTopicFile("a\rb"));
     EXPECT_FALSE(fitsTopicFile("a\nb"));
+}
+
+// Each field's line is the line of the file that holds its text: nodes below a field, and a topic with
+// fewer fields, move every later line.
+TEST(TopicFile, TopicsWithTheirLines)
+{
+    const std::string bytes = "A\r\n\tidA\r\n\t\tstray\r\n\t\t\tdeeper\r\n\tkeysA\r\n\t\r\n\theadA\r\n\tbodyA\r\n"
+                              "Short\r\n\tidS\r\n"
+                              "B\r\n\tidB\r\n\tkeysB\r\n\tbrowseB\r\n\theadB\r\n\tbodyB\r\n\textra\r\n";
+    TopicTree tree;
+    readTopicFile(bytes, tree);
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, end; (end = bytes.find("\r\n", from)) != std::string::npos; from = end + 2)
+        lines.push_back(bytes.substr(from, end - from));
+    const std::vector<TopicLines> topics = topicsWithLines(tree);
+    ASSERT_EQ(topics.size(), 3u);
+    EXPECT_EQ((std::vector<std::size_t>{topics[0].line, topics[1].line, topics[2].line}),
+              (std::vector<std::size_t>{1, 9, 11}));
+    EXPECT_EQ(topics[1].fields[KeywordsField], 0u);
+    EXPECT_EQ(topics[2].next, lines.size() + 1);
+    for (const TopicLines& t : topics) {
+        EXPECT_EQ(lines[t.line - 1], t.topic->text);
+        for (std::size_t k = 0; k < std::min(t.topic->childCount(), topicFieldCount); ++k)
+            EXPECT_EQ(lines[t.fields[k] - 1], "\t" + t.topic->children[k]->text) << t.topic->text << k;
+    }
 }

@@ -1,0 +1,815 @@
+// The one reader of help-compiler RTF: one pass over the text, groups on a stack, every control word looked
+// up in one table.
+#include "body/body.h"
+#include "body/stored_body.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace kavrin::body {
+
+namespace {
+
+enum class Word : std::uint8_t {
+    Bold, Italic, SmallCaps, Underline, DoubleUnderline, Strike, UnderlineNone, Hidden, Plain, Font, Size, Colour,
+    Par, Line, TabChar, Pard, AlignLeft, Justify, Centre, AlignRight, LeftIndent, RightIndent, FirstIndent,
+    SpaceBefore, SpaceAfter, LineSpacing, Box, BorderTop, BorderLeft, BorderBottom, BorderRight, TabRight,
+    TabCentre, TabLeft, TabStop, InTable, RowDefaults, CellRight, Cell, Row, Pict, Footnote, Destination,
+    KeepNext, Keep, Page, FontTable, ColourTable, Roman, Swiss, Modern, Script, Decor, Red, Green, Blue,
+    DefaultFont, Known,
+};
+
+struct WordEntry {
+    std::string_view name;
+    Word word;
+};
+
+// Every control word the reader knows. Destinations show nothing; "Known" words are read and change nothing
+// the model holds (border styles, the words of a file's header).
+constexpr WordEntry words[] = {
+    {"b", Word::Bold}, {"i", Word::Italic}, {"scaps", Word::SmallCaps}, {"ul", Word::Underline},
+    {"uldb", Word::DoubleUnderline}, {"strike", Word::Strike}, {"ulnone", Word::UnderlineNone},
+    {"v", Word::Hidden}, {"plain", Word::Plain}, {"f", Word::Font}, {"fs", Word::Size}, {"cf", Word::Colour},
+    {"par", Word::Par}, {"line", Word::Line}, {"tab", Word::TabChar}, {"pard", Word::Pard},
+    {"ql", Word::AlignLeft}, {"qj", Word::Justify}, {"qc", Word::Centre}, {"qr", Word::AlignRight},
+    {"li", Word::LeftIndent}, {"ri", Word::RightIndent}, {"fi", Word::FirstIndent},
+    {"sb", Word::SpaceBefore}, {"sa", Word::SpaceAfter}, {"sl", Word::LineSpacing}, {"box", Word::Box},
+    {"brdrt", Word::BorderTop}, {"brdrl", Word::BorderLeft}, {"brdrbar", Word::BorderLeft},
+    {"brdrb", Word::BorderBottom}, {"brdrr", Word::BorderRight}, {"tqr", Word::TabRight},
+    {"tqc", Word::TabCentre}, {"tql", Word::TabLeft}, {"tx", Word::TabStop}, {"intbl", Word::InTable},
+    {"trowd", Word::RowDefaults}, {"cellx", Word::CellRight}, {"cell", Word::Cell}, {"row", Word::Row},
+    {"pict", Word::Pict}, {"footnote", Word::Footnote}, {"fonttbl", Word::FontTable},
+    {"colortbl", Word::ColourTable}, {"stylesheet", Word::Destination}, {"info", Word::Destination},
+    {"header", Word::Destination}, {"footer", Word::Destination}, {"field", Word::Destination},
+    {"fldinst", Word::Destination}, {"keepn", Word::KeepNext}, {"keep", Word::Keep}, {"page", Word::Page},
+    {"slmult", Word::Known}, {"brdrs", Word::Known}, {"brdrth", Word::Known}, {"brdrdb", Word::Known},
+    {"brdrsh", Word::Known}, {"brdrw", Word::Known}, {"brsp", Word::Known}, {"sect", Word::Known},
+    {"rtf", Word::Known}, {"ansi", Word::Known}, {"ansicpg", Word::Known}, {"deff", Word::DefaultFont},
+    {"uc", Word::Known}, {"nowrap", Word::Known}, {"widctlpar", Word::Known}, {"ltrpar", Word::Known},
+    {"lang", Word::Known}, {"cb", Word::Known}, {"highlight", Word::Known}, {"fcharset", Word::Known},
+    {"froman", Word::Roman}, {"fswiss", Word::Swiss}, {"fmodern", Word::Modern}, {"fscript", Word::Script},
+    {"fdecor", Word::Decor}, {"fnil", Word::Known}, {"ftech", Word::Known}, {"trgaph", Word::Known},
+    {"trleft", Word::Known}, {"trqc", Word::Known}, {"trql", Word::Known}, {"red", Word::Red},
+    {"green", Word::Green}, {"blue", Word::Blue},
+};
+
+// The table as an open-addressed hash of the words: one hash and, almost always, one comparison a word.
+constexpr std::size_t wordSlots = 512;
+
+constexpr std::size_t wordHash(std::string_view name)
+{
+    std::size_t h = 2166136261u;
+    for (const char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h % wordSlots;
+}
+
+constexpr auto wordTable = [] {
+    std::array<WordEntry, wordSlots> table{};
+    for (const WordEntry& entry : words) {
+        std::size_t at = wordHash(entry.name);
+        while (!table[at].name.empty())
+            at = (at + 1) % wordSlots;
+        table[at] = entry;
+    }
+    return table;
+}();
+
+const WordEntry* lookUp(std::string_view name)
+{
+    for (std::size_t at = wordHash(name); !wordTable[at].name.empty(); at = (at + 1) % wordSlots)
+        if (wordTable[at].name == name)
+            return &wordTable[at];
+    return nullptr;
+}
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The text without the given characters at either end.
+std::string_view trimmed(std::string_view text, std::string_view blanks = " ")
+{
+    const std::size_t from = text.find_first_not_of(blanks);
+    if (from == std::string_view::npos)
+        return {};
+    return text.substr(from, text.find_last_not_of(blanks) - from + 1);
+}
+
+// Deeper groups are counted, so the braces still balance, but take the formatting of the deepest one kept
+// and are not listed when left open: a hostile text cannot make the reader hold a state per brace.
+constexpr std::size_t maxDepth = 4096;
+
+constexpr std::size_t maxDiagnostics = 100000;
+
+// Far more than any paragraph needs; keeps a hostile text from making every tab stop a long search.
+constexpr std::size_t maxTabs = 1024;
+
+constexpr std::uint8_t noLink = 0, jumpLink = 1, popupLink = 2;
+
+class Reader {
+public:
+    Reader(std::string_view text, std::size_t line, bool oneLine, const std::vector<Expansion>* replacements)
+        : text_(text), line_(line), oneLine_(oneLine), replacements_(replacements)
+    {
+    }
+
+    Body run()
+    {
+        while (at_ < text_.size()) {
+            if (replacements_)
+                listToken();
+            const char c = text_[at_];
+            switch (c) {
+            case '{': openGroup(); break;
+            case '}': closeGroup(); break;
+            case '\\': control(); break;
+            case '\r': case '\n': ++at_; break;
+            case '\t': addRun(Run::Tab, at_++); break;
+            default: addText(); break;
+            }
+        }
+        if (!state_.skip) // hidden text in a destination shows nothing, not even a target
+            flushHidden(text_.size(), false); // the brace diagnostics speak for it
+        endParagraph(false);
+        for (const Group& group : groups_)
+            diagnose(Diagnostic::UnclosedGroup, {}, group.open);
+        for (Footnote& note : body_.footnotes) {
+            std::string_view text = note.text;
+            if (!text.empty() && text.front() == note.mark)
+                text.remove_prefix(1);
+            note.text = std::string(trimmed(text));
+        }
+        return std::move(body_);
+    }
+
+private:
+    struct State {
+        CharFormat format;
+        bool jump = false, popup = false; // what visible text would become if hidden text followed it
+        bool skip = false;          // inside a destination that shows nothing
+        int footnote = -1;          // the footnote whose text this is
+        enum Table : std::uint8_t { NoTable, Fonts, Colours } table = NoTable; // the header table being read
+    };
+    struct Group {
+        State saved;
+        std::size_t open;
+    };
+
+    // The list stays within bounds whatever the text: past the limit only the first stray brace and the
+    // outermost unclosed group are added, which is what decides whether the braces balance.
+    void diagnose(Diagnostic::Kind kind, std::string_view word, std::size_t offset)
+    {
+        const bool first = kind == Diagnostic::StrayClose     ? !strayListed_
+                           : kind == Diagnostic::UnclosedGroup ? !unclosedListed_
+                                                               : false;
+        if (kind == Diagnostic::StrayClose)
+            strayListed_ = true;
+        if (kind == Diagnostic::UnclosedGroup)
+            unclosedListed_ = true;
+        if (body_.diagnostics.size() < maxDiagnostics || first)
+            body_.diagnostics.push_back({kind, std::string(word), position(offset)});
+    }
+
+    // Double underline or strikeout: a jump; single underline: a popup.
+    std::uint8_t link() const { return state_.jump ? jumpLink : state_.popup ? popupLink : noLink; }
+
+    // --- positions
+
+    Position position(std::size_t offset)
+    {
+        if (replacements_)
+            return {line_, storedOffset(*replacements_, offset)};
+        if (oneLine_)
+            return {line_, offset};
+        if (!linesFound_) { // once, on the first position asked for
+            linesFound_ = true;
+            for (std::size_t i = text_.find('\n'); i != std::string_view::npos; i = text_.find('\n', i + 1))
+                lineStarts_.push_back(i + 1);
+        }
+        const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+        const std::size_t start = after == lineStarts_.begin() ? 0 : *(after - 1);
+        return {line_ + std::size_t(after - lineStarts_.begin()), offset - start};
+    }
+
+    // A list token's replacement starts here: the paragraph it lies in is a list item.
+    void listToken()
+    {
+        const std::vector<Expansion>& r = *replacements_;
+        while (next_ < r.size() && r[next_].expanded < at_)
+            ++next_;
+        if (next_ < r.size() && r[next_].expanded == at_) {
+            if (r[next_].list != ListItem::None && !state_.skip)
+                list_ = r[next_].list;
+            ++next_;
+        }
+    }
+
+    // --- groups
+
+    void openGroup()
+    {
+        if (groups_.size() < maxDepth)
+            groups_.push_back({state_, at_});
+        else
+            ++deeper_;
+        ++at_;
+        if (text_.compare(at_, 2, "\\*") == 0) {
+            at_ += 2;
+            state_.skip = true;
+            state_.table = State::NoTable;
+        }
+    }
+
+    void closeGroup()
+    {
+        if (deeper_ > 0) {
+            --deeper_;
+            ++at_;
+            return;
+        }
+        if (groups_.empty()) {
+            diagnose(Diagnostic::StrayClose, {}, at_);
+            ++at_;
+            return;
+        }
+        const bool wasHidden = state_.format.hidden;
+        state_ = groups_.back().saved;
+        groups_.pop_back();
+        if (wasHidden && !state_.format.hidden)
+            flushHidden(at_, true);
+        ++at_;
+    }
+
+    // --- control words and symbols
+
+    void control()
+    {
+        const std::size_t backslash = at_++;
+        if (at_ >= text_.size())
+            return;
+        const char c = text_[at_];
+        if (!isLetter(c)) {
+            ++at_;
+            switch (c) {
+            case '{':
+                if (picture(backslash))
+                    return;
+                addChar(c, backslash);
+                return;
+            case '\\': case '}': addChar(c, backslash); return;
+            case '~': addChar(' ', backslash); return;
+            case '_': addChar('-', backslash); return;
+            case '-': return;
+            case '\'': {
+                // Two hex digits; anything else is not part of the escape.
+                unsigned value = 0;
+                const char* from = text_.data() + at_;
+                const auto read = std::from_chars(from, from + std::min<std::size_t>(2, text_.size() - at_), value, 16);
+                at_ += std::size_t(read.ptr - from);
+                if (read.ptr - from == 2)
+                    addChar(char(value), backslash);
+                return;
+            }
+            case '\r': case '\n': endParagraph(true); return;
+            default:
+                if (!state_.skip)
+                    diagnose(Diagnostic::UnknownSymbol, std::string_view(&text_[at_ - 1], 1), backslash);
+                return;
+            }
+        }
+        const std::size_t nameStart = at_;
+        while (at_ < text_.size() && isLetter(text_[at_]))
+            ++at_;
+        const std::string_view name = text_.substr(nameStart, at_ - nameStart);
+        const std::size_t digits = at_;
+        if (at_ < text_.size() && text_[at_] == '-')
+            ++at_;
+        long long value = 0;
+        bool hasValue = false;
+        while (at_ < text_.size() && isDigit(text_[at_])) {
+            if (value < 1000000)
+                value = value * 10 + (text_[at_] - '0');
+            ++at_;
+            hasValue = true;
+        }
+        if (!hasValue)
+            at_ = digits;
+        else if (text_[digits] == '-')
+            value = -value;
+        if (at_ < text_.size() && text_[at_] == ' ')
+            ++at_;
+        word(name, hasValue, int(std::clamp<long long>(value, -32767, 32767)), backslash);
+    }
+
+    void word(std::string_view name, bool hasValue, int value, std::size_t backslash)
+    {
+        const WordEntry* entry = lookUp(name);
+        if (!entry) {
+            if (!state_.skip)
+                diagnose(Diagnostic::UnknownWord, name, backslash);
+            return;
+        }
+        const bool on = !hasValue || value != 0;
+        CharFormat& f = state_.format;
+        if (state_.table != State::NoTable && headerTable(entry->word, hasValue, value))
+            return;
+        switch (entry->word) {
+        case Word::Destination: state_.skip = true; return;
+        case Word::FontTable:
+        case Word::ColourTable: {
+            bool& seen = entry->word == Word::FontTable ? fontTableSeen_ : colourTableSeen_;
+            if (!seen)
+                state_.table = entry->word == Word::FontTable ? State::Fonts : State::Colours;
+            seen = true;
+            state_.skip = true;
+            return;
+        }
+        case Word::Red:
+        case Word::Green:
+        case Word::Blue: // words of the colour table only
+            if (!state_.skip)
+                diagnose(Diagnostic::UnknownWord, name, backslash);
+            return;
+        case Word::DefaultFont:
+            if (hasValue && !defaultFontSeen_)
+                body_.defaultFont = value;
+            defaultFontSeen_ = true;
+            return;
+        case Word::Footnote:
+            if (!state_.skip)
+                footnoteAt(backslash);
+            state_.skip = true;
+            return;
+        case Word::Pict:
+            if (!state_.skip) {
+                Picture p;
+                p.placement = Picture::Other;
+                p.command = "pict";
+                p.at = position(backslash);
+                body_.pictures.push_back(std::move(p));
+            }
+            state_.skip = true;
+            return;
+        default: break;
+        }
+        if (state_.skip)
+            return;
+        switch (entry->word) {
+        case Word::Bold: f.bold = on; break;
+        case Word::Italic: f.italic = on; break;
+        case Word::SmallCaps: f.smallCaps = on; break;
+        case Word::Underline: f.underline = state_.popup = on; break;
+        case Word::DoubleUnderline: f.doubleUnderline = state_.jump = on; break;
+        case Word::Strike: f.strike = state_.jump = on; break;
+        case Word::UnderlineNone:
+            f.underline = f.doubleUnderline = false;
+            state_.jump = state_.popup = false;
+            break;
+        case Word::Hidden: setHidden(on, backslash); break;
+        case Word::Plain:
+            setHidden(false, backslash);
+            f = CharFormat{};
+            state_.jump = state_.popup = false;
+            break;
+        case Word::Font: f.font = value; break;
+        case Word::Size: f.size = std::clamp(value, 1, 255); break;
+        case Word::Colour: f.colour = value; break;
+        case Word::Par: endParagraph(true); break;
+        case Word::Line: addRun(Run::LineBreak, backslash); break;
+        case Word::TabChar: addRun(Run::Tab, backslash); break;
+        case Word::Page: addRun(Run::PageBreak, backslash); break;
+        case Word::Pard:
+            para_ = ParaFormat{};
+            tabKind_ = Tab::Left;
+            break;
+        case Word::AlignLeft: para_.align = ParaFormat::Left; break;
+        case Word::Justify: para_.align = ParaFormat::Justify; break;
+        case Word::Centre: para_.align = ParaFormat::Centre; break;
+        case Word::AlignRight: para_.align = ParaFormat::Right; break;
+        case Word::LeftIndent: para_.leftIndent = value; break;
+        case Word::RightIndent: para_.rightIndent = value; break;
+        case Word::FirstIndent: para_.firstIndent = value; break;
+        case Word::SpaceBefore: para_.spaceBefore = value; break;
+        case Word::SpaceAfter: para_.spaceAfter = value; break;
+        case Word::LineSpacing: para_.lineSpacing = value; break;
+        case Word::Box: para_.borders |= BoxBorder; break;
+        case Word::BorderTop: para_.borders |= TopBorder; break;
+        case Word::BorderLeft: para_.borders |= LeftBorder; break;
+        case Word::BorderBottom: para_.borders |= BottomBorder; break;
+        case Word::BorderRight: para_.borders |= RightBorder; break;
+        case Word::KeepNext: para_.keepWithNext = on; break;
+        case Word::Keep: para_.keepTogether = on; break;
+        case Word::TabRight: tabKind_ = Tab::Right; break;
+        case Word::TabCentre: tabKind_ = Tab::Centre; break;
+        case Word::TabLeft: tabKind_ = Tab::Left; break;
+        case Word::TabStop: {
+            auto& tabs = para_.tabs;
+            const auto at = std::lower_bound(tabs.begin(), tabs.end(), value,
+                                             [](const Tab& t, int v) { return t.position < v; });
+            if (at != tabs.end() && at->position == value)
+                at->kind = tabKind_;
+            else if (tabs.size() < maxTabs)
+                tabs.insert(at, Tab{tabKind_, value});
+            tabKind_ = Tab::Left;
+            break;
+        }
+        case Word::InTable: tableAt(backslash); para_.inTable = true; break;
+        case Word::RowDefaults: tableAt(backslash); rowCells_.clear(); break;
+        case Word::CellRight: tableAt(backslash); rowCells_.push_back(value); break;
+        case Word::Cell:
+            tableAt(backslash);
+            if (para_.inTable) {
+                endParagraph(true, true);
+                ++cell_;
+            }
+            break;
+        case Word::Row:
+            tableAt(backslash);
+            body_.tables[std::size_t(table_)].rows.push_back({rowCells_, cell_});
+            cell_ = 0;
+            break;
+        default: break;
+        }
+    }
+
+    // "\{bm... text\}": a picture reference. Not one unless its "\}" comes before any brace of a group.
+    bool picture(std::size_t backslash)
+    {
+        if (text_.size() - at_ < 2 || lower(text_[at_]) != 'b' || lower(text_[at_ + 1]) != 'm')
+            return false;
+        std::size_t end = at_;
+        for (;; ++end) {
+            if (end >= text_.size() || text_[end] == '{' || text_[end] == '}')
+                return false;
+            if (text_[end] == '\\' && end + 1 < text_.size() && text_[end + 1] == '}')
+                break;
+        }
+        const std::size_t start = at_;
+        at_ = end + 2;
+        if (state_.skip)
+            return true;
+        Picture p;
+        p.text = std::string(text_.substr(start, end - start));
+        std::size_t word = 0;
+        while (word < p.text.size() && isLetter(p.text[word]))
+            ++word;
+        p.command = p.text.substr(0, word);
+        const char where = p.command.size() >= 3 ? lower(p.command[2]) : 0;
+        p.placement = where == 'c' ? Picture::Character
+                      : where == 'l' ? Picture::Left
+                      : where == 'r' ? Picture::Right
+                                     : Picture::Other;
+        if (word < p.text.size() && p.text[word] == ' ') {
+            p.named = true;
+            p.name = std::string(trimmed(std::string_view(p.text).substr(word + 1)));
+        }
+        p.at = position(backslash);
+        const int index = int(body_.pictures.size());
+        body_.pictures.push_back(std::move(p));
+        if (state_.format.hidden)
+            return true;
+        Paragraph& para = current(backslash);
+        Run run{Run::Picture, {}, state_.format, -1, index, position(backslash)};
+        para.runs.push_back(std::move(run));
+        pending_.push_back(passingLink());
+        return true;
+    }
+
+    // A word of the font or colour table; false when it means nothing there.
+    bool headerTable(Word word, bool hasValue, int value)
+    {
+        if (state_.table == State::Fonts) {
+            if (word == Word::Font && hasValue) {
+                font_ = Font{value, {}, 0};
+                inFont_ = true;
+                return true;
+            }
+            const int family = word == Word::Modern   ? 1
+                               : word == Word::Roman  ? 2
+                               : word == Word::Swiss  ? 3
+                               : word == Word::Script ? 4
+                               : word == Word::Decor  ? 5
+                                                      : 0;
+            if (family != 0)
+                font_.family = family;
+            return family != 0;
+        }
+        int* part = word == Word::Red ? &colour_.red : word == Word::Green ? &colour_.green
+                    : word == Word::Blue ? &colour_.blue : nullptr;
+        if (part)
+            *part = value;
+        return part != nullptr;
+    }
+
+    void headerTableChar(char c)
+    {
+        if (state_.table == State::Colours) {
+            if (c == ';') {
+                body_.colours.push_back(colour_);
+                colour_ = Colour{};
+            }
+        } else if (inFont_) {
+            if (c == ';') {
+                font_.face = std::string(trimmed(font_.face, " \t\r\n\v\f"));
+                body_.fonts.push_back(std::move(font_));
+                font_ = Font{};
+                inFont_ = false;
+            } else {
+                font_.face += c;
+            }
+        }
+    }
+
+    void footnoteAt(std::size_t backslash)
+    {
+        Footnote note;
+        note.at = position(groups_.empty() ? backslash : groups_.back().open);
+        // The character before the group is the footnote's mark; it stays in the text, where it stands.
+        if (open_ && !body_.paragraphs.back().runs.empty()) {
+            const Run& last = body_.paragraphs.back().runs.back();
+            if (last.kind == Run::Text && !last.text.empty())
+                note.mark = last.text.back();
+        }
+        state_.footnote = int(body_.footnotes.size());
+        body_.footnotes.push_back(std::move(note));
+    }
+
+    void tableAt(std::size_t backslash)
+    {
+        if (table_ >= 0)
+            return;
+        table_ = int(body_.tables.size());
+        body_.tables.push_back({{}, position(backslash)});
+        cell_ = 0;
+    }
+
+    // --- text
+
+    // Plain characters from here on, up to the next one that means something, added at once.
+    void addText()
+    {
+        std::size_t end = at_ + 1;
+        while (end < text_.size() && !special(text_[end])) // every replacement starts with a backslash
+            ++end;
+        if (state_.skip || state_.format.hidden || end - at_ == 1) {
+            for (; at_ < end; ++at_)
+                addChar(text_[at_], at_);
+            return;
+        }
+        addChar(text_[at_], at_);
+        body_.paragraphs.back().runs.back().text.append(text_, at_ + 1, end - at_ - 1);
+        at_ = end;
+    }
+
+    static bool special(char c) { return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n' || c == '\t'; }
+
+    void addChar(char c, std::size_t offset)
+    {
+        if (state_.skip) {
+            if (state_.table != State::NoTable)
+                headerTableChar(c);
+            else if (state_.footnote >= 0 && !state_.format.hidden)
+                body_.footnotes[std::size_t(state_.footnote)].text += c;
+            return;
+        }
+        if (state_.format.hidden) {
+            hidden_ += c;
+            // Where the target starts: after the blanks and a look prefix.
+            if (hiddenPhase_ != Settled) {
+                hiddenOffsets_.push_back(offset);
+                hiddenPhase_ = hiddenPhase_ == Blanks && c == ' '                   ? Blanks
+                               : hiddenPhase_ == Blanks && (c == '%' || c == '*') ? Prefixed
+                                                                                  : Settled;
+            }
+            return;
+        }
+        Paragraph& p = current(offset);
+        if (!p.runs.empty()) {
+            Run& last = p.runs.back();
+            if (last.kind == Run::Text && last.format == state_.format && last.hotspot < 0 &&
+                pending_.back() == link()) {
+                last.text += c;
+                return;
+            }
+        }
+        p.runs.push_back({Run::Text, std::string(1, c), state_.format, -1, -1, position(offset)});
+        pending_.push_back(link());
+    }
+
+    void addRun(Run::Kind kind, std::size_t offset)
+    {
+        if (state_.skip || state_.format.hidden)
+            return;
+        current(offset).runs.push_back({kind, {}, state_.format, -1, -1, position(offset)});
+        // A line break or tab ends the text a hotspot can take; a page break does not.
+        pending_.push_back(kind == Run::PageBreak ? passingLink() : noLink);
+    }
+
+    // A picture or page break within a run of link text belongs to it; one in link text of its own starts it.
+    std::uint8_t passingLink() const
+    {
+        if (link() != noLink || pending_.empty())
+            return link();
+        return pending_.back();
+    }
+
+    Paragraph& current(std::size_t offset)
+    {
+        if (!open_) {
+            Paragraph& p = body_.paragraphs.emplace_back();
+            p.at = position(offset);
+            p.ended = false;
+            pending_.clear();
+            open_ = true;
+        }
+        return body_.paragraphs.back();
+    }
+
+    void endParagraph(bool explicitEnd, bool cellEnd = false)
+    {
+        if (state_.skip)
+            return;
+        if (hiddenOpen_) { // hidden text ends with its paragraph and goes on in the next
+            flushHidden(at_, true);
+            startHidden();
+        }
+        if (!open_ && !explicitEnd)
+            return;
+        Paragraph& p = current(at_);
+        p.ended = explicitEnd;
+        p.format = para_;
+        p.list = list_;
+        list_ = ListItem::None;
+        if (para_.inTable || cellEnd) {
+            tableAt(at_);
+            p.table = table_;
+            p.row = int(body_.tables[std::size_t(table_)].rows.size());
+            p.cell = int(cell_);
+        } else if (table_ >= 0 && !body_.tables[std::size_t(table_)].rows.empty()) {
+            table_ = -1; // a paragraph outside the table ends it
+        }
+        open_ = false;
+    }
+
+    // --- hidden text and hotspots
+
+    void startHidden()
+    {
+        hiddenOpen_ = true;
+        hiddenStart_ = at_;
+        hidden_.clear();
+        hiddenOffsets_.clear();
+        hiddenPhase_ = Blanks;
+    }
+
+    void setHidden(bool on, std::size_t where)
+    {
+        const bool was = state_.format.hidden;
+        state_.format.hidden = on;
+        if (!was && on)
+            startHidden();
+        else if (was && !on)
+            flushHidden(where, true);
+    }
+
+    // The hidden text just ended at `end`: a target, and for the run of link text before it a hotspot.
+    void flushHidden(std::size_t end, bool closed)
+    {
+        if (!hiddenOpen_)
+            return;
+        hiddenOpen_ = false;
+        Hotspot h;
+        std::size_t k = 0;
+        while (k < hidden_.size() && hidden_[k] == ' ')
+            ++k;
+        if (k < hidden_.size() && (hidden_[k] == '%' || hidden_[k] == '*')) {
+            (hidden_[k] == '%' ? h.noColour : h.noUnderline) = true;
+            ++k;
+        }
+        h.targetAt = position(k < hiddenOffsets_.size() ? hiddenOffsets_[k] : hidden_.empty() ? hiddenStart_ : end);
+        const std::string_view rest = std::string_view(hidden_).substr(k);
+        bool macro = false;
+        if (!rest.empty() && rest.front() == '!') {
+            macro = true;
+            h.target = std::string(trimmed(rest.substr(1)));
+        } else {
+            const std::size_t window = rest.find('>');
+            const std::size_t file = rest.find('@');
+            h.target = std::string(trimmed(rest.substr(0, std::min(window, file))));
+            if (file != std::string_view::npos) {
+                h.otherFile = true;
+                const std::size_t fileEnd = window != std::string_view::npos && window > file ? window : rest.size();
+                h.file = std::string(trimmed(rest.substr(file + 1, fileEnd - file - 1)));
+            }
+            if (window != std::string_view::npos) {
+                const std::size_t windowEnd = file != std::string_view::npos && file > window ? file : rest.size();
+                h.window = std::string(trimmed(rest.substr(window + 1, windowEnd - window - 1)));
+            }
+        }
+        h.hidden = hidden_;
+        const int index = int(body_.hotspots.size());
+        std::uint8_t kind = noLink;
+        std::size_t start = 0;
+        if (open_) {
+            Paragraph& p = body_.paragraphs.back();
+            h.paragraph = int(body_.paragraphs.size() - 1);
+            start = p.runs.size();
+            kind = pending_.empty() ? noLink : pending_.back();
+            while (kind != noLink && start > 0 && pending_[start - 1] == kind && p.runs[start - 1].hotspot < 0)
+                --start;
+            if (kind != noLink && start < p.runs.size()) {
+                h.textAt = p.runs[start].at;
+                for (std::size_t i = start; i < p.runs.size(); ++i) {
+                    Run& run = p.runs[i];
+                    run.hotspot = index;
+                    pending_[i] = noLink;
+                    if (run.kind == Run::Text)
+                        h.text += run.text;
+                    else if (run.kind == Run::Picture)
+                        body_.pictures[std::size_t(run.picture)].hotspot = index;
+                }
+            } else {
+                kind = noLink;
+            }
+        }
+        h.popup = kind == popupLink;
+        h.kind = macro ? Hotspot::Macro : kind == jumpLink ? Hotspot::Jump : kind == popupLink ? Hotspot::Popup
+                                                                                                : Hotspot::Hidden;
+        if (kind == noLink)
+            h.textAt = h.targetAt;
+        h.closed = closed;
+        body_.hotspots.push_back(std::move(h));
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::size_t line_;
+    bool oneLine_;
+    const std::vector<Expansion>* replacements_;
+    std::size_t next_ = 0; // the next replacement to pass
+    bool linesFound_ = false;
+    std::vector<std::size_t> lineStarts_; // the offset after each LF
+
+    State state_;
+    std::vector<Group> groups_;
+    std::size_t deeper_ = 0; // groups open beyond the deepest one kept
+    bool strayListed_ = false, unclosedListed_ = false;
+    ParaFormat para_;
+    Tab::Kind tabKind_ = Tab::Left;
+    ListItem list_ = ListItem::None;
+    bool open_ = false;
+    std::vector<std::uint8_t> pending_; // the link kind of each run of the open paragraph
+
+    bool hiddenOpen_ = false;
+    std::size_t hiddenStart_ = 0;
+    std::string hidden_;
+    std::vector<std::size_t> hiddenOffsets_; // of its first characters, up to the target's first
+    enum { Blanks, Prefixed, Settled } hiddenPhase_ = Blanks;
+
+    bool fontTableSeen_ = false, colourTableSeen_ = false, defaultFontSeen_ = false;
+    Font font_;
+    bool inFont_ = false;
+    Colour colour_;
+
+    int table_ = -1;
+    std::vector<int> rowCells_;
+    std::size_t cell_ = 0;
+
+    Body body_;
+};
+
+} // namespace
+
+Body readBody(std::string_view storedBody, std::size_t line)
+{
+    // Most bodies hold no line-break mark or list token: read them as they stand.
+    if (storedBody.find('~') == std::string_view::npos && storedBody.find("\\S") == std::string_view::npos)
+        return Reader(storedBody, line, true, nullptr).run();
+    std::string expanded;
+    expanded.reserve(storedBody.size() + storedBody.size() / 8);
+    std::vector<Expansion> replacements;
+    appendExpandedBody(expanded, storedBody, &replacements);
+    return Reader(expanded, line, true, &replacements).run();
+}
+
+Body readRtf(std::string_view rtf, std::size_t line, bool oneLine) { return Reader(rtf, line, oneLine, nullptr).run(); }
+
+std::string shownText(std::string_view rtf)
+{
+    const Body body = readRtf(rtf);
+    std::string text;
+    for (const Paragraph& p : body.paragraphs) {
+        if (&p != &body.paragraphs.front())
+            text += ' ';
+        for (const Run& run : p.runs)
+            if (run.kind == Run::Text)
+                text += run.text;
+            else if (run.kind == Run::Tab || run.kind == Run::LineBreak)
+                text += ' ';
+    }
+    return text;
+}
+
+} // namespace kavrin::body

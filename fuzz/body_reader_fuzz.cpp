@@ -1,0 +1,79 @@
+// The body reader over any bytes, as a stored body and as RTF text: it never fails, and every place it names
+// lies inside the input: a diagnostic on the backslash or brace it is about, a picture on its backslash, a
+// target within the text.
+#include "body/body.h"
+#include "fuzz/fuzz_support.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kavrin;
+
+char expectedAt(const body::Diagnostic& d)
+{
+    switch (d.kind) {
+    case body::Diagnostic::StrayClose: return '}';
+    case body::Diagnostic::UnclosedGroup: return '{';
+    default: return '\\';
+    }
+}
+
+// The offset in `text` of a position, or npos when the position lies outside it.
+struct Lines {
+    explicit Lines(std::string_view text, std::size_t first) : text(text), first(first)
+    {
+        starts.push_back(0);
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n')
+                starts.push_back(i + 1);
+    }
+    std::size_t offset(const body::Position& p) const
+    {
+        if (p.line < first || p.line - first >= starts.size())
+            return std::string_view::npos;
+        const std::size_t start = starts[p.line - first];
+        const std::size_t end = p.line - first + 1 < starts.size() ? starts[p.line - first + 1] : text.size();
+        return p.column <= end - start ? start + p.column : std::string_view::npos;
+    }
+    std::string_view text;
+    std::size_t first;
+    std::vector<std::size_t> starts;
+};
+
+void checkPlaces(const body::Body& model, std::string_view text, const Lines& lines)
+{
+    for (const body::Diagnostic& d : model.diagnostics) {
+        const std::size_t at = lines.offset(d.at);
+        FUZZ_CHECK(at < text.size());
+        FUZZ_CHECK(text[at] == expectedAt(d));
+    }
+    for (const body::Picture& p : model.pictures) {
+        const std::size_t at = lines.offset(p.at);
+        FUZZ_CHECK(at < text.size());
+        FUZZ_CHECK(text[at] == '\\');
+    }
+    for (const body::Hotspot& h : model.hotspots)
+        FUZZ_CHECK(lines.offset(h.targetAt) <= text.size());
+    for (const body::Paragraph& p : model.paragraphs)
+        for (const body::Run& run : p.runs)
+            FUZZ_CHECK(lines.offset(run.at) <= text.size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto [stored, rtf] = fuzz::twoParts(fuzz::bytes(data, size));
+    const body::Body model = body::readBody(stored, 3);
+    // A stored body lies on one line of the topic file, whatever bytes it holds.
+    std::string oneLine(stored);
+    for (char& c : oneLine)
+        if (c == '\n')
+            c = ' ';
+    checkPlaces(model, stored, Lines(oneLine, 3));
+    checkPlaces(body::readRtf(rtf, 1), rtf, Lines(rtf, 1));
+    (void)body::shownText(rtf);
+    return 0;
+}
