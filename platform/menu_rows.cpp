@@ -18,9 +18,11 @@ namespace kavrin {
 
 namespace {
 // The toolbar shows pictures only and gives no hints.
+// Found again by its name: without a meta-object of its own, a typed findChild would take any child for it.
 class NoHints : public QObject {
 public:
-    using QObject::QObject;
+    explicit NoHints(QObject* parent) : QObject(parent) { setObjectName(name); }
+    static constexpr const char* name = "kavrinNoHints";
     bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
 };
 } // namespace
@@ -65,7 +67,7 @@ void MenuBuilder::addMenuRow(const MenuRowOf<Command>& row)
 
 void MenuBuilder::addToolRow(QToolBar& bar, const ToolRowOf<Command>& row)
 {
-    auto* noHints = bar.findChild<NoHints*>(QString(), Qt::FindDirectChildrenOnly);
+    QObject* noHints = bar.findChild<QObject*>(NoHints::name, Qt::FindDirectChildrenOnly);
     if (!noHints)
         noHints = new NoHints(&bar);
     QAction* a = nullptr;
