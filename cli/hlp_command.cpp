@@ -1,5 +1,5 @@
-// kavrinc hlp TOPICFILE [--output FILE.hlp] [--title TEXT] [--heading FILE]: the help file of a topic file,
-// compiled without the help compiler.
+// kavrinc hlp TOPICFILE [--output FILE.hlp] [--title TEXT] [--heading FILE] [--map FILE]: the help file of a
+// topic file, compiled without the help compiler; the map file gives the numbers applications ask topics by.
 #include "cli/commands.h"
 
 #include "cli/cli.h"
@@ -12,7 +12,7 @@ namespace kavrin::cli {
 
 int hlpCommand(const QStringList& args)
 {
-    const std::optional<Arguments> parsed = parseArguments(args, {"--output", "--title", "--heading"}, {}, 1, 1);
+    const std::optional<Arguments> parsed = parseArguments(args, {"--output", "--title", "--heading", "--map"}, {}, 1, 1);
     if (!parsed)
         return exitUsage;
     return guarded([&] {
@@ -22,6 +22,7 @@ int hlpCommand(const QStringList& args)
         request.headingFile = parsed->file("--heading").value_or(programFolder() + "heading");
         request.output = parsed->file("--output").value_or(QString());
         request.title = parsed->value("--title").value_or(QString());
+        request.mapFile = parsed->file("--map").value_or(QString());
         TopicTree tree;
         readTopicTree(request.topicFile, tree);
         const HelpFileResult result = writeHelpFile(tree, request);

@@ -199,8 +199,10 @@ std::vector<std::string> searchBtree32(std::string_view file, std::int32_t key, 
 
 namespace {
 
-bool readParagraph(std::string_view ld1, std::string_view ld2, HlpParagraph& para, std::string& error)
+// `ended`: the record closes its paragraph (0x82 before its end); else the next record goes on with it.
+bool readParagraph(std::string_view ld1, std::string_view ld2, HlpParagraph& para, bool& ended, std::string& error)
 {
+    ended = false;
     std::size_t at = 0;
     cslong(ld1, at);
     const unsigned length = cushort(ld1, at);
@@ -234,7 +236,7 @@ bool readParagraph(std::string_view ld1, std::string_view ld2, HlpParagraph& par
     std::size_t text = 0;
     int font = -1, link = 0;
     std::int32_t hash = 0;
-    for (;;) {
+    for (unsigned last = 0;; ) {
         const std::size_t nul = ld2.find('\0', text);
         if (nul == std::string_view::npos || at >= ld1.size()) {
             error = "commands and strings do not pair up";
@@ -244,6 +246,8 @@ bool readParagraph(std::string_view ld1, std::string_view ld2, HlpParagraph& par
             para.runs.push_back({std::string(ld2.substr(text, nul - text)), font, link, hash});
         text = nul + 1;
         const unsigned command = u8(ld1, at++);
+        ended = command == 0xFF && last == 0x82;
+        last = command;
         switch (command) {
         case 0x80: font = int(u16(ld1, at)); at += 2; break;
         case 0x81: para.runs.push_back({"\n", font, link, hash}); break;
@@ -357,6 +361,7 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
     std::uint32_t pos = 12;
     std::vector<std::size_t> characters(blocks.size(), 0);
     HlpTopic* current = nullptr;
+    bool continued = false;
     std::uint32_t scrollAt = 0;
     bool inScroll = false;
     for (std::size_t guard = 0; pos != 0xFFFFFFFF; ++guard) {
@@ -374,6 +379,10 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
         }
         const std::string_view ld1 = data.substr(21, len1 - 21), ld2 = data.substr(len1, len2);
         if (type == 2) {
+            if (continued) {
+                error = "a topic begins inside a paragraph";
+                return std::nullopt;
+            }
             file.topics.push_back({});
             current = &file.topics.back();
             current->title = std::string(ld2);
@@ -387,9 +396,22 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
             if (pos == scrollAt)
                 inScroll = true;
             HlpParagraph para;
-            if (!readParagraph(ld1, ld2, para, error))
+            bool ended = false;
+            if (!readParagraph(ld1, ld2, para, ended, error))
                 return std::nullopt;
-            (inScroll ? current->body : current->heading).push_back(std::move(para));
+            std::vector<HlpParagraph>& region = inScroll ? current->body : current->heading;
+            if (continued) {
+                if (region.empty() || region.back().bits != para.bits || region.back().fields != para.fields) {
+                    error = "a paragraph goes on in a record with other paragraph info";
+                    return std::nullopt;
+                }
+                for (HlpRun& run : para.runs)
+                    region.back().runs.push_back(std::move(run));
+                ++region.back().records;
+            } else {
+                region.push_back(std::move(para));
+            }
+            continued = !ended;
             characters[block] += len2;
         } else {
             error = "unknown link type";
@@ -412,6 +434,16 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
             error = "|CONTEXT not sorted by signed hash";
             return std::nullopt;
         }
+    }
+    if (file.files.count("|CTXOMAP")) {
+        const std::string& map = file.files["|CTXOMAP"];
+        const unsigned count = u16(map, 0);
+        if (map.size() != 2 + 8 * std::size_t(count)) {
+            error = "|CTXOMAP size differs from its count";
+            return std::nullopt;
+        }
+        for (unsigned i = 0; i < count; ++i)
+            file.map.push_back({u32(map, 2 + 8 * i), u32(map, 6 + 8 * i)});
     }
     if (file.files.count("|TTLBTREE")) {
         const auto titles = readBtree(file.files["|TTLBTREE"], titleEntry, error);

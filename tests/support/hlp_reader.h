@@ -23,6 +23,7 @@ struct HlpParagraph {
     std::uint8_t border = 0;
     std::vector<std::pair<unsigned, unsigned>> tabs; // position, kind
     std::vector<HlpRun> runs;
+    std::size_t records = 1; // text records it takes, the later ones going on without a paragraph end
     std::string text() const;
 };
 
@@ -50,6 +51,7 @@ struct HlpFile {
     std::vector<HlpTopic> topics; // without the closing empty topic header
     std::vector<std::pair<std::int32_t, std::uint32_t>> context;
     std::vector<std::pair<std::uint32_t, std::string>> titles;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> map; // |CTXOMAP: number, topic address
     std::vector<std::pair<std::string, std::vector<std::uint32_t>>> keywords;
     std::size_t blocks = 0;
 
