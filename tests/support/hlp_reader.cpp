@@ -362,6 +362,8 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
     std::vector<std::size_t> characters(blocks.size(), 0);
     HlpTopic* current = nullptr;
     bool continued = false;
+    std::size_t rawOffset = 0;
+    file.uncompressedBlocks = 1;
     std::uint32_t scrollAt = 0;
     bool inScroll = false;
     for (std::size_t guard = 0; pos != 0xFFFFFFFF; ++guard) {
@@ -378,6 +380,11 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
             return std::nullopt;
         }
         const std::string_view ld1 = data.substr(21, len1 - 21), ld2 = data.substr(len1, len2);
+        if (rawOffset > 0 && rawOffset + size > 4096 - 12) {
+            ++file.uncompressedBlocks;
+            rawOffset = 0;
+        }
+        rawOffset += size;
         if (type == 2) {
             if (continued) {
                 error = "a topic begins inside a paragraph";

@@ -54,6 +54,7 @@ struct HlpFile {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> map; // |CTXOMAP: number, topic address
     std::vector<std::pair<std::string, std::vector<std::uint32_t>>> keywords;
     std::size_t blocks = 0;
+    std::size_t uncompressedBlocks = 0; // the same records laid out uncompressed, none crossing a block
 
     const HlpTopic* topicAt(std::uint32_t offset) const; // the viewer's rule: the last one at or before
     const HlpTopic* topicOfHash(std::int32_t hash) const;
