@@ -4,6 +4,7 @@
 #include "hlp/lz77.h"
 #include "hlp/map_file.h"
 #include "support/hlp_reader.h"
+#include "support/hlp_sources.h"
 #include "topics/context_hash.h"
 #include "topics/topic_tree.h"
 
@@ -22,13 +23,7 @@ namespace {
 const std::string header = "{\\rtf1\\ansi\\deff0\n"
                            "{\\fonttbl{\\f0\\froman Tms Rmn;}{\\f1\\ftech Symbol;}{\\f2\\fnil Odd;}{\\f3\\fswiss Helv;}}\n";
 
-std::vector<SourceTopic> sources(const std::vector<Topic>& topics)
-{
-    TopicTree tree;
-    for (const Topic& topic : topics)
-        tree.addAtEnd(nullptr, makeTopicNode(topic));
-    return gatherSourceTopics(tree);
-}
+using test::sources;
 
 test::HlpFile readBack(const HelpBuild& built)
 {

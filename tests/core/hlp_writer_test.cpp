@@ -6,6 +6,7 @@
 #include "hlp/rtf_tables.h"
 #include "support/error_of.h"
 #include "support/hlp_reader.h"
+#include "support/hlp_sources.h"
 #include "topics/context_hash.h"
 #include "topics/topic.h"
 
@@ -27,13 +28,7 @@ const std::string header = "{\\rtf1\\ansi\\deff0\n"
                            "{\\f3\\fmodern Courier;}{\\f4\\fswiss MS Sans Serif;}{\\f5\\fswiss Helvitica;}}\n"
                            "{\\colortbl;\\red128\\green0\\blue0;\\red0\\green128\\blue0;\\red0\\green0\\blue255;}\n";
 
-std::vector<SourceTopic> sources(const std::vector<Topic>& topics)
-{
-    TopicTree tree;
-    for (const Topic& topic : topics)
-        tree.addAtEnd(nullptr, makeTopicNode(topic));
-    return gatherSourceTopics(tree);
-}
+using test::sources;
 
 HlpFile build(const std::vector<Topic>& topics, std::vector<Note>* notes = nullptr)
 {
