@@ -125,7 +125,6 @@ public:
     // The file's bytes; nothing when it does not fit. Ends the writer. The topic blocks are compressed unless
     // that would make the file larger.
     std::optional<std::string> finish();
-    bool compressed() const { return compressed_; } // of the file `finish` gave
 
     HelpFileWriter(const HelpFileWriter&) = delete;
     HelpFileWriter& operator=(const HelpFileWriter&) = delete;
