@@ -41,11 +41,12 @@ const Command commands[] = {
      "       kavrinc import TOPICFILE --txt FILE...\n"
      "    Appends one topic per line of FILE.csv, or one per text FILE, to TOPICFILE (created when missing).\n"
      "    Any error leaves TOPICFILE as it was.\n"},
-    {"hlp", hlpCommand, {{"--output", "--title", "--heading"}, {}, 1, 1},
-     "kavrinc hlp TOPICFILE [--output FILE.hlp] [--title TEXT] [--heading FILE]\n"
+    {"hlp", hlpCommand, {{"--output", "--title", "--heading", "--map"}, {}, 1, 1},
+     "kavrinc hlp TOPICFILE [--output FILE.hlp] [--title TEXT] [--heading FILE] [--map FILE]\n"
      "    Compiles TOPICFILE into a help file, by default beside it under its name with the extension \".hlp\".\n"
      "    The title defaults to the topic file's name; fonts and colours come from the RTF header FILE.\n"
-     "    Errors of the topic check refuse the build; nothing is written then.\n"},
+     "    Errors of the topic check refuse the build; nothing is written then.\n"
+     "    The map FILE (lines \"ID number\" or \"#define ID number\") gives applications' help numbers.\n"},
 };
 
 std::string usage()

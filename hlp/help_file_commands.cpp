@@ -18,7 +18,8 @@ void HelpFileCommands::BuildHelpFile1Click()
         dialogs_.message(msg::helpNeedsFileName);
         return;
     }
-    const HelpFileResult result = writeHelpFile(tree_, {topicFile, programFolder_ + "heading", {}, {}, {}});
+    const HelpFileResult result =
+        writeHelpFile(tree_, {topicFile, programFolder_ + "heading", {}, {}, {}, mapFileBeside(topicFile)});
     std::string report;
     for (const std::string& finding : result.findings)
         report += finding + "\n";

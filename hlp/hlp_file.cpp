@@ -4,6 +4,7 @@
 #include "check/check_files.h"
 #include "check/topic_check.h"
 #include "hlp/hlp_writer.h"
+#include "hlp/map_file.h"
 #include "platform/file_name.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -21,6 +22,12 @@ namespace kavrin {
 QString helpFileName(const QString& topicFileName)
 {
     return QString::fromStdString(replaceExtension(utf8(topicFileName), ".hlp"));
+}
+
+QString mapFileBeside(const QString& topicFileName)
+{
+    const QString map = QString::fromStdString(replaceExtension(utf8(topicFileName), ".map"));
+    return QFileInfo(map).isFile() ? map : QString();
 }
 
 HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& request)
@@ -56,6 +63,11 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
     }
     help.title = title.bytes;
     help.genDate = std::uint32_t(QDateTime::currentSecsSinceEpoch());
+    hlp::MapRead map;
+    if (!request.mapFile.isEmpty()) {
+        map = hlp::readMapFile(readWholeFile(request.mapFile));
+        help.map = std::move(map.entries);
+    }
     hlp::HelpBuild build;
     if (!checkFailed) {
         build = hlp::compileHelpFile(topics, header, help);
@@ -76,6 +88,15 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
         result.findings.push_back(formatFinding(utf8(request.shownName.isEmpty() ? request.topicFile
                                                                                   : request.shownName),
                                                 finding));
+    // The map file's findings after the topic file's, in its own line order.
+    std::vector<hlp::Note> mapNotes = std::move(map.notes);
+    mapNotes.insert(mapNotes.end(), build.mapNotes.begin(), build.mapNotes.end());
+    std::stable_sort(mapNotes.begin(), mapNotes.end(),
+                     [](const hlp::Note& a, const hlp::Note& b) { return a.line < b.line; });
+    for (const hlp::Note& note : mapNotes)
+        result.findings.push_back(
+            formatFinding(utf8(request.mapFile), {note.error ? Finding::Severity::Error : Finding::Severity::Warning,
+                                                  "help-map", nullptr, note.line, 0, utf8(fromCp1252(note.message))}));
 
     if (topics.empty()) {
         result.refusal = msg::helpNoTopics;

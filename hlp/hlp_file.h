@@ -15,6 +15,7 @@ struct HelpFileRequest {
     QString output;      // empty: the topic file's name with the extension ".hlp"
     QString title;       // empty: the topic file's bare name without its extension
     QString shownName = {}; // the topic file as the findings name it; empty: `topicFile`
+    QString mapFile = {};   // the map numbers for |CTXOMAP; empty: none
 };
 
 struct HelpFileResult {
@@ -25,8 +26,10 @@ struct HelpFileResult {
 };
 
 QString helpFileName(const QString& topicFileName);
+// The map file the window's build takes: the topic file's name with ".map", when there is one.
+QString mapFileBeside(const QString& topicFileName);
 
-// Failed platform operations throw KavrinError: the header that cannot be read, a topic node with fewer
+// Failed platform operations throw KavrinError: the header or map file that cannot be read, a topic node with fewer
 // than five field nodes, a help file that cannot be created.
 HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& request);
 

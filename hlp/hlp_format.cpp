@@ -8,7 +8,7 @@
 #include "topics/context_hash.h"
 
 #include <algorithm>
-#include <cctype>
+#include <optional>
 
 namespace kavrin::hlp {
 
@@ -26,13 +26,27 @@ std::string stored(std::string_view text)
     return out;
 }
 
-std::string lowered(const std::string& text)
+// Windows-1252 upper case: a-z, the accented letters E0..FE but the division sign, and the four letters
+// whose capitals lie elsewhere.
+std::string upperCased(std::string_view text)
 {
-    std::string out = text;
-    for (char& c : out)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string out(text);
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+            c = char(u - 0x20);
+        else if (u == 0x9A || u == 0x9C || u == 0x9E)
+            c = char(u - 0x10);
+        else if (u == 0xFF)
+            c = char(0x9F);
+    }
     return out;
 }
+
+// A compressed block takes what compresses to its size less a margin for the record pointers, which are
+// known only once every block is laid out. Should a block still run over, all are laid out again with twice
+// the margin; at the block's whole size each block holds one record, which always fits.
+constexpr std::size_t pointerMargin = 32;
 
 std::string paragraphInfo(const ParagraphFormat& format)
 {
@@ -95,19 +109,14 @@ FontNumber HelpFileWriter::addFont(const FontDescriptor& font)
     return FontNumber(fonts_.size() - 1);
 }
 
-// Records are placed as they come: one that would run over the block's budget starts the next block.
+// Records get their places once all are known (`finish`); the uncompressed layout is counted as they come.
 void HelpFileWriter::push(Link link)
 {
-    if (offset_ > 0 && offset_ + link.size() > blockDataBudget) {
-        ++block_;
-        offset_ = 0;
-        characters_ = 0;
+    if (rawOffset_ > 0 && rawOffset_ + link.size() > blockDataSize) {
+        ++rawBlocks_;
+        rawOffset_ = 0;
     }
-    link.block = block_;
-    link.offset = offset_;
-    link.characters = characters_;
-    offset_ += link.size();
-    characters_ += link.length;
+    rawOffset_ += link.size();
     links_.push_back(std::move(link));
 }
 
@@ -165,8 +174,10 @@ void HelpFileWriter::beginParagraph(const ParagraphFormat& format)
     hotspot_.reset();
 }
 
+// Text longer than the record's room goes on in the next record, broken after a space where one is near.
 void HelpFileWriter::addText(FontNumber font, std::string_view text)
 {
+    constexpr std::size_t nearSpace = 256;
     while (!text.empty()) {
         room(8);
         if (int(font) != font_) {
@@ -176,11 +187,22 @@ void HelpFileWriter::addText(FontNumber font, std::string_view text)
             font_ = int(font);
         }
         const std::size_t used = std::min(pending(), recordTextBudget - 1);
-        const std::size_t take = std::min(text.size(), recordTextBudget - used);
+        std::size_t take = std::min(text.size(), recordTextBudget - used);
+        if (take < text.size()) {
+            const std::size_t space = text.substr(0, take).rfind(' ');
+            if (space != std::string_view::npos && space + nearSpace >= take)
+                take = space + 1;
+        }
         for (char c : text.substr(0, take))
             if (c != '\0')
                 string_ += c;
         text.remove_prefix(take);
+        if (!text.empty()) {
+            if (table_)
+                splitRow();
+            else
+                breakRecord();
+        }
     }
 }
 
@@ -225,7 +247,7 @@ void HelpFileWriter::endParagraph()
     if (hotspot_)
         command("\x89");
     hotspot_.reset();
-    endRecord();
+    endRecord(true);
     inParagraph_ = false;
 }
 
@@ -244,14 +266,19 @@ void HelpFileWriter::room(std::size_t bytes)
         beginCell({});
     if (pending() + bytes <= recordTextBudget)
         return;
-    if (table_) {
+    if (table_)
         splitRow();
-        return;
-    }
+    else
+        breakRecord();
+}
+
+// The paragraph goes on in the next record: no paragraph end between them, the font and hotspot given again.
+void HelpFileWriter::breakRecord()
+{
     const std::optional<HotspotTarget> open = hotspot_;
     if (open)
         command("\x89");
-    endRecord();
+    endRecord(false);
     font_ = -1;
     if (open)
         openHotspot(*open);
@@ -266,16 +293,17 @@ void HelpFileWriter::command(std::string_view bytes)
     commands_ += bytes;
 }
 
-void HelpFileWriter::endRecord()
+void HelpFileWriter::endRecord(bool endsParagraph)
 {
-    command("\x82");
+    if (endsParagraph)
+        command("\x82");
     command("\xFF");
     Link link;
     link.type = linkText;
     const std::string rest = info_ + commands_;
+    putCslong(link.ld1, int(rest.size()));
     link.length = ld2_.size() + hotspots_;
     hotspots_ = 0;
-    putCslong(link.ld1, int(rest.size()));
     putCushort(link.ld1, unsigned(link.length));
     link.ld1 += rest;
     link.ld2 = std::move(ld2_);
@@ -298,33 +326,34 @@ void HelpFileWriter::addContext(std::string_view context, TopicNumber topic)
 
 void HelpFileWriter::addKeyword(std::string_view keyword, TopicNumber topic)
 {
-    const std::string key = stored(keyword);
-    if (key.empty())
+    const std::string spelling = stored(keyword);
+    if (spelling.empty())
         return;
-    std::vector<TopicNumber>& list = keywords_[key];
-    if (list.empty() || list.back() != topic)
-        list.push_back(topic);
+    Keyword& entry = keywords_[upperCased(spelling)];
+    if (entry.spelling.empty())
+        entry.spelling = spelling;
+    if (entry.topics.empty() || entry.topics.back() != topic)
+        entry.topics.push_back(topic);
 }
 
 std::vector<OverfullKeyword> HelpFileWriter::overfullKeywords() const
 {
     std::vector<OverfullKeyword> out;
-    for (const auto& [keyword, list] : keywords_)
-        if (list.size() > maxKeywordTopics)
-            out.push_back({keyword, list[maxKeywordTopics]});
-    std::stable_sort(out.begin(), out.end(), [](const OverfullKeyword& a, const OverfullKeyword& b) {
-        return lowered(a.keyword) < lowered(b.keyword);
-    });
+    for (const auto& [key, entry] : keywords_)
+        if (entry.topics.size() > maxKeywordTopics)
+            out.push_back({entry.spelling, entry.topics[maxKeywordTopics]});
     return out;
 }
 
+void HelpFileWriter::addMapNumber(std::uint32_t number, TopicNumber topic) { mapNumbers_.push_back({number, topic}); }
+
 void HelpFileWriter::addStartMacro(std::string_view macro) { startMacros_.emplace_back(macro); }
 
-// The closing topic header still has to fit.
+// The closing topic header still has to fit; the file is never laid out in more blocks than uncompressed.
 bool HelpFileWriter::fitsOneFile() const
 {
-    std::size_t blocks = block_ + 1;
-    if (offset_ > 0 && offset_ + 21 + topicHeaderSize > blockDataBudget)
+    std::size_t blocks = rawBlocks_;
+    if (rawOffset_ > 0 && rawOffset_ + 21 + topicHeaderSize > blockDataSize)
         ++blocks;
     return blocks <= maxTopicBlocks;
 }
@@ -358,9 +387,65 @@ std::string HelpFileWriter::fontFile() const
     return out;
 }
 
-// The pointers, once every record has its place, then the blocks, each compressed on its own and padded to
-// its full size. The records' bytes are let go block by block.
-std::string HelpFileWriter::topicFile()
+void HelpFileWriter::place(std::size_t k, std::size_t block, std::size_t offset, std::size_t characters)
+{
+    links_[k].block = block;
+    links_[k].offset = offset;
+    links_[k].characters = characters;
+}
+
+// Uncompressed, a block holds what fits in its data. Returns the block count.
+std::size_t HelpFileWriter::placeUncompressed()
+{
+    std::size_t block = 0, offset = 0, characters = 0;
+    for (std::size_t k = 0; k < links_.size(); ++k) {
+        if (offset > 0 && offset + links_[k].size() > blockDataSize) {
+            ++block;
+            offset = characters = 0;
+        }
+        place(k, block, offset, characters);
+        offset += links_[k].size();
+        characters += links_[k].length;
+    }
+    return block + 1;
+}
+
+// Compressed, a block takes records while what they compress to stays within `budget` and they stay within
+// its decompressed size. The
+// records are measured with the pointers known so far: the previous record exactly, the next one guessed
+// in the same block, the topic headers' pointers as the last layout left them.
+std::size_t HelpFileWriter::placeCompressed(std::size_t budget)
+{
+    std::size_t block = 0, offset = 0, characters = 0;
+    std::optional<Lz77Stream> stream(std::in_place);
+    std::string bytes;
+    for (std::size_t k = 0; k < links_.size(); ++k) {
+        const Link& link = links_[k];
+        bytes.clear();
+        place(k, block, offset, characters);
+        putRecord(bytes, k, link.pos() + std::uint32_t(link.size()));
+        bool fits = offset + link.size() <= blockDataLimit;
+        if (fits) {
+            stream->append(bytes);
+            fits = stream->sizeBound() <= budget;
+        }
+        if (!fits && offset > 0) {
+            ++block;
+            offset = characters = 0;
+            stream.emplace();
+            place(k, block, offset, characters);
+            bytes.clear();
+            putRecord(bytes, k, link.pos() + std::uint32_t(link.size()));
+            stream->append(bytes);
+        }
+        offset += link.size();
+        characters += link.length;
+    }
+    return block + 1;
+}
+
+// The topic headers' pointers, once every record has its place.
+void HelpFileWriter::setTopicPointers()
 {
     for (std::size_t t = 0; t < topics_.size(); ++t) {
         const TopicPlace& place = topics_[t];
@@ -383,6 +468,52 @@ std::string HelpFileWriter::topicFile()
     for (std::size_t k = 0; k < 6; ++k)
         if (k != 3)
             set32(end.ld1, k * 4, none32);
+}
+
+void HelpFileWriter::putRecord(std::string& out, std::size_t k, std::uint32_t next) const
+{
+    const Link& link = links_[k];
+    put32(out, std::uint32_t(link.size()));
+    put32(out, std::uint32_t(link.ld2.size()));
+    put32(out, k == 0 ? none32 : links_[k - 1].pos());
+    put32(out, k + 1 == links_.size() ? none32 : next);
+    put32(out, std::uint32_t(21 + link.ld1.size()));
+    put8(out, link.type);
+    out += link.ld1;
+    out += link.ld2;
+}
+
+// The blocks as laid out, each compressed on its own (when the file is) and padded to its full size.
+// Compressed unless that takes more blocks than uncompressed.
+std::string HelpFileWriter::topicFile()
+{
+    const std::size_t plain = placeUncompressed();
+    setTopicPointers();
+    std::vector<std::string> packed;
+    for (std::size_t margin = pointerMargin;; margin *= 2) {
+        const std::size_t blocks = placeCompressed(blockDataSize - std::min(margin, blockDataSize));
+        if (blocks > plain)
+            break;
+        setTopicPointers();
+        packed.assign(blocks, {});
+        std::size_t k = 0, over = SIZE_MAX;
+        for (std::size_t b = 0; b < blocks && over == SIZE_MAX; ++b) {
+            std::string data;
+            for (; k < links_.size() && links_[k].block == b; ++k)
+                putRecord(data, k, k + 1 < links_.size() ? links_[k + 1].pos() : none32);
+            packed[b] = lz77Compress(data);
+            if (packed[b].size() > blockDataSize)
+                over = b;
+        }
+        if (over == SIZE_MAX)
+            break;
+        packed.clear();
+    }
+    compressed_ = !packed.empty();
+    if (!compressed_) {
+        placeUncompressed();
+        setTopicPointers();
+    }
 
     const std::size_t blocks = links_.back().block + 1;
     std::string file;
@@ -392,26 +523,22 @@ std::string HelpFileWriter::topicFile()
     for (std::size_t b = 0; b < blocks; ++b) {
         std::string data;
         std::size_t k = first;
-        for (; k < links_.size() && links_[k].block == b; ++k) {
-            const Link& link = links_[k];
-            put32(data, std::uint32_t(link.size()));
-            put32(data, std::uint32_t(link.ld2.size()));
-            put32(data, k == 0 ? none32 : links_[k - 1].pos());
-            put32(data, k + 1 == links_.size() ? none32 : links_[k + 1].pos());
-            put32(data, std::uint32_t(21 + link.ld1.size()));
-            put8(data, link.type);
-            data += link.ld1;
-            data += link.ld2;
-        }
+        for (; k < links_.size() && links_[k].block == b; ++k)
+            if (!compressed_)
+                putRecord(data, k, k + 1 < links_.size() ? links_[k + 1].pos() : none32);
+        // The records' bytes are let go block by block; the titles stay for |TTLBTREE.
         for (std::size_t j = first; j < k; ++j) {
             std::string().swap(links_[j].ld1);
-            std::string().swap(links_[j].ld2);
+            if (links_[j].type != linkTopicHeader)
+                std::string().swap(links_[j].ld2);
         }
         std::string blockBytes;
         put32(blockBytes, lastLink);
         put32(blockBytes, links_[first].pos());
         put32(blockBytes, lastHeader);
-        blockBytes += lz77Compress(data);
+        if (compressed_)
+            std::swap(data, packed[b]);
+        blockBytes += data;
         blockBytes.resize(topicBlockSize, '\0');
         file += blockBytes;
         for (std::size_t j = first; j < k; ++j)
@@ -441,6 +568,24 @@ std::string HelpFileWriter::contextFile() const
     return buildBtree(contextTree, entries).bytes;
 }
 
+// |CTXOMAP: `u16` count, then (`u32` number, `u32` topic address) sorted by number; the first of a number kept.
+std::string HelpFileWriter::mapFile() const
+{
+    std::vector<std::pair<std::uint32_t, TopicNumber>> numbers = mapNumbers_;
+    std::stable_sort(numbers.begin(), numbers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    numbers.erase(std::unique(numbers.begin(), numbers.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  numbers.end());
+    numbers.resize(std::min(numbers.size(), maxMapNumbers));
+    std::string out;
+    put16(out, unsigned(numbers.size()));
+    for (const auto& [number, topic] : numbers) {
+        put32(out, number);
+        put32(out, topicOffset(topic));
+    }
+    return out;
+}
+
 std::string HelpFileWriter::titleFile() const
 {
     std::vector<BtreeEntry> entries;
@@ -461,7 +606,7 @@ std::string HelpFileWriter::systemFile() const
     put16(system, 21); // the 3.1 layout
     put16(system, 1);
     put32(system, system_.genDate);
-    put16(system, 4); // LZ77, 4 KB topic blocks
+    put16(system, compressed_ ? 4 : 0); // 4 KB topic blocks, LZ77 or not
     auto record = [&](unsigned type, const std::string& data) {
         put16(system, type);
         put16(system, unsigned(data.size()));
@@ -485,32 +630,29 @@ std::optional<std::string> HelpFileWriter::finish()
     end.type = linkTopicHeader;
     end.ld1.assign(topicHeaderSize, '\0');
     push(std::move(end));
-    if (links_.back().block + 1 > maxTopicBlocks)
+    if (rawBlocks_ > maxTopicBlocks)
         return std::nullopt;
 
+    // The topic blocks first: every other file points into them.
     std::vector<InternalFile> files;
+    files.push_back({"|TOPIC", topicFile()});
     files.push_back({"|SYSTEM", systemFile()});
     files.push_back({"|FONT", fontFile()});
     files.push_back({"|CONTEXT", contextFile()});
-    files.push_back({"|CTXOMAP", std::string(2, '\0')});
+    files.push_back({"|CTXOMAP", mapFile()});
     files.push_back({"|TTLBTREE", titleFile()});
 
-    // The keyword index, sorted without regard to case (equal ones in byte order).
-    std::vector<const std::pair<const std::string, std::vector<TopicNumber>>*> keywords;
-    for (const auto& entry : keywords_)
-        keywords.push_back(&entry);
-    std::stable_sort(keywords.begin(), keywords.end(),
-                     [](const auto* a, const auto* b) { return lowered(a->first) < lowered(b->first); });
-    if (!keywords.empty()) {
+    // The keyword index, in the order of the upper-cased keywords.
+    if (!keywords_.empty()) {
         std::vector<BtreeEntry> entries;
         std::string data;
-        for (const auto* keyword : keywords) {
-            BtreeEntry entry{keyword->first + '\0', keyword->first + '\0'};
-            const std::size_t count = std::min(keyword->second.size(), maxKeywordTopics);
+        for (const auto& [key, keyword] : keywords_) {
+            BtreeEntry entry{keyword.spelling + '\0', keyword.spelling + '\0'};
+            const std::size_t count = std::min(keyword.topics.size(), maxKeywordTopics);
             put16(entry.leaf, unsigned(count));
             put32(entry.leaf, std::uint32_t(data.size()));
             for (std::size_t i = 0; i < count; ++i)
-                put32(data, topicOffset(keyword->second[i]));
+                put32(data, topicOffset(keyword.topics[i]));
             entries.push_back(std::move(entry));
         }
         const Btree tree = buildBtree(keywordTree, entries);
@@ -524,7 +666,6 @@ std::optional<std::string> HelpFileWriter::finish()
         files.push_back({"|KWDATA", std::move(data)});
         files.push_back({"|KWMAP", std::move(map)});
     }
-    files.push_back({"|TOPIC", topicFile()});
     for (std::size_t n = 0; n < pictures_.size(); ++n)
         files.push_back({"|bm" + std::to_string(n), std::move(pictures_[n].bytes)});
     return buildContainer(std::move(files));

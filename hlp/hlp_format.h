@@ -17,10 +17,11 @@
 
 namespace kavrin::hlp {
 
-// Limits of the layout: a record never crosses a topic block, and a block's data never compresses to more
-// than the block holds.
+// Limits of the layout: a record never crosses a topic block; a block's data, decompressed, stays within the
+// 14 bits of a record's place, and compressed within the block.
 inline constexpr std::size_t topicBlockSize = 4096;
-inline constexpr std::size_t blockDataBudget = 3630; // n + n/8 rounded up stays within 4096 - 12
+inline constexpr std::size_t blockDataSize = topicBlockSize - 12; // after the block's header
+inline constexpr std::size_t blockDataLimit = 0x4000 - 12;        // decompressed
 inline constexpr std::size_t recordTextBudget = 3000;
 inline constexpr std::size_t maxTopicBlocks = 0x20000; // topic offsets count blocks in 15 bits of 32
 inline constexpr std::size_t maxTitleLength = 255;     // topic titles, the file's title, keywords
@@ -28,6 +29,7 @@ inline constexpr std::size_t maxKeywordTopics = 0xFFFF;
 inline constexpr std::size_t maxTabStops = 32;
 inline constexpr std::size_t maxTableColumns = 64;
 inline constexpr std::size_t maxPictures = 0x7FFF; // the picture commands number them in a signed 16 bits
+inline constexpr std::size_t maxMapNumbers = 0xFFFF; // |CTXOMAP counts them in 16 bits
 
 using TopicNumber = std::size_t; // 0, 1, 2, ... in the order the topics begin
 using FontNumber = std::uint16_t;
@@ -111,7 +113,7 @@ public:
     void beginScrolling();
 
     // A paragraph: one text record, or several when it is longer than a record holds; each repeats the
-    // paragraph info and reopens the hotspot and font it broke in.
+    // paragraph info and reopens the hotspot and font it broke in, and only the last ends the paragraph.
     void beginParagraph(const ParagraphFormat& format);
     void addText(FontNumber font, std::string_view text); // NUL bytes are left out
     void addLineBreak();
@@ -144,16 +146,21 @@ public:
     void linkBrowse(TopicNumber from, TopicNumber to);
     // |CONTEXT: a context string of a topic; of two with one hash only the first is kept.
     void addContext(std::string_view context, TopicNumber topic);
-    // The keyword index: each keyword once, with its topics in order (at most `maxKeywordTopics`).
+    // The keyword index: each keyword once, however its letters are cased (Windows-1252 upper case), in the
+    // spelling first given, with its topics in order (at most `maxKeywordTopics`).
     void addKeyword(std::string_view keyword, TopicNumber topic);
     std::vector<OverfullKeyword> overfullKeywords() const;
     // |SYSTEM record 4: a macro run when the file opens.
     void addStartMacro(std::string_view macro);
-    // Still to come: the contents topic (today the first), |CTXOMAP map numbers (today empty), |Phrases.
+    // |CTXOMAP: the number an application asks for the topic by (HELP_CONTEXT); of one number given twice the
+    // first is kept.
+    void addMapNumber(std::uint32_t number, TopicNumber topic);
+    // Still to come: the contents topic (today the first), |Phrases.
 
     // False when the topics so far need more blocks than topic offsets can count.
     bool fitsOneFile() const;
-    // The file's bytes; nothing when it does not fit. Ends the writer.
+    // The file's bytes; nothing when it does not fit. Ends the writer. The topic blocks are compressed unless
+    // that would make the file larger.
     std::optional<std::string> finish();
 
     HelpFileWriter(const HelpFileWriter&) = delete;
@@ -182,18 +189,25 @@ private:
     void room(std::size_t bytes);
     void command(std::string_view bytes);
     void openHotspot(const HotspotTarget& hotspot);
-    void endRecord();
     std::size_t pending() const;
     void splitRow();
     void openCell(std::size_t column, const ParagraphFormat& format);
     void closeCell();
     void emitRow();
+    void breakRecord();
+    void endRecord(bool endsParagraph);
     std::uint32_t topicOffset(TopicNumber topic) const { return links_[topics_[topic].header].topicOffset(); }
+    std::size_t placeUncompressed();
+    std::size_t placeCompressed(std::size_t budget);
+    void place(std::size_t k, std::size_t block, std::size_t offset, std::size_t characters);
+    void setTopicPointers();
+    void putRecord(std::string& out, std::size_t k, std::uint32_t next) const;
     std::string topicFile();
     std::string fontFile() const;
     std::string systemFile() const;
     std::string contextFile() const;
     std::string titleFile() const;
+    std::string mapFile() const;
 
     SystemHeader system_;
     std::vector<std::string> faces_;
@@ -202,7 +216,8 @@ private:
 
     std::vector<Link> links_;
     std::vector<TopicPlace> topics_;
-    std::size_t block_ = 0, offset_ = 0, characters_ = 0; // where the next record goes
+    std::size_t rawBlocks_ = 1, rawOffset_ = 0; // the uncompressed layout so far, the most the file takes
+    bool compressed_ = false;
 
     // The open paragraph: its info, its commands, the strings before them and the string still open.
     bool inParagraph_ = false;
@@ -224,7 +239,12 @@ private:
     std::uint64_t pictureBytes_ = 0;
 
     std::vector<std::pair<std::int32_t, TopicNumber>> contexts_;
-    std::map<std::string, std::vector<TopicNumber>> keywords_;
+    struct Keyword {
+        std::string spelling;
+        std::vector<TopicNumber> topics;
+    };
+    std::map<std::string, Keyword> keywords_; // by the upper-cased keyword
+    std::vector<std::pair<std::uint32_t, TopicNumber>> mapNumbers_;
 };
 
 } // namespace kavrin::hlp

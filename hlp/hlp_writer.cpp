@@ -7,6 +7,7 @@
 #include "topics/topic_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <utility>
 
@@ -34,6 +35,31 @@ std::vector<SourceTopic> gatherSourceTopics(const TopicTree& tree)
 
 namespace {
 
+bool sameLetters(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The faces whose letters are pictures; "\\ftech" names them, but the header's table reads it as no family.
+bool isSymbolFace(std::string_view face)
+{
+    for (std::string_view symbol : {"Symbol", "Wingdings", "Wingdings 2", "Wingdings 3", "Webdings", "Marlett"})
+        if (sameLetters(face, symbol))
+            return true;
+    return false;
+}
+
+// The viewer knows families 1..5 only: a font of no family is decorative when its face is a symbol face,
+// else swiss.
+std::uint8_t knownFamily(const FontEntry& entry)
+{
+    if (entry.family >= 1 && entry.family <= 5)
+        return std::uint8_t(entry.family);
+    return isSymbolFace(entry.face) ? 5 : 3;
+}
+
 // The |FONT descriptors: one per distinct character format in use, numbered in the order of first use.
 class Fonts {
 public:
@@ -55,7 +81,7 @@ public:
             entry = tables_.font(tables_.defaultFont);
         if (entry) {
             font.face = std::uint16_t(entry - tables_.fonts.data());
-            font.family = std::uint8_t(entry->family);
+            font.family = knownFamily(*entry);
         }
         const Rgb colour = tables_.colour(format.colour);
         font.attributes = format.attributes;
@@ -63,6 +89,13 @@ public:
         font.colour = {std::uint8_t(colour.red), std::uint8_t(colour.green), std::uint8_t(colour.blue)};
         return file_.addFont(font);
     }
+
+    bool isSymbol(const CharFormat& format) const
+    {
+        const FontEntry* entry = tables_.font(format.font);
+        return entry && isSymbolFace(entry->face);
+    }
+    int defaultFont() const { return tables_.defaultFont; }
 
 private:
     const RtfTables& tables_;
@@ -90,11 +123,28 @@ ParagraphFormat paragraphFormat(const ParaFormat& format)
     return out;
 }
 
+// The list bullet, the Symbol font's B7, is a glyph the viewer may not have: it gets the text font's bullet
+// (0x95) in the format of the text after it.
+constexpr char symbolBullet = '\xB7', textBullet = '\x95';
+
+CharFormat bulletFormat(const Paragraph& paragraph, std::size_t piece, const Fonts& fonts)
+{
+    for (std::size_t k = piece + 1; k < paragraph.pieces.size(); ++k) {
+        const Piece& next = paragraph.pieces[k];
+        if (next.kind == Piece::Text && !fonts.isSymbol(next.format))
+            return next.format;
+    }
+    CharFormat format = paragraph.pieces[piece].format;
+    format.font = fonts.defaultFont();
+    return format;
+}
+
 void writeParagraph(const Paragraph& paragraph, Fonts& fonts, HelpFileWriter& file)
 {
     file.beginParagraph(paragraphFormat(paragraph.format));
     int hotspot = -1;
-    for (const Piece& piece : paragraph.pieces) {
+    for (std::size_t k = 0; k < paragraph.pieces.size(); ++k) {
+        const Piece& piece = paragraph.pieces[k];
         if (piece.hotspot != hotspot) {
             if (piece.hotspot >= 0) {
                 const hlp::Hotspot& h = paragraph.hotspots[std::size_t(piece.hotspot)];
@@ -107,7 +157,25 @@ void writeParagraph(const Paragraph& paragraph, Fonts& fonts, HelpFileWriter& fi
         switch (piece.kind) {
         case Piece::LineBreak: file.addLineBreak(); break;
         case Piece::TabStop: file.addTab(); break;
-        case Piece::Text: file.addText(fonts.descriptor(piece.format), piece.text); break;
+        case Piece::Text:
+            if (fonts.isSymbol(piece.format) && piece.text.find(symbolBullet) != std::string::npos) {
+                // Only the bullets move to the text font; the rest stays in the symbol face.
+                std::string_view rest = piece.text;
+                while (!rest.empty()) {
+                    const bool bullet = rest.front() == symbolBullet;
+                    std::size_t run = 0;
+                    while (run < rest.size() && (rest[run] == symbolBullet) == bullet)
+                        ++run;
+                    if (bullet)
+                        file.addText(fonts.descriptor(bulletFormat(paragraph, k, fonts)), std::string(run, textBullet));
+                    else
+                        file.addText(fonts.descriptor(piece.format), rest.substr(0, run));
+                    rest.remove_prefix(run);
+                }
+            } else {
+                file.addText(fonts.descriptor(piece.format), piece.text);
+            }
+            break;
         }
     }
     file.endParagraph();
@@ -214,6 +282,30 @@ HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_vi
     for (std::size_t t = 0; t < topics.size(); ++t)
         if (!topics[t].topic.id.empty())
             file.addContext(topics[t].topic.id, t);
+
+    // |CTXOMAP: an ID finds its topic as the viewer finds it, by its hash.
+    std::map<std::int32_t, std::size_t> byHash;
+    for (std::size_t t = 0; t < topics.size(); ++t)
+        if (!topics[t].topic.id.empty())
+            byHash.emplace(contextHash(topics[t].topic.id), t);
+    std::map<std::uint32_t, std::size_t> numbered; // number, its map line
+    for (const MapEntry& entry : options.map) {
+        const auto topic = byHash.find(contextHash(entry.id));
+        const auto [first, isNew] = numbered.emplace(entry.number, entry.line);
+        if (topic == byHash.end())
+            build.mapNotes.push_back({false, entry.line, "ID \"" + entry.id + "\" names no topic: its number is left out"});
+        else if (!isNew)
+            build.mapNotes.push_back({false, entry.line, "number " + std::to_string(entry.number) +
+                                                             " is also given on line " + std::to_string(first->second) +
+                                                             ": the first is kept"});
+        else if (numbered.size() > maxMapNumbers)
+            build.mapNotes.push_back({false, entry.line, "more than " + std::to_string(maxMapNumbers) +
+                                                             " map numbers: the rest are left out"});
+        else
+            file.addMapNumber(entry.number, topic->second);
+        if (topic == byHash.end() && isNew)
+            numbered.erase(first);
+    }
 
     // The keyword index: each keyword once, with the topics that list it.
     for (std::size_t t = 0; t < topics.size(); ++t) {

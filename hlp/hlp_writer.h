@@ -32,14 +32,23 @@ struct Note {
     std::string message; // code-page bytes: it quotes the topic's own text
 };
 
+// A line of the map file: the number an application asks for the topic of this ID by.
+struct MapEntry {
+    std::string id;
+    std::uint32_t number = 0;
+    std::size_t line = 0; // of the map file
+};
+
 struct HelpOptions {
     std::string title;          // the viewer's caption, code-page bytes
     std::uint32_t genDate = 0;  // seconds since 1970
+    std::vector<MapEntry> map = {};
 };
 
 struct HelpBuild {
     std::optional<std::string> bytes; // nothing when a note is an error or there are no topics
     std::vector<Note> notes;          // in line order
+    std::vector<Note> mapNotes;       // lines of the map file, in line order
 };
 
 HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_view header, const HelpOptions& options);

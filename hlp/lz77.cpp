@@ -1,8 +1,5 @@
 #include "hlp/lz77.h"
 
-#include <cstdint>
-#include <vector>
-
 namespace kavrin::hlp {
 
 namespace {
@@ -20,39 +17,66 @@ unsigned hash3(const unsigned char* p)
 
 std::string lz77Compress(std::string_view data)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-    const std::size_t n = data.size();
-    std::vector<std::int64_t> head(std::size_t(1) << hashBits, -1);
-    std::vector<std::int64_t> prev(n, -1);
+    Lz77Stream stream;
+    stream.append(data);
+    return stream.finish();
+}
 
-    std::string out;
-    out.reserve(n + n / 8 + 1);
-    std::size_t flagAt = 0;
-    int items = 8;
+Lz77Stream::Lz77Stream() : head_(std::size_t(1) << hashBits, -1) {}
+
+void Lz77Stream::append(std::string_view bytes)
+{
+    data_ += bytes;
+    prev_.resize(data_.size(), -1);
+    // A match from i covers up to i + 17 and indexes each of its positions by the three bytes from there.
+    constexpr std::size_t seen = maxMatch + minMatch - 1;
+    if (data_.size() >= seen)
+        encode(data_.size() - seen + 1);
+}
+
+std::size_t Lz77Stream::sizeBound() const
+{
+    const std::size_t rest = data_.size() - at_;
+    return out_.size() + rest + (rest + 7) / 8;
+}
+
+std::string Lz77Stream::finish()
+{
+    encode(data_.size());
+    return std::move(out_);
+}
+
+void Lz77Stream::insert(std::size_t at)
+{
+    if (at + minMatch <= data_.size()) {
+        const unsigned h = hash3(reinterpret_cast<const unsigned char*>(data_.data()) + at);
+        prev_[at] = head_[h];
+        head_[h] = std::int32_t(at);
+    }
+}
+
+// Greedy: the longest match within the window, else a literal. Positions below `until` are encoded; a match
+// may reach past it into bytes already there.
+void Lz77Stream::encode(std::size_t until)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data_.data());
+    const std::size_t n = data_.size();
     auto startItem = [&](bool code) {
-        if (items == 8) {
-            flagAt = out.size();
-            out.push_back(0);
-            items = 0;
+        if (items_ == 8) {
+            flagAt_ = out_.size();
+            out_.push_back(0);
+            items_ = 0;
         }
         if (code)
-            out[flagAt] = char(out[flagAt] | (1 << items));
-        ++items;
+            out_[flagAt_] = char(out_[flagAt_] | (1 << items_));
+        ++items_;
     };
-    auto insert = [&](std::size_t at) {
-        if (at + minMatch <= n) {
-            const unsigned h = hash3(bytes + at);
-            prev[at] = head[h];
-            head[h] = std::int64_t(at);
-        }
-    };
-
-    std::size_t i = 0;
-    while (i < n) {
+    std::size_t i = at_;
+    while (i < until) {
         std::size_t bestLen = 0, bestDist = 0;
         if (i + minMatch <= n) {
             const std::size_t limit = std::min(maxMatch, n - i);
-            std::int64_t candidate = head[hash3(bytes + i)];
+            std::int32_t candidate = head_[hash3(bytes + i)];
             for (std::size_t chain = 0; candidate >= 0 && chain < maxChain; ++chain) {
                 const std::size_t dist = i - std::size_t(candidate);
                 if (dist > window)
@@ -66,25 +90,25 @@ std::string lz77Compress(std::string_view data)
                     if (len == limit)
                         break;
                 }
-                candidate = prev[std::size_t(candidate)];
+                candidate = prev_[std::size_t(candidate)];
             }
         }
         if (bestLen >= minMatch) {
             startItem(true);
             const unsigned code = unsigned((bestLen - minMatch) << 12) | unsigned(bestDist - 1);
-            out.push_back(char(code & 0xFF));
-            out.push_back(char(code >> 8));
+            out_.push_back(char(code & 0xFF));
+            out_.push_back(char(code >> 8));
             for (std::size_t k = 0; k < bestLen; ++k)
                 insert(i + k);
             i += bestLen;
         } else {
             startItem(false);
-            out.push_back(char(bytes[i]));
+            out_.push_back(char(bytes[i]));
             insert(i);
             ++i;
         }
     }
-    return out;
+    at_ = i;
 }
 
 } // namespace kavrin::hlp

@@ -1,11 +1,35 @@
 #pragma once
 // The help file's LZ77: groups of one flag byte and up to eight items, a set bit (from the low bit up) being
 // a 16-bit code of length 3..18 and distance 1..4096, a clear bit one literal byte.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavrin::hlp {
 
 std::string lz77Compress(std::string_view data);
+
+// The same encoding fed piece by piece, so that a topic block can be filled by what it compresses to: each
+// position is encoded once the longest match from it can be seen, which gives the bytes `lz77Compress`
+// gives for the whole.
+class Lz77Stream {
+public:
+    Lz77Stream();
+    void append(std::string_view bytes);
+    // The most the output can come to once the bytes so far are finished.
+    std::size_t sizeBound() const;
+    std::string finish();
+
+private:
+    void encode(std::size_t until);
+    void insert(std::size_t at);
+
+    std::string data_, out_;
+    std::vector<std::int32_t> head_, prev_;
+    std::size_t at_ = 0, flagAt_ = 0;
+    int items_ = 8;
+};
 
 } // namespace kavrin::hlp

@@ -55,8 +55,10 @@ TEST(HlpFormat, AParagraphLongerThanARecordKeepsItsFormatFontAndHotspotInEveryRe
     const test::HlpFile file = readBack(writer);
 
     ASSERT_EQ(file.topics.size(), 1u);
+    // One paragraph over several records: only the last ends it.
     const auto& records = file.topics[0].body;
-    ASSERT_GE(records.size(), 3u);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_GE(records[0].records, 3u);
     std::string text;
     for (const auto& record : records) {
         EXPECT_EQ(record.bits, 0x0810u);
@@ -146,12 +148,35 @@ TEST(HlpFormat, ContextsKeywordsAndBrowseLinksNameTheirTopics)
     std::vector<std::string> keywords;
     for (const auto& [keyword, offsets] : file.keywords)
         keywords.push_back(keyword);
-    EXPECT_EQ(keywords, (std::vector<std::string>{"Alpha", "alpha", "beta", std::string(maxTitleLength, 'k')}));
-    EXPECT_EQ(file.keywords[2].second, (std::vector<std::uint32_t>{file.topics[0].offset, file.topics[2].offset}));
+    EXPECT_EQ(keywords, (std::vector<std::string>{"alpha", "beta", std::string(maxTitleLength, 'k')}));
+    EXPECT_EQ(file.keywords[1].second, (std::vector<std::uint32_t>{file.topics[0].offset, file.topics[2].offset}));
     EXPECT_EQ(file.topics[0].browseFore, file.topics[2].offset);
     EXPECT_EQ(file.topics[2].browseBack, file.topics[0].offset);
     EXPECT_EQ(file.topics[1].browseFore, 0xFFFFFFFFu);
     EXPECT_EQ(file.config, "BrowseButtons()");
+}
+
+// One index entry per keyword however it is cased, in the first spelling, ordered by the upper-cased bytes
+// ("_" after the letters, the accented ones after both; the signs D7 and F7 have no case).
+TEST(HlpFormat, KeywordsDifferingInCaseAreOneEntry)
+{
+    HelpFileWriter writer({"Caption", 0});
+    writer.addFont({});
+    for (int t = 0; t < 3; ++t)
+        writer.beginTopic("T" + std::to_string(t));
+    const std::vector<std::pair<std::string, TopicNumber>> given = {
+        {"Print", 0}, {"print", 1}, {"PRINT", 1}, {"_under", 0}, {"zebra", 2}, {"\xE9migr\xE9", 2},
+        {"\xC9MIGR\xC9", 0}, {"\x9A" "a", 1}, {"\x8A" "A", 2}, {"\xFF", 0}, {"\x9F", 1}, {"\xF7", 0}, {"\xD7", 1},
+    };
+    for (const auto& [keyword, topic] : given)
+        writer.addKeyword(keyword, topic);
+    const test::HlpFile file = readBack(writer);
+    const std::uint32_t t0 = file.topics[0].offset, t1 = file.topics[1].offset, t2 = file.topics[2].offset;
+    const std::vector<std::pair<std::string, std::vector<std::uint32_t>>> expected = {
+        {"Print", {t0, t1}}, {"zebra", {t2}}, {"_under", {t0}}, {"\x9A" "a", {t1, t2}}, {"\xFF", {t0, t1}},
+        {"\xE9migr\xE9", {t2, t0}}, {"\xD7", {t1}}, {"\xF7", {t0}},
+    };
+    EXPECT_EQ(file.keywords, expected);
 }
 
 TEST(HlpFormat, AKeywordOfTooManyTopicsNamesTheFirstLeftOut)

@@ -136,7 +136,7 @@ TEST(HlpTables, ACellLongerThanARecordGoesOnInTheNextRowAndLosesNothing)
         joined += rows[r].cells[1].text();
     }
     EXPECT_EQ(joined, text);
-    EXPECT_GE(file.blocks, 3u);
+    EXPECT_GE(file.blocks, 2u); // the rows run over a block
     EXPECT_EQ(file.topicOfHash(contextHash("two")), &file.topics.at(1));
 }
 

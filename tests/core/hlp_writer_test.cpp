@@ -9,6 +9,7 @@
 #include "hlp/rtf_tables.h"
 #include "support/error_of.h"
 #include "support/hlp_reader.h"
+#include "support/hlp_sources.h"
 #include "topics/context_hash.h"
 #include "topics/topic.h"
 
@@ -30,13 +31,7 @@ const std::string header = "{\\rtf1\\ansi\\deff0\n"
                            "{\\f3\\fmodern Courier;}{\\f4\\fswiss MS Sans Serif;}{\\f5\\fswiss Helvitica;}}\n"
                            "{\\colortbl;\\red128\\green0\\blue0;\\red0\\green128\\blue0;\\red0\\green0\\blue255;}\n";
 
-std::vector<SourceTopic> sources(const std::vector<Topic>& topics)
-{
-    TopicTree tree;
-    for (const Topic& topic : topics)
-        tree.addAtEnd(nullptr, makeTopicNode(topic));
-    return gatherSourceTopics(tree);
-}
+using test::sources;
 
 HlpFile build(const std::vector<Topic>& topics, std::vector<Note>* notes = nullptr)
 {
@@ -316,8 +311,9 @@ TEST(HlpWriter, ThreeTopicsReadBack)
     EXPECT_EQ(runs["definition"].link, 0xE2);
     EXPECT_EQ(file.topicOfHash(runs["definition"].hash)->title, "Note");
     EXPECT_EQ(runs[" or a "].link, 0);
-    EXPECT_EQ(body[1].text(), "\xB7\tFirst point");
-    EXPECT_EQ(file.fonts[std::size_t(body[1].runs[0].font)].face, "Symbol");
+    // The list bullet is the text font's: the viewer may have no Symbol glyph for it.
+    EXPECT_EQ(body[1].text(), "\x95\tFirst point");
+    EXPECT_EQ(body[1].runs[0].font, body[1].runs[1].font);
     EXPECT_EQ(body[1].bits & 0x0250, 0x0250u); // left and first-line indent, tab stops
     EXPECT_EQ(body[1].fields.at(0x10), 36);    // half-points
     EXPECT_EQ(body[1].fields.at(0x40), -36);
@@ -348,7 +344,7 @@ TEST(HlpWriter, LongTextSpreadsOverBlocksWithoutARecordCrossingOne)
         topics.push_back({"Topic " + std::to_string(t), "t" + std::to_string(t), "k" + std::to_string(t % 3), "b", "",
                           t == 5 ? longBody : "Short body " + std::to_string(t)});
     const HlpFile file = build(topics);
-    EXPECT_GT(file.blocks, 5u);
+    EXPECT_GT(file.blocks, 1u);
     ASSERT_EQ(file.topics.size(), 40u);
     std::string text;
     for (const auto& para : file.topics[5].body)
@@ -426,7 +422,7 @@ TEST(HlpWriter, AnyBodyBuildsAReadableFile)
                 if (piece.kind == Piece::Text)
                     for (char c : piece.text)
                         if (c != '\0')
-                            expected += c;
+                            expected += piece.format.font == 1 && c == '\xB7' ? '\x95' : c; // f1 is Symbol
         for (const auto& para : file.topics[t].body)
             for (const auto& run : para.runs)
                 if (run.text != "\n" && run.text != "\t")

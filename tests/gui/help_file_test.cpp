@@ -88,3 +88,19 @@ TEST_F(BuildHelpFile, WarningsAreShownAndTheFileIsStillWritten)
                                                           ":6: warning: picture {bmc logo.bmp} left out\n"));
     EXPECT_EQ(readBack().topics.at(0).text(), "ab");
 }
+
+// A map file named like the topic file, beside it, gives the help file its map numbers.
+TEST_F(BuildHelpFile, TakesTheMapFileBesideTheTopicFile)
+{
+    writeFile(path("guide.map"), "note_one 5\nnobody 6\n");
+    openTopics(topics);
+    dialogs.answer(Answer::No);
+    trigger("BuildHelpFile1");
+    ASSERT_EQ(dialogs.texts("message").size(), 1);
+    EXPECT_TRUE(dialogs.texts("message").first().startsWith(
+        path("guide.map") + ":2: warning: ID \"nobody\" names no topic: its number is left out\n"));
+    const HlpFile file = readBack();
+    ASSERT_EQ(file.map.size(), 1u);
+    EXPECT_EQ(file.map[0].first, 5u);
+    EXPECT_EQ(file.topicAt(file.map[0].second)->title, "Note");
+}

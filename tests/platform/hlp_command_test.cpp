@@ -106,6 +106,29 @@ TEST_F(KavrincHlp, OutputTitleAndHeadingOptions)
     EXPECT_EQ(body.family, 2); // roman
 }
 
+// The map file's findings name it and its lines, after the topic file's; its numbers reach their topics.
+TEST_F(KavrincHlp, MapOptionWritesTheMapNumbers)
+{
+    const QString map = path("guide map.h");
+    put(map, "#ifndef GUIDE_MAP\n#define GUIDE_MAP\n#define IDH_START 0x10\nnote_one 20\nlost 30\nnot a line\n");
+    const Outcome run = kavrinc({topicFile, "--map", map});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string findings = run.err.substr(run.err.find(utf8(map)));
+    EXPECT_EQ(findings, utf8(map) + ":3: warning: ID \"IDH_START\" names no topic: its number is left out\n" +
+                            utf8(map) + ":5: warning: ID \"lost\" names no topic: its number is left out\n" +
+                            utf8(map) + ":6: warning: not a map line (\"ID number\" or \"#define ID number\", the "
+                                        "number decimal or 0x hex up to 0xFFFFFFFF): left out\n");
+    const test::HlpFile file = readBack(helpFile);
+    ASSERT_EQ(file.map.size(), 1u);
+    EXPECT_EQ(file.map[0].first, 20u);
+    EXPECT_EQ(file.topicAt(file.map[0].second)->title, "Note");
+
+    QFile::remove(helpFile);
+    const Outcome missing = kavrinc({topicFile, "--map", path("none.h")});
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(helpFile));
+}
+
 TEST_F(KavrincHlp, ErrorsAndFailuresWriteNothing)
 {
     put(helpFile, "earlier");

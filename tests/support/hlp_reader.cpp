@@ -230,12 +230,14 @@ void readParagraphInfo(std::string_view ld1, std::size_t& at, HlpParagraph& para
 }
 
 // The commands up to 0xFF, each after its string; `hotspots` adds up the pictures' hotspots.
+// `ended`: the commands close their paragraph (0x82 before 0xFF); else the next record goes on with it.
 bool readCommands(std::string_view ld1, std::size_t& at, std::string_view ld2, std::size_t& text, bool inTable,
-                  HlpParagraph& para, unsigned& hotspots, std::string& error)
+                  HlpParagraph& para, unsigned& hotspots, bool& ended, std::string& error)
 {
+    ended = false;
     int font = -1, link = 0;
     std::int32_t hash = 0;
-    for (;;) {
+    for (unsigned last = 0;; ) {
         const std::size_t nul = ld2.find('\0', text);
         if (nul == std::string_view::npos || at >= ld1.size()) {
             error = "commands and strings do not pair up";
@@ -245,6 +247,8 @@ bool readCommands(std::string_view ld1, std::size_t& at, std::string_view ld2, s
             para.runs.push_back({std::string(ld2.substr(text, nul - text)), font, link, hash});
         text = nul + 1;
         const unsigned command = u8(ld1, at++);
+        ended = command == 0xFF && last == 0x82;
+        last = command;
         switch (command) {
         case 0x80: font = int(u16(ld1, at)); at += 2; break;
         case 0x81: para.runs.push_back({"\n", font, link, hash}); break;
@@ -283,7 +287,8 @@ bool readCommands(std::string_view ld1, std::size_t& at, std::string_view ld2, s
 }
 
 // A text record (0x20) or a table row (0x23).
-bool readParagraph(unsigned type, std::string_view ld1, std::string_view ld2, HlpParagraph& para, std::string& error)
+bool readParagraph(unsigned type, std::string_view ld1, std::string_view ld2, HlpParagraph& para, bool& ended,
+                   std::string& error)
 {
     std::size_t at = 0, text = 0;
     cslong(ld1, at);
@@ -310,13 +315,14 @@ bool readParagraph(unsigned type, std::string_view ld1, std::string_view ld2, Hl
             HlpParagraph cell;
             cell.column = column;
             readParagraphInfo(ld1, at, cell);
-            if (!readCommands(ld1, at, ld2, text, true, cell, hotspots, error))
+            if (!readCommands(ld1, at, ld2, text, true, cell, hotspots, ended, error))
                 return false;
             para.cells.push_back(std::move(cell));
         }
+        ended = true; // a row never goes on in the next record
     } else {
         readParagraphInfo(ld1, at, para);
-        if (!readCommands(ld1, at, ld2, text, false, para, hotspots, error))
+        if (!readCommands(ld1, at, ld2, text, false, para, hotspots, ended, error))
             return false;
     }
     if (text != ld2.size() || at != ld1.size()) {
@@ -532,6 +538,9 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
     HlpTopic* current = nullptr;
     std::uint32_t scrollAt = 0;
     bool inScroll = false;
+    bool continued = false;
+    std::size_t rawOffset = 0;
+    file.uncompressedBlocks = 1;
     for (std::size_t guard = 0; pos != 0xFFFFFFFF; ++guard) {
         const std::size_t block = (pos - 12) >> 14, offset = (pos - 12) & 0x3FFF;
         if (block >= blocks.size() || offset + 21 > blocks[block].size() || guard > 10000000) {
@@ -546,7 +555,16 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
             return std::nullopt;
         }
         const std::string_view ld1 = data.substr(21, len1 - 21), ld2 = data.substr(len1, len2);
+        if (rawOffset > 0 && rawOffset + size > 4096 - 12) {
+            ++file.uncompressedBlocks;
+            rawOffset = 0;
+        }
+        rawOffset += size;
         if (type == 2) {
+            if (continued) {
+                error = "a topic begins inside a paragraph";
+                return std::nullopt;
+            }
             file.topics.push_back({});
             current = &file.topics.back();
             current->title = std::string(ld2);
@@ -560,9 +578,22 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
             if (pos == scrollAt)
                 inScroll = true;
             HlpParagraph para;
-            if (!readParagraph(type, ld1, ld2, para, error))
+            bool ended = false;
+            if (!readParagraph(type, ld1, ld2, para, ended, error))
                 return std::nullopt;
-            (inScroll ? current->body : current->heading).push_back(std::move(para));
+            std::vector<HlpParagraph>& region = inScroll ? current->body : current->heading;
+            if (continued) {
+                if (region.empty() || region.back().bits != para.bits || region.back().fields != para.fields) {
+                    error = "a paragraph goes on in a record with other paragraph info";
+                    return std::nullopt;
+                }
+                for (HlpRun& run : para.runs)
+                    region.back().runs.push_back(std::move(run));
+                ++region.back().records;
+            } else {
+                region.push_back(std::move(para));
+            }
+            continued = !ended;
             std::size_t lengthAt = 0;
             cslong(ld1, lengthAt);
             characters[block] += cushort(ld1, lengthAt);
@@ -615,6 +646,16 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
             error = "|CONTEXT not sorted by signed hash";
             return std::nullopt;
         }
+    }
+    if (file.files.count("|CTXOMAP")) {
+        const std::string& map = file.files["|CTXOMAP"];
+        const unsigned count = u16(map, 0);
+        if (map.size() != 2 + 8 * std::size_t(count)) {
+            error = "|CTXOMAP size differs from its count";
+            return std::nullopt;
+        }
+        for (unsigned i = 0; i < count; ++i)
+            file.map.push_back({u32(map, 2 + 8 * i), u32(map, 6 + 8 * i)});
     }
     if (file.files.count("|TTLBTREE")) {
         const auto titles = readBtree(file.files["|TTLBTREE"], titleEntry, error);

@@ -27,6 +27,7 @@ struct HlpParagraph {
     std::uint8_t border = 0;
     std::vector<std::pair<unsigned, unsigned>> tabs; // position, kind
     std::vector<HlpRun> runs; // a paragraph ending inside a table cell is a run "\n\n"
+    std::size_t records = 1; // text records it takes, the later ones going on without a paragraph end
     std::string text() const; // a table row: its cells' texts, each followed by " |"
 
     // A table row (record 0x23): its kind, columns (width, gap) and cells, each a paragraph of its own.
@@ -70,9 +71,11 @@ struct HlpFile {
     std::vector<HlpTopic> topics; // without the closing empty topic header
     std::vector<std::pair<std::int32_t, std::uint32_t>> context;
     std::vector<std::pair<std::uint32_t, std::string>> titles;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> map; // |CTXOMAP: number, topic address
     std::vector<std::pair<std::string, std::vector<std::uint32_t>>> keywords;
     std::size_t blocks = 0;
     std::map<int, HlpPicture> pictures; // by N of |bmN
+    std::size_t uncompressedBlocks = 0; // the same records laid out uncompressed, none crossing a block
 
     const HlpTopic* topicAt(std::uint32_t offset) const; // the viewer's rule: the last one at or before
     const HlpTopic* topicOfHash(std::int32_t hash) const;

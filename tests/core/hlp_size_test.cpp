@@ -1,0 +1,198 @@
+// The help file's size and what the viewer finds in it: blocks filled by what they compress to, long
+// paragraphs, map numbers, fonts.
+#include "hlp/hlp_writer.h"
+#include "hlp/lz77.h"
+#include "hlp/map_file.h"
+#include "support/hlp_reader.h"
+#include "support/hlp_sources.h"
+#include "topics/context_hash.h"
+#include "topics/topic_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace kavrin;
+using namespace kavrin::hlp;
+
+namespace {
+
+const std::string header = "{\\rtf1\\ansi\\deff0\n"
+                           "{\\fonttbl{\\f0\\froman Tms Rmn;}{\\f1\\ftech Symbol;}{\\f2\\fnil Odd;}{\\f3\\fswiss Helv;}}\n";
+
+using test::sources;
+
+test::HlpFile readBack(const HelpBuild& built)
+{
+    EXPECT_TRUE(built.bytes.has_value());
+    std::string error;
+    const auto file = test::readHlp(built.bytes.value_or(""), error);
+    EXPECT_TRUE(file.has_value()) << error;
+    return file.value_or(test::HlpFile{});
+}
+
+test::HlpFile build(const std::vector<Topic>& topics, const HelpOptions& options = {"Guide", 0})
+{
+    return readBack(compileHelpFile(sources(topics), header, options));
+}
+
+std::string words(std::size_t bytes, unsigned seed)
+{
+    static const char* const list[] = {"help", "topic", "window", "print", "file", "the", "of", "open", "menu"};
+    std::mt19937 random(seed);
+    std::string out;
+    while (out.size() < bytes)
+        out += std::string(list[random() % 9]) + std::to_string(random() % 100) + " ";
+    return out;
+}
+
+std::string noise(std::size_t bytes, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string out;
+    while (out.size() < bytes)
+        out += char('0' + random() % 75); // no markup characters below '0'+75 but '\\', '{', '}'
+    std::erase_if(out, [](char c) { return c == '\\' || c == '{' || c == '}'; });
+    return out;
+}
+
+} // namespace
+
+// Fed in pieces of any size, the stream gives the bytes of the whole, and its bound is never short.
+TEST(HlpLz77, AStreamFedInPiecesGivesTheWholeEncoding)
+{
+    std::mt19937 random(3);
+    for (const std::string& data : {words(20000, 1), noise(9000, 2), std::string(7000, 'x'), std::string("ab")}) {
+        Lz77Stream stream;
+        std::vector<std::size_t> bounds;
+        for (std::size_t at = 0; at < data.size();) {
+            const std::size_t piece = std::min<std::size_t>(data.size() - at, random() % 60);
+            stream.append(std::string_view(data).substr(at, piece));
+            at += piece;
+            bounds.push_back(stream.sizeBound());
+        }
+        const std::string packed = stream.finish();
+        EXPECT_EQ(packed, lz77Compress(data)) << data.size();
+        EXPECT_GE(bounds.back(), packed.size());
+        EXPECT_EQ(test::lz77Decompress(packed), data);
+    }
+}
+
+// Every block holds what fits once compressed; the file is never larger than the same records uncompressed,
+// and text that does not compress is written uncompressed.
+TEST(HlpWriter, TheFileIsNeverLargerThanUncompressed)
+{
+    struct Case {
+        const char* what;
+        std::vector<Topic> topics;
+        bool compressed;
+    };
+    auto many = [](std::size_t count, std::size_t bytes, bool random) {
+        std::vector<Topic> topics;
+        for (std::size_t t = 0; t < count; ++t)
+            topics.push_back({"T" + std::to_string(t), "t" + std::to_string(t), "", "", "",
+                              random ? noise(bytes, unsigned(t)) : words(bytes, unsigned(t))});
+        return topics;
+    };
+    const std::vector<Case> cases = {
+        {"one short topic", many(1, 20, false), true},
+        {"words", many(300, 600, false), true},
+        {"one long body of words", many(1, 200000, false), true},
+        {"noise in records that fit two to an uncompressed block", many(40, 1900, true), false},
+        {"noise in short records, the topic headers compressing", many(200, 100, true), true},
+        {"noise, a record to a block either way", many(20, 3500, true), true},
+    };
+    for (const Case& c : cases) {
+        const test::HlpFile file = build(c.topics);
+        ASSERT_EQ(file.topics.size(), c.topics.size()) << c.what;
+        EXPECT_LE(file.blocks, file.uncompressedBlocks) << c.what;
+        EXPECT_EQ(file.flags != 0, c.compressed) << c.what;
+        for (std::size_t t = 0; t < c.topics.size(); ++t)
+            EXPECT_EQ(file.topicOfHash(contextHash(c.topics[t].id)), &file.topics[t]) << c.what << " " << t;
+    }
+    const test::HlpFile text = build(many(300, 600, false));
+    EXPECT_LE(text.blocks * 5, text.uncompressedBlocks * 2); // words take at most 1 / 2.5 of the blocks
+}
+
+// An 80 KB paragraph is one paragraph over many records, its text whole; what follows is a paragraph of its own.
+TEST(HlpWriter, AnEightyKilobyteParagraphStaysOneParagraph)
+{
+    const std::string paragraph = words(80000, 9);
+    const test::HlpFile file = build({{"Long", "long", "", "", "", paragraph + "\\par After."}});
+    ASSERT_EQ(file.topics.size(), 1u);
+    const auto& body = file.topics[0].body;
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_GE(body[0].records, 27u);
+    EXPECT_EQ(body[0].text(), paragraph);
+    EXPECT_EQ(body[1].text(), "After.");
+    EXPECT_EQ(body[1].records, 1u);
+}
+
+TEST(HlpMapFile, LinesGiveIdsAndNumbers)
+{
+    const MapRead read = readMapFile("// the map\r\n"
+                                     "#define IDH_OPEN 100\r\n"
+                                     "print 0x2a // F1 in the print dialog\n"
+                                     "\n"
+                                     "#ifndef MAP_H\n"
+                                     "#define MAP_H\n"
+                                     "  save\t4294967295\n"
+                                     "; a comment\n"
+                                     "close\n"
+                                     "quit 12 extra\n"
+                                     "big 4294967296\n"
+                                     "neg -1\n"
+                                     "hex 0xZZ\n"
+                                     "#define /* nothing */ 5\n"
+                                     "last 7 /* note */");
+    std::vector<std::tuple<std::string, std::uint32_t, std::size_t>> entries;
+    for (const MapEntry& e : read.entries)
+        entries.push_back({e.id, e.number, e.line});
+    EXPECT_EQ(entries, (std::vector<std::tuple<std::string, std::uint32_t, std::size_t>>{
+                           {"IDH_OPEN", 100, 2}, {"print", 42, 3}, {"save", 4294967295u, 7}, {"last", 7, 15}}));
+    std::vector<std::size_t> bad;
+    for (const Note& note : read.notes) {
+        EXPECT_FALSE(note.error);
+        bad.push_back(note.line);
+    }
+    EXPECT_EQ(bad, (std::vector<std::size_t>{9, 10, 11, 12, 13, 14}));
+}
+
+// |CTXOMAP: each number finds its topic by the ID's hash (letter case aside), sorted by number; an ID of no
+// topic and a number given twice are warnings on their map lines, the first of a number kept.
+TEST(HlpWriter, MapNumbersReachTheirTopics)
+{
+    HelpOptions options{"Guide", 0};
+    options.map = {{"PRINT", 42, 1}, {"open", 7, 2}, {"nosuch", 9, 3}, {"save", 42, 4}, {"save", 0xFFFFFFFFu, 5}};
+    const HelpBuild built = compileHelpFile(
+        sources({{"Open", "open", "", "", "", "a"}, {"Print", "print", "", "", "", "b"}, {"Save", "save", "", "", "", "c"}}),
+        header, options);
+    const test::HlpFile file = readBack(built);
+    std::vector<std::pair<std::uint32_t, std::string>> map;
+    for (const auto& [number, offset] : file.map)
+        map.push_back({number, file.topicAt(offset)->title});
+    EXPECT_EQ(map, (std::vector<std::pair<std::uint32_t, std::string>>{{7, "Open"}, {42, "Print"}, {0xFFFFFFFFu, "Save"}}));
+    ASSERT_EQ(built.mapNotes.size(), 2u);
+    EXPECT_EQ(built.mapNotes[0].line, 3u);
+    EXPECT_NE(built.mapNotes[0].message.find("\"nosuch\" names no topic"), std::string::npos);
+    EXPECT_EQ(built.mapNotes[1].line, 4u);
+    EXPECT_NE(built.mapNotes[1].message.find("also given on line 1"), std::string::npos);
+    EXPECT_TRUE(built.notes.empty());
+
+    const test::HlpFile none = build({{"Open", "open", "", "", "", "a"}});
+    EXPECT_TRUE(none.map.empty());
+    EXPECT_EQ(none.files.at("|CTXOMAP"), std::string(2, '\0'));
+}
+
+// The viewer knows families 1 to 5: a font of none is decorative with a symbol face, else swiss.
+TEST(HlpWriter, FontsOfNoFamilyGetOneTheViewerKnows)
+{
+    const test::HlpFile file = build({{"T", "t", "", "", "", "a {\\f1 b} {\\f2 c} {\\f3 d}"}});
+    std::map<std::string, int> families;
+    for (const auto& font : file.fonts)
+        families[font.face] = font.family;
+    EXPECT_EQ(families, (std::map<std::string, int>{{"Tms Rmn", 2}, {"Symbol", 5}, {"Odd", 3}, {"Helv", 3}}));
+}
