@@ -52,7 +52,7 @@ void RecentFiles::add(const QString& file)
     // The settings file keeps one line per entry.
     if (file.contains('\n') || file.contains('\r'))
         return;
-    const QString full = QFileInfo(file).absoluteFilePath();
+    const QString full = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
     files_.removeIf([&](const QString& f) { return sameFile(f, full); });
     files_.prepend(full);
     while (files_.size() > most)
