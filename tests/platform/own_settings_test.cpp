@@ -1,6 +1,7 @@
 #include "platform/own_settings.h"
 #include "platform/qt_text.h"
 #include "support/error_of.h"
+#include "support/fault_files.h"
 #include "support/test_files.h"
 
 #include <QFile>
@@ -9,14 +10,6 @@
 
 using namespace kavrin;
 using namespace kavrin::test;
-
-namespace {
-std::string bytesOf(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<missing>";
-}
-} // namespace
 
 TEST(OwnSettings, ValuesComeBackAsTheyWereWritten)
 {
@@ -43,7 +36,7 @@ TEST(OwnSettings, AShorterListEmptiesTheKeysBeyondIt)
     QTemporaryDir dir;
     const OwnSettings settings(dir.path() + "/");
     settings.setList("Recent Files", {"/a.txt", "/b.txt", "/c.txt"}, 4);
-    EXPECT_EQ(bytesOf(settings.fileName()),
+    EXPECT_EQ(contentsOf(settings.fileName()),
               "[Recent Files]\r\n1=\"/a.txt\"\r\n2=\"/b.txt\"\r\n3=\"/c.txt\"\r\n4=\r\n");
     settings.setList("Recent Files", {"/c.txt"}, 4);
     EXPECT_EQ(settings.list("Recent Files", 4), QStringList({"/c.txt"}));
@@ -52,7 +45,7 @@ TEST(OwnSettings, AShorterListEmptiesTheKeysBeyondIt)
     put(settings.fileName(), "; mine\r\n[Recent Files]\r\n1=/x.txt\r\n3=/y.txt\r\n");
     EXPECT_EQ(settings.list("Recent Files", 4), QStringList({"/x.txt", "/y.txt"}));
     settings.setList("Recent Files", {"/z.txt"}, 4);
-    EXPECT_EQ(bytesOf(settings.fileName()), "; mine\r\n[Recent Files]\r\n1=\"/z.txt\"\r\n3=\r\n2=\r\n4=\r\n");
+    EXPECT_EQ(contentsOf(settings.fileName()), "; mine\r\n[Recent Files]\r\n1=\"/z.txt\"\r\n3=\r\n2=\r\n4=\r\n");
 }
 
 TEST(OwnSettings, AWriteThatFailsLeavesTheOldFileWhole)
@@ -60,11 +53,11 @@ TEST(OwnSettings, AWriteThatFailsLeavesTheOldFileWhole)
     QTemporaryDir dir;
     const OwnSettings settings(dir.path() + "/");
     settings.setList("Recent Files", {"/a.txt"}, 2);
-    const std::string before = bytesOf(settings.fileName());
+    const std::string before = contentsOf(settings.fileName());
     // A name with a line end cannot be one value: nothing of the list is written.
     EXPECT_EQ(errorOf([&] { settings.setList("Recent Files", {"/b.txt", "/c\nd.txt"}, 2); }),
               "Unable to write to " + utf8(settings.fileName()));
-    EXPECT_EQ(bytesOf(settings.fileName()), before);
+    EXPECT_EQ(contentsOf(settings.fileName()), before);
 
     const OwnSettings nowhere(dir.filePath("gone") + "/");
     EXPECT_EQ(errorOf([&] { nowhere.setNumber("Window", "TreeWidth", 1); }),
