@@ -20,7 +20,10 @@
 using namespace kavrin;
 using namespace kavrin::test;
 
-inline void PrintTo(const QStringList& list, std::ostream* out) { *out << '"' << list.join("\", \"").toStdString() << '"'; }
+static void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << '"' << list.join("\", \"").toStdString() << '"';
+}
 
 namespace {
 QByteArray topicFile(const QByteArray& title)
@@ -102,8 +105,12 @@ TEST_F(Remembered, RecentFilesStandAboveExitAndSurviveARestart)
     const QString a = topicFileNamed("a.txt"), b = topicFileNamed("b & c.tpc");
     open(a);
     open(b);
-    const QStringList shown = {"ImportTXT1 Import TXT...", "-N1", "RecentFile1 &1 " + QDir::toNativeSeparators(path("b && c.tpc")),
-                               "RecentFile2 &2 " + QDir::toNativeSeparators(a), "-RecentFiles1", "Exit1 E&xit"};
+    const QStringList shown = {"ImportTXT1 Import TXT...",
+                               "-N1",
+                               "RecentFile1 &1 " + QDir::toNativeSeparators(path("b && c.tpc")),
+                               "RecentFile2 &2 " + QDir::toNativeSeparators(a),
+                               "-RecentFiles1",
+                               "Exit1 E&xit"};
     EXPECT_EQ(menuTail(), shown);
 
     restart();
@@ -279,4 +286,20 @@ TEST_F(Remembered, ATitleTheTreeCutsShowsWholeOnHover)
     EXPECT_EQ(hover(0), "") << "a title that fits shows no tip";
     EXPECT_EQ(hover(1), QString(longTitle));
     QToolTip::hideText();
+}
+
+TEST_F(Remembered, AListThatCannotBeKeptIsSaidSoAndTheFileStaysOpen)
+{
+    const QString a = topicFileNamed("a.txt");
+    const QString gone = dir.filePath("gone") + "/";
+    window.reset();
+    window = std::make_unique<TKavrinF>(
+        Services{dialogs, help, nullptr, {KAVRIN_BIN_DIR "/", gone, gone + "kavrin.ini"}});
+    window->show();
+    dialogs.asked.clear();
+    open(a);
+    EXPECT_EQ(dialogs.texts("errorBox"), QStringList({"Unable to write to " + gone + "kavrin.conf."}));
+    EXPECT_EQ(firstTitle(), "a");
+    EXPECT_EQ(window->windowTitle(), "Kavrin - a.txt");
+    EXPECT_EQ(recent(), QStringList({a})) << "listed for this run";
 }
