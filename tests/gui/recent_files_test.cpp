@@ -20,6 +20,7 @@
 using namespace kavrin;
 using namespace kavrin::test;
 
+// Failure messages show lists of Qt strings as text.
 static void PrintTo(const QStringList& list, std::ostream* out)
 {
     *out << '"' << list.join("\", \"").toStdString() << '"';
