@@ -45,14 +45,15 @@ const std::vector<MenuRow>& menuRows()
 {
     static const std::vector<MenuRow> rows = {
         menu("", "File1", "&File"),
-        {"File1", "Open1", "&Open...", "", 1, topics<&TopicCommands::Open1Click>},
-        {"File1", "Save1", "&Save", "", 2, topics<&TopicCommands::Save1Click>},
+        {"File1", "Open1", "&Open...", "Ctrl+O", 1, topics<&TopicCommands::Open1Click>},
+        {"File1", "Save1", "&Save", "Ctrl+S", 2, topics<&TopicCommands::Save1Click>},
         {"File1", "SaveAs1", "&Save As...", "", -1, topics<&TopicCommands::SaveAs1Click>},
         {"File1", "Close1", "&Close", "", 6, topics<&TopicCommands::Close1Click>},
         separator("File1", "N7"),
         {"File1", "ImportCSV1", "Import CSV...", "", -1, imports<&ImportCommands::ImportCSV1Click>},
         {"File1", "ImportTXT1", "Import TXT...", "", -1, imports<&ImportCommands::ImportTXT1Click>},
         separator("File1", "N1"),
+        MenuRow::dynamicSection("File1", "RecentFiles1"), // the recent files stand here, above Exit
         {"File1", "Exit1", "E&xit", "", -1, shell<&K::Exit1Click>},
 
         menu("", "Insert2", "&Insert"),

@@ -12,12 +12,14 @@
 #include "platform/design_size.h"
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
+#include "platform/own_settings.h"
 #include "platform/program_starter.h"
 #include "platform/window_shortcuts.h"
 #include "project/hc31_window.h"
 #include "project/help_tools.h"
 #include "project/tool_commands.h"
 #include "topics/import_commands.h"
+#include "topics/recent_files.h"
 #include "topics/topic_commands.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
@@ -30,13 +32,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace kavrin {
@@ -71,6 +76,48 @@ QIcon colourSwatch(const NamedColour& colour)
     return QIcon(pixmap);
 }
 
+const char* const windowSection = "Window";
+const char* const treeWidthKey = "TreeWidth";
+
+// The first topic file among the dropped ones; empty when there is none.
+QString droppedTopicFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
+        if (url.isLocalFile() && (suffix == "txt" || suffix == "tpc"))
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+// A topic file dropped anywhere on the window opens, also over the boxes and the editor, which would
+// otherwise take its name as text. Other drops go on as before.
+class TopicFileDrops : public QObject {
+public:
+    explicit TopicFileDrops(TKavrinF& window) : QObject(&window), window_(window) {}
+
+private:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+            return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString file = droppedTopicFile(drop->mimeData());
+        if (file.isEmpty())
+            return false;
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        // The question about unsaved work is asked once the drag has ended, not inside it.
+        if (event->type() == QEvent::Drop)
+            QMetaObject::invokeMethod(
+                &window_, [w = &window_, file] { w->openTopicFileAsked(file); }, Qt::QueuedConnection);
+        return true;
+    }
+    TKavrinF& window_;
+};
+
 } // namespace
 
 TKavrinF::TKavrinF(Services services, QWidget* parent)
@@ -85,6 +132,7 @@ TKavrinF::TKavrinF(Services services, QWidget* parent)
     buildSubsystems();
     buildCommands();
     buildToolCommands();
+    buildRememberedState();
     FormCreate();
     // The project window exists from start-up on, hidden until the Utilities menu shows it.
     hc31_ = std::make_unique<THC31F>(services_.dialogs, *services_.starter, services_.folders.program,
@@ -242,7 +290,9 @@ void TKavrinF::buildSubsystems()
     markup_ = std::make_unique<MarkupCommands>(*bodyEditor_, services_.dialogs, OpenDialog1,
                                                MarkupBoxes{*fontface, *fontsize, *fontcolors});
     TopicCommands::Hooks hooks{[this](const QString& caption) { setWindowTitle(caption); },
-                               [this] { rtf_->WriteRtfAfterSave(); }};
+                               [this] { rtf_->WriteRtfAfterSave(); },
+                               // A list that cannot be kept is said so; the file stays open all the same.
+                               [this](const QString& file) { runner_.run([&] { recent_->add(file); }); }};
     topics_ = std::make_unique<TopicCommands>(tree_, *model_, *Topics,
                                               TopicPanel{*TopicTitle, *TopicID, *Keywords, *Browse, *bodyEditor_},
                                               services_.dialogs, OpenDialog1, runner_, std::move(hooks));
@@ -269,6 +319,38 @@ void TKavrinF::buildCommands()
 }
 
 QAction* TKavrinF::action(const QString& name) const { return menus_.action(name); }
+
+void TKavrinF::buildRememberedState()
+{
+    ownSettings_ = std::make_unique<OwnSettings>(services_.folders.config);
+    recent_ = std::make_unique<RecentFiles>(*ownSettings_, *menus_.menu("File1"), *action("RecentFiles1"),
+                                            services_.dialogs, runner_,
+                                            [this](const QString& file) { openTopicFileAsked(file); });
+    recent_->load();
+
+    keptTreeWidth_ = std::max(0, ownSettings_->number(windowSection, treeWidthKey, 0));
+    if (keptTreeWidth_ > 0) {
+        // The window opens at its design size: the panel keeps room to work in.
+        const int width = std::min(keptTreeWidth_, px(618 - 3 - 160));
+        Splitter1->setSizes({width, px(618 - 3) - width});
+    }
+
+    setAcceptDrops(true);
+    auto* drops = new TopicFileDrops(*this);
+    installEventFilter(drops);
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->acceptDrops())
+            w->installEventFilter(drops);
+}
+
+void TKavrinF::keepTreeWidth()
+{
+    const int width = Splitter1->sizes().value(0);
+    if (width <= 0 || width == keptTreeWidth_)
+        return;
+    runner_.run([&] { ownSettings_->setNumber(windowSection, treeWidthKey, width); });
+    keptTreeWidth_ = width;
+}
 
 void TKavrinF::showEvent(QShowEvent* event)
 {
@@ -301,6 +383,14 @@ void TKavrinF::openAtStart(const QString& file)
     runner_.run([&] { topics_->openTopicFile(QFileInfo(file).absoluteFilePath()); });
 }
 
+void TKavrinF::openTopicFileAsked(const QString& file)
+{
+    runner_.run([&] {
+        if (topics_->saveChangesFirst())
+            topics_->openTopicFile(QFileInfo(file).absoluteFilePath());
+    });
+}
+
 bool TKavrinF::saveChangesFirst()
 {
     if (!topics_->saveChangesFirst())
@@ -321,6 +411,7 @@ void TKavrinF::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    keepTreeWidth();
     QMainWindow::closeEvent(event);
 }
 

@@ -32,6 +32,8 @@ class ProgramStarter;
 class THC31F;
 class ToolCommands;
 class ImportCommands;
+class OwnSettings;
+class RecentFiles;
 class RtfCommands;
 class SnippetLibrary;
 class TopicCommands;
@@ -96,6 +98,11 @@ public:
 
     // Opens a topic file named at start-up, as Open does; a failure is shown in the error box.
     void openAtStart(const QString& file);
+    // Opens a topic file named without the open dialog (a recent file, a file dropped on the window), as Open
+    // does: first asking about a changed tree.
+    void openTopicFileAsked(const QString& file);
+    RecentFiles& recentFiles() { return *recent_; }
+    const OwnSettings& ownSettings() const { return *ownSettings_; }
     CheckCommands& checkCommands() { return *checks_; }
     SnippetLibrary& snippetLibrary() { return *library_; }
     ImportCommands& importCommands() { return *imports_; }
@@ -120,6 +127,8 @@ private:
     void buildCommands();
     void buildSubsystems();
     void buildToolCommands();
+    void buildRememberedState();
+    void keepTreeWidth();
 
     Services services_;
     CommandRunner runner_;
@@ -136,6 +145,9 @@ private:
     std::unique_ptr<SnippetLibrary> library_;
     std::unique_ptr<ImportCommands> imports_;
     std::unique_ptr<HelpFileCommands> helpFile_;
+    std::unique_ptr<OwnSettings> ownSettings_;
+    std::unique_ptr<RecentFiles> recent_;
+    int keptTreeWidth_ = 0; // as the program's own settings file holds it; 0 for none
     MenuBuilder menus_;
     bool outerSized_ = false;
 };

@@ -57,7 +57,12 @@ void MenuBuilder::addMenuRow(const MenuRowOf<Command>& row)
             m->setIcon(picture(row.picture));
         menus_[row.name] = m;
     } else if (QString(row.caption) == "-") {
-        parent->addSeparator()->setObjectName(row.name);
+        QAction* separator = parent->addSeparator();
+        separator->setObjectName(row.name);
+        if (row.dynamic) {
+            separator->setVisible(false);
+            actions_[row.name] = separator;
+        }
     } else {
         QAction* a = makeAction(row.name, row.caption, row.shortcut, row.picture, row.handler);
         a->setEnabled(!row.disabledAtStart);

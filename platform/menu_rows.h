@@ -29,6 +29,8 @@ struct MenuRowOf {
     bool submenu = false;
     bool disabledAtStart = false;
     bool popup = false; // a menu of its own, shown where it is asked for, not in the menu bar
+    // A separator that ends items the window adds while it runs (before it); hidden while there are none.
+    bool dynamic = false;
 
     static MenuRowOf menu(const char* parent, const char* name, const char* caption, int picture = -1)
     {
@@ -36,6 +38,10 @@ struct MenuRowOf {
     }
     static MenuRowOf separator(const char* parent, const char* name) { return {parent, name, "-", "", -1, nullptr}; }
     static MenuRowOf popupMenu(const char* name) { return {"", name, "", "", -1, nullptr, true, false, true}; }
+    static MenuRowOf dynamicSection(const char* parent, const char* name)
+    {
+        return {parent, name, "-", "", -1, nullptr, false, false, false, true};
+    }
 };
 
 template <class Handler>
@@ -60,7 +66,7 @@ public:
     {
         for (const MenuRowOf<Handler>& row : rows)
             addMenuRow({row.parent, row.name, row.caption, row.shortcut, row.picture, bind(row.handler, window),
-                        row.submenu, row.disabledAtStart, row.popup});
+                        row.submenu, row.disabledAtStart, row.popup, row.dynamic});
     }
 
     // A box row stands for the drop-down box of its name already made on the toolbar.
@@ -72,6 +78,7 @@ public:
                              bind(row.handler, window), row.width});
     }
 
+    // An item or a dynamic section by its name.
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
 

@@ -43,6 +43,11 @@ inline const char* const clearAllTopics = "Clear All Topics?";
 // Asked before work changed since it was last opened or saved is replaced or the program ends.
 inline std::string saveChanges(const std::string& name) { return "Save changes to " + name + "?"; }
 inline const char* const untitled = "Untitled";
+// A recent file of the File menu that is no longer there.
+inline std::string recentFileMissing(const std::string& file)
+{
+    return "The file " + file + " cannot be found. Remove it from the list of recent files?";
+}
 inline const char* const noTopicTitle = "No Topic Title given";
 
 // A text the topic file could not keep is refused where it would enter the tree.

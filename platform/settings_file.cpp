@@ -33,16 +33,25 @@ QString SettingsFile::readString(const QString& section, const QString& key, con
 
 void SettingsFile::writeString(const QString& section, const QString& key, const QString& value) const
 {
+    writeStrings(section, {{key, value}});
+}
+
+void SettingsFile::writeStrings(const QString& section, const std::vector<std::pair<QString, QString>>& values) const
+{
     const KavrinError unableToWrite(msg::unableToWrite(utf8(fileName_)));
     // A file that cannot be read is not rewritten: its other lines would be lost.
     const std::optional<std::string> text = textOf(fileName_);
     if (!text)
         throw unableToWrite;
-    const std::optional<std::string> changed = iniWriteString(*text, utf8(section), utf8(key), utf8(value));
-    if (!changed)
-        throw unableToWrite;
+    std::string changed = *text;
+    for (const auto& [key, value] : values) {
+        std::optional<std::string> next = iniWriteString(changed, utf8(section), utf8(key), utf8(value));
+        if (!next)
+            throw unableToWrite;
+        changed = std::move(*next);
+    }
     try {
-        writeWholeFile(fileName_, *changed);
+        writeWholeFile(fileName_, changed);
     } catch (const KavrinError&) {
         throw unableToWrite;
     }

@@ -68,6 +68,8 @@ void TopicCommands::openTopicFile(const QString& file)
     topicFileName_ = file;
     unsaved_ = false;
     hooks_.setCaption(captionFor(file));
+    if (hooks_.named)
+        hooks_.named(file);
 }
 
 void TopicCommands::writeTopicFile()
@@ -96,6 +98,8 @@ void TopicCommands::SaveAs1Click()
         writeTopicFile();
         unsaved_ = false;
         hooks_.setCaption(captionFor(file));
+        if (hooks_.named)
+            hooks_.named(file);
         hooks_.afterSave();
     }
     panel_.body.setFocus();

@@ -35,6 +35,8 @@ public:
     struct Hooks {
         std::function<void(const QString&)> setCaption; // the main window's caption
         std::function<void()> afterSave;                // runs after every written topic file
+        // Runs once the tree is a file's under its name: read whole by Open, or written by Save As.
+        std::function<void(const QString&)> named = {};
     };
 
     // `openDialog` is the window's shared open dialog.

@@ -98,6 +98,10 @@ TEST_P(WindowReadsBadFiles, EachIsAnsweredAndNothingOnDiscChanges)
         folder = place.filePath("program") + "/";
         settingsFile = folder + "kavrin.ini";
         ASSERT_TRUE(QDir().mkpath(folder));
+        // An opened file is listed among the recent files in the configuration folder: that folder is apart,
+        // unless the file read is one of its own.
+        QTemporaryDir config;
+        configFolder = reader.atStart ? QString() : config.path() + "/";
         const QString file = reader.atStart ? folder + reader.atStart : place.filePath("bad.txt");
         bad.make(file);
         const QStringList before = stateOf(place.path()) + stateOf(folder);
