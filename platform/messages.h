@@ -347,6 +347,7 @@ inline std::string projectFolderMissing(const std::string& name)
 {
     return "the folder " + quoted(name) + " is not there: it is not searched";
 }
+inline const char* const projectOwnFolder = "the project's folder";
 inline std::string projectForeignPath(const std::string& name, const std::string& taken)
 {
     return quoted(name) + " is a path of another machine: " + taken + " is taken";
