@@ -34,6 +34,9 @@ bool sameLetters(std::string_view a, std::string_view b) { return upper(a) == up
 
 bool holdsBlank(std::string_view text) { return std::any_of(text.begin(), text.end(), isBlank); }
 
+// A file from DOS may end with the end-of-file mark Ctrl+Z, which is not a part of its text.
+std::string_view beforeEndMark(std::string_view bytes) { return bytes.substr(0, bytes.find('\x1A')); }
+
 // Where a quoted text that starts at `at` ends (its closing character), or npos when it is not closed on the
 // line. Macros quote with "..." and with `...'; an opening mark without its closing one is an ordinary character.
 std::size_t quoteEnd(std::string_view line, std::size_t at)
@@ -44,12 +47,29 @@ std::size_t quoteEnd(std::string_view line, std::size_t at)
     return line.find(close, at + 1);
 }
 
+// Whether a macro call starts the text, after blanks: a name and "(".
+bool startsMacro(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    const std::size_t name = i;
+    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+        ++i;
+    if (i == name || std::isdigit(static_cast<unsigned char>(text[name])))
+        return false;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    return i < text.size() && text[i] == '(';
+}
+
 // The line without its comment: ";" to the end of the line, except within quotes (a macro's argument, a
-// caption, INDEX_SEPARATORS=";:").
-std::string_view withoutComment(std::string_view line)
+// caption, INDEX_SEPARATORS=";:"). Among macros a ";" between two macro calls separates them, as in
+// the help file's own macro strings: "BrowseButtons(); CloseWindow(`main')" is one line of [CONFIG].
+std::string_view withoutComment(std::string_view line, bool macros)
 {
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == ';')
+        if (line[i] == ';' && !(macros && !trim(line.substr(0, i)).empty() && startsMacro(line.substr(i + 1))))
             return line.substr(0, i);
         const std::size_t end = quoteEnd(line, i);
         if (end != std::string_view::npos)
@@ -192,6 +212,7 @@ public:
     {
         if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
             bytes.remove_prefix(3);
+        bytes = beforeEndMark(bytes);
         std::size_t lineNumber = 0;
         forEachLine(bytes, [&](std::string_view line) { readLine(++lineNumber, line); });
         return std::move(reading_);
@@ -207,7 +228,7 @@ private:
 
     void readLine(std::size_t line, std::string_view raw)
     {
-        const std::string_view text = trim(withoutComment(raw));
+        const std::string_view text = trim(withoutComment(raw, section_ == Section::Config));
         if (text.empty())
             return;
         if (text.front() == '[') {
@@ -514,7 +535,7 @@ private:
         open_.push_back(name);
         CComments comments;
         std::size_t lineNumber = 0;
-        forEachLine(included.bytes, [&](std::string_view text) {
+        forEachLine(beforeEndMark(included.bytes), [&](std::string_view text) {
             ++lineNumber;
             mapLine(shown, lineNumber, trim(comments.strip(text)), depth + 1, true);
         });

@@ -161,6 +161,22 @@ TEST(HelpProject, CommentsEndAtASemicolonOutsideQuotes)
                                         "; BrowseButtons()\n");
     ASSERT_EQ(macros.project.config.size(), 1u);
     EXPECT_EQ(macros.project.config[0].text, "CB(\"b1\", \"A;B\", \"JI(`a.hlp', `x;y')\")");
+    // Among macros, a ";" before another macro call is the macros' own separator, not a comment.
+    const struct {
+        std::string line, macro;
+    } separated[] = {
+        {"BrowseButtons(); CloseWindow(`main')", "BrowseButtons(); CloseWindow(`main')"},
+        {"BrowseButtons();CB (\"x\", \"X\", \"Back()\") ; the button", "BrowseButtons();CB (\"x\", \"X\", \"Back()\")"},
+        {"BrowseButtons() ; adds the << and >> buttons", "BrowseButtons()"},
+        {"BrowseButtons() ; 2(nd) try", "BrowseButtons()"},
+    };
+    for (const auto& c : separated) {
+        const auto reading = readHelpProject("[CONFIG]\n" + c.line + "\n");
+        ASSERT_EQ(reading.project.config.size(), 1u) << c.line;
+        EXPECT_EQ(reading.project.config[0].text, c.macro);
+    }
+    // Elsewhere a ";" before a name and "(" is still a comment.
+    EXPECT_EQ(readHelpProject("[OPTIONS]\nTITLE=Help; Title(1)\n").project.options.title.value, "Help");
 }
 
 TEST(HelpProject, SectionAndOptionNamesInAnyCaseAndEveryLineEnd)
@@ -174,6 +190,15 @@ TEST(HelpProject, SectionAndOptionNamesInAnyCaseAndEveryLineEnd)
         ASSERT_EQ(p.files.size(), 1u) << text;
         EXPECT_EQ(p.files[0].line, 4u) << text;
     }
+    // The end-of-file mark of DOS ends the text, in the project and in an include file.
+    const auto dos = readHelpProject("[FILES]\r\na.rtf\r\n\x1A");
+    EXPECT_TRUE(dos.findings.empty()) << all(dos.findings);
+    EXPECT_EQ(dos.project.files.size(), 1u);
+    const auto included = readHelpProject("[MAP]\n#include <a.h>\n", [](const std::string&, const std::string&) {
+        return IncludedFile{true, "a 1\r\n\x1A\r\n", "", {}};
+    });
+    EXPECT_TRUE(included.findings.empty()) << all(included.findings);
+    EXPECT_EQ(included.project.map.size(), 1u);
     // Lines are counted the same over CR LF, blanks and comments.
     expectOneFinding("[OPTIONS]\r\n\r\n; c\r\nWARNING=9\r\n", Severity::Warning, 4, "WARNING takes 1, 2 or 3");
 }
