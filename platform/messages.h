@@ -299,9 +299,10 @@ inline std::string projectIncludeMissing(const std::string& name)
 {
     return "the include file " + quoted(name) + " is not there: its map numbers are left out";
 }
-inline std::string projectIncludeTooDeep(const std::string& name)
+inline std::string projectIncludeTooDeep(const std::string& name, int deepest)
 {
-    return "the include file " + quoted(name) + " is included within itself or nested too deeply: it is not read";
+    return "the include file " + quoted(name) + " is nested more than " + std::to_string(deepest) +
+           " deep: it is not read";
 }
 inline const char* const projectAliasForm =
     "an [ALIAS] line needs the form CONTEXT = CONTEXT, each without blanks: the line is ignored";

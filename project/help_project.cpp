@@ -199,7 +199,7 @@ private:
     bool inside_ = false;
 };
 
-// An include within an include within ...: deeper than this is a loop or a mistake.
+// An include within an include within ...: deeper than this is a mistake.
 constexpr int deepestInclude = 8;
 constexpr std::size_t longestWindowName = 8;
 constexpr std::size_t longestCaption = 50;
@@ -512,14 +512,13 @@ private:
     {
         const bool quoted = rest.size() >= 2 && rest.front() == '"' && rest.back() == '"';
         const bool angled = rest.size() >= 2 && rest.front() == '<' && rest.back() == '>';
-        const std::string name(trim(rest.substr(1, rest.size() >= 2 ? rest.size() - 2 : 0)));
-        if ((!quoted && !angled) || name.empty()) {
+        const std::string name = quoted || angled ? std::string(trim(rest.substr(1, rest.size() - 2))) : std::string();
+        if (name.empty()) {
             finding(ProjectFinding::Severity::Error, file, line, msg::projectIncludeForm);
             return;
         }
-        if (depth >= deepestInclude ||
-            std::any_of(open_.begin(), open_.end(), [&](const std::string& f) { return sameLetters(f, name); })) {
-            finding(ProjectFinding::Severity::Error, file, line, msg::projectIncludeTooDeep(name));
+        if (depth >= deepestInclude) {
+            finding(ProjectFinding::Severity::Error, file, line, msg::projectIncludeTooDeep(name, deepestInclude));
             return;
         }
         IncludedFile included;
@@ -532,14 +531,17 @@ private:
             return;
         }
         const std::string shown = included.file.empty() ? name : included.file;
-        open_.push_back(name);
+        // Each file once, as a C header guards itself: included again, its numbers would all be twice.
+        const std::string key = upper(shown);
+        if (std::find(read_.begin(), read_.end(), key) != read_.end())
+            return;
+        read_.push_back(key);
         CComments comments;
         std::size_t lineNumber = 0;
         forEachLine(beforeEndMark(included.bytes), [&](std::string_view text) {
             ++lineNumber;
             mapLine(shown, lineNumber, trim(comments.strip(text)), depth + 1, true);
         });
-        open_.pop_back();
     }
 
     // ---- [ALIAS]
@@ -685,7 +687,7 @@ private:
     const IncludeReader& includes_;
     ProjectReading reading_;
     Section section_ = Section::None;
-    std::vector<std::string> open_; // the include files being read, outermost first
+    std::vector<std::string> read_; // the include files read, by their names in capitals
 };
 
 } // namespace

@@ -266,6 +266,7 @@ TEST(HelpProject, MalformedAndUnsupportedLinesNameTheirLine)
         {"[MAP]\na 1\nb 0x1\n", Severity::Warning, 3, "number 1 is given to a as well"},
         {"[MAP]\n#include help.h\n", Severity::Error, 2, "quotes or angle brackets"},
         {"[MAP]\n#include \"\"\n", Severity::Error, 2, "quotes or angle brackets"},
+        {"[MAP]\n#include ; nothing\n", Severity::Error, 2, "quotes or angle brackets"},
         {"[ALIAS]\nold\n", Severity::Error, 2, "CONTEXT = CONTEXT"},
         {"[ALIAS]\nold one = new\n", Severity::Error, 2, "CONTEXT = CONTEXT"},
         {"[ALIAS]\nold = \n", Severity::Error, 2, "CONTEXT = CONTEXT"},
@@ -310,7 +311,7 @@ TEST(HelpProject, IncludeFilesAddTheirMapNumbers)
         {"help.h", "#ifndef HELP_H\r\n#define HELP_H\r\n/* the topics\r\n   of the guide */\r\n"
                    "#define IDH_INTRO 100 // first\r\n#include \"more.hm\"\r\n#define IDH_NAME \"x\"\r\n"},
         {"more.hm", "HID_FILE_OPEN 0x1E101\nint main();\n"},
-        {"self.h", "#include <SELF.H>\n"},
+        {"self.h", "#include <self.h>\n#include \"help.h\"\n"}, // read once each, as C headers guard themselves
     };
     std::vector<std::pair<std::string, std::string>> asked;
     const IncludeReader reader = [&](const std::string& name, const std::string& from) {
@@ -345,9 +346,17 @@ TEST(HelpProject, IncludeFilesAddTheirMapNumbers)
               "inc/more.hm:2: warning: \"int main();\" is not a map line: it is ignored\n"
               "inc/help.h:7: warning: IDH_NAME is not defined as a number: it is not a map number\n"
               "p.hpj:4: warning: a note on the way it was looked for\n"
-              "p.hpj:4: warning: the include file C:\\old\\gone.h is not there: its map numbers are left out\n"
-              "inc/self.h:1: error: the include file SELF.H is included within itself or nested too deeply: it is "
-              "not read\n");
+              "p.hpj:4: warning: the include file C:\\old\\gone.h is not there: its map numbers are left out\n");
+    EXPECT_EQ(asked.size(), 6u) << "help.h, more.hm, gone.h, self.h, and self.h and help.h again";
+
+    // Deeper than eight files within each other is a mistake the author must see.
+    const auto deep = readHelpProject("[MAP]\n#include \"d1\"\n", [](const std::string& name, const std::string&) {
+        const int level = std::stoi(name.substr(1));
+        return IncludedFile{true, "#define ID" + std::to_string(level) + " " + std::to_string(level) +
+                                      "\n#include \"d" + std::to_string(level + 1) + "\"\n", "", {}};
+    });
+    EXPECT_EQ(deep.project.map.size(), 8u);
+    EXPECT_EQ(all(deep.findings), "d8:2: error: the include file d9 is nested more than 8 deep: it is not read\n");
 
     // Without a reader an include is a file that is not there, and the build goes on.
     expectOneFinding("[MAP]\n#include <help.h>\n", Severity::Warning, 2, "help.h is not there");
