@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace kavrin {
 
@@ -256,15 +258,15 @@ private:
             break;
         case Section::Files:
             if (!directive(line, text))
-                listEntry(project.files, line, unquoted(text));
+                listEntry(project.files, fileKeys_, line, unquoted(text));
             break;
         case Section::Bitmaps:
             if (!directive(line, text))
-                listEntry(project.bitmaps, line, unquoted(text));
+                listEntry(project.bitmaps, bitmapKeys_, line, unquoted(text));
             break;
         case Section::Baggage:
             if (!directive(line, text))
-                listEntry(project.baggage, line, unquoted(text));
+                listEntry(project.baggage, baggageKeys_, line, unquoted(text));
             break;
         case Section::Config:
             if (!directive(line, text))
@@ -297,15 +299,13 @@ private:
         return true;
     }
 
-    void listEntry(std::vector<ProjectEntry>& list, std::size_t line, std::string_view name)
+    // `keys`: the names of the list so far, in capitals and with "\\" for "/".
+    void listEntry(std::vector<ProjectEntry>& list, std::unordered_set<std::string>& keys, std::size_t line,
+                   std::string_view name)
     {
-        auto key = [](std::string_view text) {
-            std::string result = upper(text);
-            std::replace(result.begin(), result.end(), '/', '\\');
-            return result;
-        };
-        const std::string wanted = key(name);
-        if (std::any_of(list.begin(), list.end(), [&](const ProjectEntry& entry) { return key(entry.text) == wanted; })) {
+        std::string key = upper(name);
+        std::replace(key.begin(), key.end(), '/', '\\');
+        if (!keys.insert(std::move(key)).second) {
             warning(line, msg::projectListedTwice(std::string(name)));
             return;
         }
@@ -498,13 +498,12 @@ private:
     void addMap(const std::string& file, std::size_t line, std::string_view context, std::uint32_t n)
     {
         auto& map = reading_.project.map;
-        if (std::any_of(map.begin(), map.end(), [&](const MapEntry& e) { return sameLetters(e.context, context); })) {
+        if (!mapped_.insert(upper(context)).second) {
             finding(ProjectFinding::Severity::Warning, file, line, msg::projectContextMappedTwice(std::string(context)));
             return;
         }
-        const auto same = std::find_if(map.begin(), map.end(), [&](const MapEntry& e) { return e.number == n; });
-        if (same != map.end())
-            finding(ProjectFinding::Severity::Warning, file, line, msg::projectMapNumberTwice(n, same->context));
+        if (const auto [same, added] = numbers_.try_emplace(n, map.size()); !added)
+            finding(ProjectFinding::Severity::Warning, file, line, msg::projectMapNumberTwice(n, map[same->second].context));
         map.push_back({std::string(context), n, file, line});
     }
 
@@ -557,7 +556,7 @@ private:
             return;
         }
         auto& aliases = reading_.project.aliases;
-        if (std::any_of(aliases.begin(), aliases.end(), [&](const ProjectAlias& a) { return sameLetters(a.context, context); })) {
+        if (!aliased_.insert(upper(context)).second) {
             warning(line, msg::projectAliasTwice(std::string(context)));
             return;
         }
@@ -688,6 +687,9 @@ private:
     ProjectReading reading_;
     Section section_ = Section::None;
     std::vector<std::string> read_; // the include files read, by their names in capitals
+    // What the lists hold so far, in capitals, so that a long list is checked for twice-given names at once.
+    std::unordered_set<std::string> fileKeys_, bitmapKeys_, baggageKeys_, mapped_, aliased_;
+    std::unordered_map<std::uint32_t, std::size_t> numbers_; // a map number's first entry
 };
 
 } // namespace
