@@ -1,27 +1,21 @@
 #include "project/help_project.h"
+#include "support/project_findings.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 using namespace kavrin;
+using test::findingLines;
 using Severity = ProjectFinding::Severity;
 
 namespace {
-
-std::string all(const std::vector<ProjectFinding>& findings)
-{
-    std::string text;
-    for (const auto& f : findings)
-        text += formatProjectFinding("p.hpj", f) + "\n";
-    return text;
-}
 
 // The one finding of a project, checked for its severity, line and a part of its message.
 void expectOneFinding(const std::string& project, Severity severity, std::size_t line, const std::string& part)
 {
     const auto findings = readHelpProject(project).findings;
-    ASSERT_EQ(findings.size(), 1u) << project << "\n" << all(findings);
+    ASSERT_EQ(findings.size(), 1u) << project << "\n" << findingLines(findings);
     EXPECT_EQ(findings[0].severity, severity) << project;
     EXPECT_EQ(findings[0].line, line) << project;
     EXPECT_NE(findings[0].message.find(part), std::string::npos) << project << "\n" << findings[0].message;
@@ -68,7 +62,7 @@ TEST(HelpProject, ReadsEverySectionOfAProject)
         "[BAGGAGE]\r\n"
         "data.bin\r\n";
     const auto [p, findings] = readHelpProject(text);
-    EXPECT_TRUE(findings.empty()) << all(findings);
+    EXPECT_TRUE(findings.empty()) << findingLines(findings);
     const ProjectOptions& o = p.options;
     EXPECT_EQ(o.title.value, "The Guide");
     EXPECT_EQ(o.title.line, 3u);
@@ -153,7 +147,7 @@ TEST(HelpProject, CommentsEndAtASemicolonOutsideQuotes)
     };
     for (const auto& c : cases) {
         const auto reading = readHelpProject("[OPTIONS]\n" + c.line + "\n");
-        EXPECT_TRUE(reading.findings.empty()) << c.line << "\n" << all(reading.findings);
+        EXPECT_TRUE(reading.findings.empty()) << c.line << "\n" << findingLines(reading.findings);
         EXPECT_EQ(reading.project.options.title.value, c.title) << c.line;
     }
     const auto macros = readHelpProject("[CONFIG]\n"
@@ -184,7 +178,7 @@ TEST(HelpProject, SectionAndOptionNamesInAnyCaseAndEveryLineEnd)
     for (const std::string text : {"[options]\ntitle=T\n[files]\na.rtf\n", "[Options]\r\nTitle = T\r\n[ Files ]\r\na.rtf\r\n",
                                    "[OPTIONS]\rTITLE=T\r[FILES]\ra.rtf", "\xEF\xBB\xBF[OPTIONS]\nTITLE=T\n[FILES]\na.rtf\n"}) {
         const auto [p, findings] = readHelpProject(text);
-        EXPECT_TRUE(findings.empty()) << text << all(findings);
+        EXPECT_TRUE(findings.empty()) << text << findingLines(findings);
         EXPECT_EQ(p.options.title.value, "T") << text;
         EXPECT_EQ(p.options.title.line, 2u) << text;
         ASSERT_EQ(p.files.size(), 1u) << text;
@@ -192,12 +186,12 @@ TEST(HelpProject, SectionAndOptionNamesInAnyCaseAndEveryLineEnd)
     }
     // The end-of-file mark of DOS ends the text, in the project and in an include file.
     const auto dos = readHelpProject("[FILES]\r\na.rtf\r\n\x1A");
-    EXPECT_TRUE(dos.findings.empty()) << all(dos.findings);
+    EXPECT_TRUE(dos.findings.empty()) << findingLines(dos.findings);
     EXPECT_EQ(dos.project.files.size(), 1u);
     const auto included = readHelpProject("[MAP]\n#include <a.h>\n", [](const std::string&, const std::string&) {
         return IncludedFile{true, "a 1\r\n\x1A\r\n", "", {}};
     });
-    EXPECT_TRUE(included.findings.empty()) << all(included.findings);
+    EXPECT_TRUE(included.findings.empty()) << findingLines(included.findings);
     EXPECT_EQ(included.project.map.size(), 1u);
     // Lines are counted the same over CR LF, blanks and comments.
     expectOneFinding("[OPTIONS]\r\n\r\n; c\r\nWARNING=9\r\n", Severity::Warning, 4, "WARNING takes 1, 2 or 3");
@@ -217,12 +211,12 @@ TEST(HelpProject, OptionValues)
     };
     for (const auto& c : cases) {
         const auto [p, findings] = readHelpProject("[OPTIONS]\n" + c.line + "\n");
-        EXPECT_TRUE(findings.empty()) << c.line << all(findings);
+        EXPECT_TRUE(findings.empty()) << c.line << findingLines(findings);
         EXPECT_EQ(p.options.compress.value, c.compress) << c.line;
         EXPECT_EQ(p.options.report.value, c.report) << c.line;
     }
     const auto [p, findings] = readHelpProject("[OPTIONS]\nINDEX=home\nLCID=1049\nHLP=\"my help.hlp\"\nROOT=a,,\"b c\"\n");
-    EXPECT_TRUE(findings.empty()) << all(findings);
+    EXPECT_TRUE(findings.empty()) << findingLines(findings);
     EXPECT_EQ(p.options.contents.value, "home") << "the oldest compilers' name of CONTENTS";
     EXPECT_EQ(p.options.lcid.value, 1049u);
     EXPECT_EQ(p.options.helpFile.value, "my help.hlp");
@@ -293,7 +287,7 @@ TEST(HelpProject, MapLines)
     };
     for (const auto& c : cases) {
         const auto [p, findings] = readHelpProject("[MAP]\n" + c.line + "\n");
-        EXPECT_TRUE(findings.empty()) << c.line << all(findings);
+        EXPECT_TRUE(findings.empty()) << c.line << findingLines(findings);
         ASSERT_EQ(p.map.size(), 1u) << c.line;
         EXPECT_EQ(p.map[0].context, c.context) << c.line;
         EXPECT_EQ(p.map[0].number, c.number) << c.line;
@@ -342,7 +336,7 @@ TEST(HelpProject, IncludeFilesAddTheirMapNumbers)
     EXPECT_EQ(asked[1], (std::pair<std::string, std::string>{"more.hm", "inc/help.h"}))
         << "a nested include is asked for with the file that includes it";
 
-    EXPECT_EQ(all(findings),
+    EXPECT_EQ(findingLines(findings),
               "inc/more.hm:2: warning: \"int main();\" is not a map line: it is ignored\n"
               "inc/help.h:7: warning: IDH_NAME is not defined as a number: it is not a map number\n"
               "p.hpj:4: warning: a note on the way it was looked for\n"
@@ -356,7 +350,7 @@ TEST(HelpProject, IncludeFilesAddTheirMapNumbers)
                                       "\n#include \"d" + std::to_string(level + 1) + "\"\n", "", {}};
     });
     EXPECT_EQ(deep.project.map.size(), 8u);
-    EXPECT_EQ(all(deep.findings), "d8:2: error: the include file d9 is nested more than 8 deep: it is not read\n");
+    EXPECT_EQ(findingLines(deep.findings), "d8:2: error: the include file d9 is nested more than 8 deep: it is not read\n");
 
     // Without a reader an include is a file that is not there, and the build goes on.
     expectOneFinding("[MAP]\n#include <help.h>\n", Severity::Warning, 2, "help.h is not there");
@@ -366,7 +360,7 @@ TEST(HelpProject, WindowLines)
 {
     const auto window = [](const std::string& line) {
         const auto reading = readHelpProject("[WINDOWS]\n" + line + "\n");
-        EXPECT_TRUE(reading.findings.empty()) << line << all(reading.findings);
+        EXPECT_TRUE(reading.findings.empty()) << line << findingLines(reading.findings);
         EXPECT_EQ(reading.project.windows.size(), 1u) << line;
         return reading.project.windows.empty() ? HelpWindow{} : reading.project.windows[0];
     };
@@ -420,7 +414,7 @@ TEST(HelpProject, WindowLines)
     const auto twice = readHelpProject("[WINDOWS]\nmain=\"A\"\nMAIN=\"B\"\n");
     ASSERT_EQ(twice.project.windows.size(), 1u);
     EXPECT_EQ(twice.project.windows[0].caption, "A");
-    EXPECT_EQ(all(twice.findings), "p.hpj:3: warning: the window MAIN is defined twice: this line is ignored\n");
+    EXPECT_EQ(findingLines(twice.findings), "p.hpj:3: warning: the window MAIN is defined twice: this line is ignored\n");
 }
 
 TEST(HelpProject, FindingsInTheCompilersForm)

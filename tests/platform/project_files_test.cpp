@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/qt_text.h"
+#include "support/project_findings.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -10,16 +11,9 @@
 #include <gtest/gtest.h>
 
 using namespace kavrin;
+using test::findingLines;
 
 namespace {
-
-std::string all(const std::vector<ProjectFinding>& findings)
-{
-    std::string text;
-    for (const auto& f : findings)
-        text += formatProjectFinding("p.hpj", f) + "\n";
-    return text;
-}
 
 std::string notes(const FoundFile& file)
 {
@@ -59,7 +53,7 @@ TEST_F(ProjectFilesTest, FindsNamesAsWindowsAuthorsWroteThem)
     ProjectOptions options;
     options.roots = {{"rtf"}, 7};
     ProjectFiles files(project(), options);
-    EXPECT_TRUE(files.folderFindings().empty()) << all(files.folderFindings());
+    EXPECT_TRUE(files.folderFindings().empty()) << findingLines(files.folderFindings());
     const struct {
         std::string name;
         QString found; // relative to the temporary folder; empty: not there
@@ -109,7 +103,7 @@ TEST_F(ProjectFilesTest, FoldersAndTheirSearchOrder)
     options.roots = {{"RTF", "gone"}, 3};
     options.bitmapRoots = {{"C:\\HELP\\ART\\"}, 4};
     ProjectFiles files(project(), options);
-    EXPECT_EQ(all(files.folderFindings()),
+    EXPECT_EQ(findingLines(files.folderFindings()),
               "p.hpj:3: warning: the folder gone is not there: it is not searched\n"
               "p.hpj:4: warning: C:\\HELP\\ART\\ is a path of another machine: Art is taken\n");
     EXPECT_EQ(files.topicFile("two.rtf").path, path("p/rtf/two.rtf")) << "ROOT before the project's folder";
@@ -122,7 +116,7 @@ TEST_F(ProjectFilesTest, FoldersAndTheirSearchOrder)
     options.roots = {{"D:\\Projects\\Guide"}, 5};
     options.bitmapRoots = {};
     ProjectFiles elsewhere(project(), options);
-    EXPECT_EQ(all(elsewhere.folderFindings()),
+    EXPECT_EQ(findingLines(elsewhere.folderFindings()),
               "p.hpj:5: warning: D:\\Projects\\Guide is a path of another machine: the project's folder is taken\n");
 
     // Include files: beside the file that includes them first.
@@ -160,7 +154,7 @@ TEST(ProjectOnDisc, ReadsAProjectWithItsIncludeFilesAndFindsItsFiles)
 {
     const QString folder = QStringLiteral(KAVRIN_TEST_DATA "/project/guide");
     const ProjectOnDisc disc = readProjectOnDisc(folder + "/guide.hpj");
-    EXPECT_EQ(all(disc.reading.findings),
+    EXPECT_EQ(findingLines(disc.reading.findings),
               "p.hpj:7: warning: C:\\WORK\\GUIDE\\TOPICS is a path of another machine: topics is taken\n"
               "p.hpj:8: warning: C:\\WORK\\GUIDE\\ART is a path of another machine: Art is taken\n");
     const HelpProject& p = disc.reading.project;
@@ -197,7 +191,7 @@ TEST(ProjectOnDisc, MissingFilesAreWarningsExceptTopicFiles)
                                      "ROOT=nothere\r\n"
                                      "WARNING=7\r\n");
     const ProjectOnDisc disc = readProjectOnDisc(dir.filePath("p.hpj"));
-    EXPECT_EQ(all(disc.reading.findings),
+    EXPECT_EQ(findingLines(disc.reading.findings),
               "inc/deeper.h:2: warning: \"nonsense\" is not a map line: it is ignored\n"
               "p.hpj:3: warning: the include file C:\\OLD\\gone.h is not there: its map numbers are left out\n"
               "p.hpj:6: error: the topic file lost.rtf is not there\n"
