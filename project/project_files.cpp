@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -263,11 +264,13 @@ ProjectOnDisc readProjectOnDisc(const QString& projectFile)
     ProjectOnDisc disc;
     disc.folder = files.projectFolder();
     disc.reading = whileReading(projectFile, [&] { return readHelpProject(bytes, files.includeReader()); });
-    const HelpProject& project = disc.reading.project;
 
     std::vector<ProjectFinding> found = files.folderFindings();
-    auto place = [&](const std::vector<ProjectEntry>& entries, std::vector<QString>& paths, auto finder, bool required) {
-        for (const ProjectEntry& entry : entries) {
+    // A file named twice by two names (another letter case, a path of another machine) is taken once.
+    auto place = [&](std::vector<ProjectEntry>& entries, std::vector<QString>& paths, auto finder, bool required) {
+        std::vector<ProjectEntry> kept;
+        QSet<QString> taken;
+        for (ProjectEntry& entry : entries) {
             FoundFile file = finder(entry.text);
             for (std::string& note : file.notes)
                 found.push_back({ProjectFinding::Severity::Warning, {}, entry.line, std::move(note)});
@@ -275,9 +278,17 @@ ProjectOnDisc readProjectOnDisc(const QString& projectFile)
                 found.push_back({required ? ProjectFinding::Severity::Error : ProjectFinding::Severity::Warning, {},
                                  entry.line,
                                  required ? msg::projectTopicFileMissing(entry.text) : msg::projectFileMissing(entry.text)});
+            else if (taken.contains(file.path)) {
+                found.push_back({ProjectFinding::Severity::Warning, {}, entry.line, msg::projectListedTwice(entry.text)});
+                continue;
+            } else
+                taken.insert(file.path);
             paths.push_back(file.path);
+            kept.push_back(std::move(entry));
         }
+        entries = std::move(kept);
     };
+    HelpProject& project = disc.reading.project;
     place(project.files, disc.topicFiles, [&](const std::string& n) { return files.topicFile(n); }, true);
     place(project.bitmaps, disc.bitmaps, [&](const std::string& n) { return files.picture(n); }, false);
     place(project.baggage, disc.baggage, [&](const std::string& n) { return files.baggage(n); }, false);

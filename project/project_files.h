@@ -72,7 +72,8 @@ private:
 };
 
 // A project read from disc: its findings, those of its include files and of the files it names, in the order
-// of the project's lines. The paths stand beside the project's lists, empty where a file is not there.
+// of the project's lines. The paths stand beside the project's lists, empty where a file is not there; an entry
+// that names a file found for an entry before it is left out of its list.
 struct ProjectOnDisc {
     ProjectReading reading;
     QString folder;

@@ -183,6 +183,7 @@ TEST(ProjectOnDisc, MissingFilesAreWarningsExceptTopicFiles)
                                      "[FILES]\r\n"
                                      "topic.rtf\r\n"
                                      "lost.rtf\r\n"
+                                     "C:\\OLD\\TOPIC.RTF\r\n"
                                      "[BITMAPS]\r\n"
                                      "pic.bmp\r\n"
                                      "[BAGGAGE]\r\n"
@@ -195,13 +196,16 @@ TEST(ProjectOnDisc, MissingFilesAreWarningsExceptTopicFiles)
               "inc/deeper.h:2: warning: \"nonsense\" is not a map line: it is ignored\n"
               "p.hpj:3: warning: the include file C:\\OLD\\gone.h is not there: its map numbers are left out\n"
               "p.hpj:6: error: the topic file lost.rtf is not there\n"
-              "p.hpj:8: warning: the file pic.bmp is not there: the build goes on without it\n"
-              "p.hpj:12: warning: the folder nothere is not there: it is not searched\n"
-              "p.hpj:13: warning: WARNING takes 1, 2 or 3, not \"7\": the option is ignored\n");
+              "p.hpj:7: warning: C:\\OLD\\TOPIC.RTF is a path of another machine: Topic.rtf is taken\n"
+              "p.hpj:7: warning: C:\\OLD\\TOPIC.RTF is listed twice: it is taken once\n"
+              "p.hpj:9: warning: the file pic.bmp is not there: the build goes on without it\n"
+              "p.hpj:13: warning: the folder nothere is not there: it is not searched\n"
+              "p.hpj:14: warning: WARNING takes 1, 2 or 3, not \"7\": the option is ignored\n");
     EXPECT_TRUE(hasErrors(disc.reading.findings));
     ASSERT_EQ(disc.reading.project.map.size(), 2u);
     EXPECT_EQ(disc.reading.project.map[0].file, "inc/deeper.h");
     EXPECT_EQ(disc.topicFiles, (std::vector<QString>{dir.filePath("Topic.rtf"), QString()}));
+    EXPECT_EQ(disc.reading.project.files.size(), 2u) << "missing files keep their places, a second name does not";
     EXPECT_EQ(disc.bitmaps, (std::vector<QString>{QString()}));
     EXPECT_EQ(disc.baggage, (std::vector<QString>{dir.filePath("Topic.rtf")}));
 }
