@@ -315,12 +315,12 @@ private:
     // ---- [OPTIONS]
 
     template <class T>
-    void setOnce(Given<T>& given, const std::string& name, std::size_t line, T value)
+    void setOnce(Setting<T>& setting, const std::string& name, std::size_t line, T value)
     {
-        if (given)
+        if (setting.given())
             warning(line, msg::projectOptionTwice(name));
-        given.value = std::move(value);
-        given.line = line;
+        setting.value = std::move(value);
+        setting.line = line;
     }
 
     static std::optional<bool> onOff(std::string_view value)
@@ -370,8 +370,8 @@ private:
         const std::string_view value = trim(text.substr(equals + 1));
         ProjectOptions& o = reading_.project.options;
         auto bad = [&](const char* takes) { warning(line, msg::projectOptionValue(name, takes, std::string(value))); };
-        auto plain = [&](Given<std::string>& given) { setOnce(given, name, line, std::string(value)); };
-        auto file = [&](Given<std::string>& given) { setOnce(given, name, line, std::string(trim(unquoted(value)))); };
+        auto plain = [&](Setting<std::string>& setting) { setOnce(setting, name, line, std::string(value)); };
+        auto file = [&](Setting<std::string>& setting) { setOnce(setting, name, line, std::string(trim(unquoted(value)))); };
 
         if (name == "TITLE")
             plain(o.title);

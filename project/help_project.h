@@ -16,10 +16,10 @@ namespace kavrin {
 
 // A value of the project with the line that gave it; line 0: not given, `value` is the default.
 template <class T>
-struct Given {
+struct Setting {
     T value{};
     std::size_t line = 0;
-    explicit operator bool() const { return line != 0; }
+    bool given() const { return line != 0; }
 };
 
 // One entry of a list section ([FILES], [CONFIG], [BITMAPS], [BAGGAGE]).
@@ -31,21 +31,21 @@ struct ProjectEntry {
 enum class Compression { None, Medium, High };
 
 struct ProjectOptions {
-    Given<std::string> title;
-    Given<std::string> contents;  // the context string of the first topic shown
-    Given<std::string> copyright;
-    Given<std::string> citation;
-    Given<std::vector<std::string>> roots;       // ROOT: folders of the topic files, in search order
-    Given<std::vector<std::string>> bitmapRoots; // BMROOT: folders of the pictures
-    Given<Compression> compress{Compression::None};
-    Given<std::uint32_t> lcid;                 // the language, the first number of LCID
-    Given<int> charset;                        // a Windows character set number, 0 to 255
-    Given<std::string> helpFile;               // HLP: the help file to write
-    Given<std::string> errorLog;
-    Given<bool> report{false};
-    Given<int> warningLevel{3};                // WARNING: 1 to 3
-    Given<std::string> contentsFile;           // CNT
-    Given<std::string> indexSeparators;
+    Setting<std::string> title;
+    Setting<std::string> contents;  // the context string of the first topic shown
+    Setting<std::string> copyright;
+    Setting<std::string> citation;
+    Setting<std::vector<std::string>> roots;       // ROOT: folders of the topic files, in search order
+    Setting<std::vector<std::string>> bitmapRoots; // BMROOT: folders of the pictures
+    Setting<Compression> compress{Compression::None};
+    Setting<std::uint32_t> lcid;                 // the language, the first number of LCID
+    Setting<int> charset;                        // a Windows character set number, 0 to 255
+    Setting<std::string> helpFile;               // HLP: the help file to write
+    Setting<std::string> errorLog;
+    Setting<bool> report{false};
+    Setting<int> warningLevel{3};                // WARNING: 1 to 3
+    Setting<std::string> contentsFile;           // CNT
+    Setting<std::string> indexSeparators;
 };
 
 struct MapEntry {

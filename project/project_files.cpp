@@ -41,17 +41,17 @@ ProjectFiles::ProjectFiles(const QString& projectFile, const ProjectOptions& opt
     bitmapRoots_ = findFolders(options.bitmapRoots);
 }
 
-std::vector<QString> ProjectFiles::findFolders(const Given<std::vector<std::string>>& given)
+std::vector<QString> ProjectFiles::findFolders(const Setting<std::vector<std::string>>& setting)
 {
     std::vector<QString> found;
-    for (const std::string& name : given.value) {
+    for (const std::string& name : setting.value) {
         FoundFile folder = find(name, {folder_}, Kind::Folder);
         for (std::string& note : folder.notes)
-            folderFindings_.push_back({ProjectFinding::Severity::Warning, {}, given.line, std::move(note)});
+            folderFindings_.push_back({ProjectFinding::Severity::Warning, {}, setting.line, std::move(note)});
         if (folder)
             found.push_back(folder.path);
         else
-            folderFindings_.push_back({ProjectFinding::Severity::Warning, {}, given.line, msg::projectFolderMissing(name)});
+            folderFindings_.push_back({ProjectFinding::Severity::Warning, {}, setting.line, msg::projectFolderMissing(name)});
     }
     return found;
 }

@@ -63,7 +63,7 @@ private:
     // As find(), without the note on a path of another machine: `foreign` tells whether it was one.
     FoundFile findAs(const std::string& name, const std::vector<QString>& folders, Kind kind, bool& foreign);
     QString walk(const QString& from, const QStringList& parts, Kind kind, std::vector<std::string>& notes);
-    std::vector<QString> findFolders(const Given<std::vector<std::string>>& given);
+    std::vector<QString> findFolders(const Setting<std::vector<std::string>>& setting);
 
     QString folder_;
     std::vector<QString> roots_, bitmapRoots_;

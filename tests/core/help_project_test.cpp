@@ -79,7 +79,7 @@ TEST(HelpProject, ReadsEverySectionOfAProject)
     EXPECT_EQ(o.warningLevel.value, 2);
     EXPECT_EQ(o.contentsFile.value, "guide.cnt");
     EXPECT_EQ(o.indexSeparators.value, ";:");
-    EXPECT_FALSE(o.citation);
+    EXPECT_FALSE(o.citation.given());
 
     ASSERT_EQ(p.files.size(), 2u);
     EXPECT_EQ(p.files[1].text, "Chapters\\one.rtf");
@@ -125,7 +125,7 @@ TEST(HelpProject, DefaultsStandWhereNothingIsGiven)
 {
     const auto [p, findings] = readHelpProject("");
     EXPECT_TRUE(findings.empty());
-    EXPECT_FALSE(p.options.title);
+    EXPECT_FALSE(p.options.title.given());
     EXPECT_EQ(p.options.warningLevel.value, 3);
     EXPECT_EQ(p.options.compress.value, Compression::None);
     EXPECT_FALSE(p.options.report.value);
