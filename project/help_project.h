@@ -32,19 +32,19 @@ enum class Compression { None, Medium, High };
 
 struct ProjectOptions {
     Setting<std::string> title;
-    Setting<std::string> contents;  // the context string of the first topic shown
+    Setting<std::string> contents; // the context string of the first topic shown
     Setting<std::string> copyright;
     Setting<std::string> citation;
     Setting<std::vector<std::string>> roots;       // ROOT: folders of the topic files, in search order
     Setting<std::vector<std::string>> bitmapRoots; // BMROOT: folders of the pictures
     Setting<Compression> compress{Compression::None};
-    Setting<std::uint32_t> lcid;                 // the language, the first number of LCID
-    Setting<int> charset;                        // a Windows character set number, 0 to 255
-    Setting<std::string> helpFile;               // HLP: the help file to write
+    Setting<std::uint32_t> lcid; // the language, the first number of LCID
+    Setting<int> charset;        // a Windows character set number, 0 to 255
+    Setting<std::string> helpFile; // HLP: the help file to write
     Setting<std::string> errorLog;
     Setting<bool> report{false};
-    Setting<int> warningLevel{3};                // WARNING: 1 to 3
-    Setting<std::string> contentsFile;           // CNT
+    Setting<int> warningLevel{3};      // WARNING: 1 to 3
+    Setting<std::string> contentsFile; // CNT
     Setting<std::string> indexSeparators;
 };
 
