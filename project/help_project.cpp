@@ -1,5 +1,6 @@
 #include "project/help_project.h"
 
+#include "platform/codepage.h"
 #include "platform/messages.h"
 #include "platform/text_lines.h"
 
@@ -35,6 +36,42 @@ std::string upper(std::string_view text)
 bool sameLetters(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
 
 bool holdsBlank(std::string_view text) { return std::any_of(text.begin(), text.end(), isBlank); }
+
+// Whether the bytes are UTF-8 throughout: sequences of the right length, no overlong forms or surrogates.
+bool isUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        if (byte < 0x80)
+            length = 1;
+        else if (byte >= 0xC2 && byte < 0xE0)
+            length = 2;
+        else if (byte >= 0xE0 && byte < 0xF0)
+            length = 3;
+        else if (byte >= 0xF0 && byte < 0xF5)
+            length = 4;
+        if (length == 0 || i + length > text.size())
+            return false;
+        char32_t code = length == 1 ? byte : byte & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000)))
+            return false;
+        if (length == 4 && (code < 0x10000 || code > 0x10FFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// A text of the project as a message shows it: messages are UTF-8, and a project is in the Windows code page
+// unless it was written as UTF-8.
+std::string shown(std::string_view text) { return isUtf8(text) ? std::string(text) : cp1252ToUtf8(text); }
 
 // A file from DOS may end with the end-of-file mark Ctrl+Z, which is not a part of its text.
 std::string_view beforeEndMark(std::string_view bytes) { return bytes.substr(0, bytes.find('\x1A')); }
@@ -243,7 +280,7 @@ private:
             const std::string_view name = trim(text.substr(1, close - 1));
             section_ = sectionNamed(name);
             if (section_ == Section::Ignored)
-                warning(line, msg::projectSectionNotSupported(std::string(name)));
+                warning(line, msg::projectSectionNotSupported(shown(name)));
             return;
         }
         HelpProject& project = reading_.project;
@@ -295,7 +332,7 @@ private:
             return false;
         std::string_view word = trim(text.substr(1));
         word = word.substr(0, std::min(word.find_first_of(" \t"), word.size()));
-        warning(line, msg::projectDirectiveNotSupported(std::string(word)));
+        warning(line, msg::projectDirectiveNotSupported(shown(word)));
         return true;
     }
 
@@ -306,7 +343,7 @@ private:
         std::string key = upper(name);
         std::replace(key.begin(), key.end(), '/', '\\');
         if (!keys.insert(std::move(key)).second) {
-            warning(line, msg::projectListedTwice(std::string(name)));
+            warning(line, msg::projectListedTwice(shown(name)));
             return;
         }
         list.push_back({std::string(name), line});
@@ -369,7 +406,7 @@ private:
         const std::string name = upper(trim(text.substr(0, equals)));
         const std::string_view value = trim(text.substr(equals + 1));
         ProjectOptions& o = reading_.project.options;
-        auto bad = [&](const char* takes) { warning(line, msg::projectOptionValue(name, takes, std::string(value))); };
+        auto bad = [&](const char* takes) { warning(line, msg::projectOptionValue(name, takes, shown(value))); };
         auto plain = [&](Setting<std::string>& setting) { setOnce(setting, name, line, std::string(value)); };
         auto file = [&](Setting<std::string>& setting) { setOnce(setting, name, line, std::string(trim(unquoted(value)))); };
 
@@ -424,7 +461,7 @@ private:
         else if (knownUnsupportedOption(name))
             warning(line, msg::projectOptionNotSupported(name));
         else
-            warning(line, msg::projectUnknownOption(name));
+            warning(line, msg::projectUnknownOption(shown(name)));
     }
 
     // ---- [MAP] and its include files
@@ -457,7 +494,7 @@ private:
             if (word != "DEFINE") {
                 // Include guards and the like of a C header carry no map numbers.
                 if (!inInclude)
-                    report(false, msg::projectDirectiveNotSupported(word));
+                    report(false, msg::projectDirectiveNotSupported(shown(word)));
                 return;
             }
             const std::string_view context = firstWord(rest);
@@ -473,7 +510,7 @@ private:
             if (const auto n = number(value))
                 addMap(file, line, context, *n);
             else
-                report(false, msg::projectDefineNotNumber(std::string(context)));
+                report(false, msg::projectDefineNotNumber(shown(context)));
             return;
         }
         std::string_view rest = text;
@@ -482,7 +519,7 @@ private:
             rest = trim(rest.substr(1));
         if (context.empty() || rest.empty()) {
             if (inInclude)
-                report(false, msg::projectNotMapLine(std::string(text)));
+                report(false, msg::projectNotMapLine(shown(text)));
             else
                 report(true, msg::projectMapForm);
             return;
@@ -490,20 +527,20 @@ private:
         if (const auto n = number(rest))
             addMap(file, line, context, *n);
         else if (inInclude)
-            report(false, msg::projectNotMapLine(std::string(text)));
+            report(false, msg::projectNotMapLine(shown(text)));
         else
-            report(true, msg::projectMapNumber(std::string(rest)));
+            report(true, msg::projectMapNumber(shown(rest)));
     }
 
     void addMap(const std::string& file, std::size_t line, std::string_view context, std::uint32_t n)
     {
         auto& map = reading_.project.map;
         if (!mapped_.insert(upper(context)).second) {
-            finding(ProjectFinding::Severity::Warning, file, line, msg::projectContextMappedTwice(std::string(context)));
+            finding(ProjectFinding::Severity::Warning, file, line, msg::projectContextMappedTwice(shown(context)));
             return;
         }
         if (const auto [same, added] = numbers_.try_emplace(n, map.size()); !added)
-            finding(ProjectFinding::Severity::Warning, file, line, msg::projectMapNumberTwice(n, map[same->second].context));
+            finding(ProjectFinding::Severity::Warning, file, line, msg::projectMapNumberTwice(n, shown(map[same->second].context)));
         map.push_back({std::string(context), n, file, line});
     }
 
@@ -517,7 +554,7 @@ private:
             return;
         }
         if (depth >= deepestInclude) {
-            finding(ProjectFinding::Severity::Error, file, line, msg::projectIncludeTooDeep(name, deepestInclude));
+            finding(ProjectFinding::Severity::Error, file, line, msg::projectIncludeTooDeep(shown(name), deepestInclude));
             return;
         }
         IncludedFile included;
@@ -526,12 +563,12 @@ private:
         for (std::string& note : included.notes)
             finding(ProjectFinding::Severity::Warning, file, line, std::move(note));
         if (!included.found) {
-            finding(ProjectFinding::Severity::Warning, file, line, msg::projectIncludeMissing(name));
+            finding(ProjectFinding::Severity::Warning, file, line, msg::projectIncludeMissing(shown(name)));
             return;
         }
-        const std::string shown = included.file.empty() ? name : included.file;
+        const std::string shownFile = included.file.empty() ? shown(name) : included.file;
         // Each file once, as a C header guards itself: included again, its numbers would all be twice.
-        const std::string key = upper(shown);
+        const std::string key = upper(shownFile);
         if (std::find(read_.begin(), read_.end(), key) != read_.end())
             return;
         read_.push_back(key);
@@ -539,7 +576,7 @@ private:
         std::size_t lineNumber = 0;
         forEachLine(beforeEndMark(included.bytes), [&](std::string_view text) {
             ++lineNumber;
-            mapLine(shown, lineNumber, trim(comments.strip(text)), depth + 1, true);
+            mapLine(shownFile, lineNumber, trim(comments.strip(text)), depth + 1, true);
         });
     }
 
@@ -557,7 +594,7 @@ private:
         }
         auto& aliases = reading_.project.aliases;
         if (!aliased_.insert(upper(context)).second) {
-            warning(line, msg::projectAliasTwice(std::string(context)));
+            warning(line, msg::projectAliasTwice(shown(context)));
             return;
         }
         aliases.push_back({std::string(context), std::string(target), line});
@@ -607,13 +644,13 @@ private:
         w.name = std::string(trim(text.substr(0, equals)));
         w.line = line;
         if (w.name.size() > longestWindowName || holdsBlank(w.name)) {
-            error(line, msg::projectWindowName(w.name));
+            error(line, msg::projectWindowName(shown(w.name)));
             return;
         }
         const auto parts = fields(trim(text.substr(equals + 1)));
         auto field = [&](std::size_t i) { return i < parts.size() ? parts[i] : std::string_view(); };
         auto bad = [&](const char* what, std::string_view given) {
-            error(line, msg::projectWindowField(w.name, what, std::string(given)));
+            error(line, msg::projectWindowField(shown(w.name), what, shown(given)));
         };
 
         if (const std::string_view caption = field(0); !caption.empty()) {
@@ -623,7 +660,7 @@ private:
             }
             w.caption = std::string(unquoted(caption));
             if (w.caption->size() > longestCaption) {
-                warning(line, msg::projectWindowCaptionCut(w.name));
+                warning(line, msg::projectWindowCaptionCut(shown(w.name)));
                 w.caption->resize(longestCaption);
             }
         }
@@ -675,9 +712,9 @@ private:
             w.flags = *value;
         }
         if (parts.size() > 6)
-            warning(line, msg::projectWindowExtra(w.name));
+            warning(line, msg::projectWindowExtra(shown(w.name)));
         if (findWindow(reading_.project, w.name)) {
-            warning(line, msg::projectWindowTwice(w.name));
+            warning(line, msg::projectWindowTwice(shown(w.name)));
             return;
         }
         reading_.project.windows.push_back(std::move(w));

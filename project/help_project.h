@@ -3,7 +3,8 @@
 // each finding naming its line. Pure: the files the project names are found by the caller; an `#include` of
 // the [MAP] section is read through a callback, so the text of an include file comes in the same way.
 //
-// Texts (titles, names, macros) stay the bytes the author wrote, in the project's code page.
+// Texts (titles, names, macros) stay the bytes the author wrote, in the project's code page. Findings are
+// UTF-8: a text they quote is taken as UTF-8 where it is that, else converted from Windows-1252.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

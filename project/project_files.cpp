@@ -51,7 +51,7 @@ std::vector<QString> ProjectFiles::findFolders(const Setting<std::vector<std::st
         if (folder)
             found.push_back(folder.path);
         else
-            folderFindings_.push_back({ProjectFinding::Severity::Warning, {}, setting.line, msg::projectFolderMissing(name)});
+            folderFindings_.push_back({ProjectFinding::Severity::Warning, {}, setting.line, msg::projectFolderMissing(utf8(nameText(name)))});
     }
     return found;
 }
@@ -277,9 +277,10 @@ ProjectOnDisc readProjectOnDisc(const QString& projectFile)
             if (!file)
                 found.push_back({required ? ProjectFinding::Severity::Error : ProjectFinding::Severity::Warning, {},
                                  entry.line,
-                                 required ? msg::projectTopicFileMissing(entry.text) : msg::projectFileMissing(entry.text)});
+                                 required ? msg::projectTopicFileMissing(utf8(nameText(entry.text)))
+                                          : msg::projectFileMissing(utf8(nameText(entry.text)))});
             else if (taken.contains(file.path)) {
-                found.push_back({ProjectFinding::Severity::Warning, {}, entry.line, msg::projectListedTwice(entry.text)});
+                found.push_back({ProjectFinding::Severity::Warning, {}, entry.line, msg::projectListedTwice(utf8(nameText(entry.text)))});
                 continue;
             } else
                 taken.insert(file.path);

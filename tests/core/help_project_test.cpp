@@ -419,6 +419,11 @@ TEST(HelpProject, WindowLines)
 
 TEST(HelpProject, FindingsInTheCompilersForm)
 {
+    // Messages are UTF-8 whatever the project's code page.
+    EXPECT_EQ(findingLines(readHelpProject("[FILES]\n\xFC" "bersicht.rtf\n\xFC" "bersicht.RTF\n").findings),
+              "p.hpj:3: warning: \xC3\xBC" "bersicht.RTF is listed twice: it is taken once\n");
+    EXPECT_EQ(findingLines(readHelpProject("[MAP]\n#include \"\xC3\xBC.h\"\n").findings),
+              "p.hpj:2: warning: the include file \xC3\xBC.h is not there: its map numbers are left out\n");
     EXPECT_EQ(formatProjectFinding("guide.hpj", {Severity::Error, "", 12, "bad"}), "guide.hpj:12: error: bad");
     EXPECT_EQ(formatProjectFinding("guide.hpj", {Severity::Warning, "help.h", 3, "odd"}), "help.h:3: warning: odd");
     EXPECT_FALSE(hasErrors({{Severity::Warning, "", 1, "w"}}));

@@ -185,7 +185,7 @@ TEST(ProjectOnDisc, MissingFilesAreWarningsExceptTopicFiles)
                                      "lost.rtf\r\n"
                                      "C:\\OLD\\TOPIC.RTF\r\n"
                                      "[BITMAPS]\r\n"
-                                     "pic.bmp\r\n"
+                                     "pic.bmp \xA9\r\n"
                                      "[BAGGAGE]\r\n"
                                      "topic.RTF\r\n"
                                      "[OPTIONS]\r\n"
@@ -198,7 +198,7 @@ TEST(ProjectOnDisc, MissingFilesAreWarningsExceptTopicFiles)
               "p.hpj:6: error: the topic file lost.rtf is not there\n"
               "p.hpj:7: warning: C:\\OLD\\TOPIC.RTF is a path of another machine: Topic.rtf is taken\n"
               "p.hpj:7: warning: C:\\OLD\\TOPIC.RTF is listed twice: it is taken once\n"
-              "p.hpj:9: warning: the file pic.bmp is not there: the build goes on without it\n"
+              "p.hpj:9: warning: the file pic.bmp \xC2\xA9 is not there: the build goes on without it\n"
               "p.hpj:13: warning: the folder nothere is not there: it is not searched\n"
               "p.hpj:14: warning: WARNING takes 1, 2 or 3, not \"7\": the option is ignored\n");
     EXPECT_TRUE(hasErrors(disc.reading.findings));
