@@ -323,3 +323,117 @@ inline const char* const importCsvOneFile = "with --csv only the topic file is n
 inline const char* const importTxtNeedsFile = "--txt needs at least one text FILE after the topic file";
 inline std::string cannotWriteOutput(const std::string& reason) { return "Cannot write to standard output: " + reason; }
 } // namespace kavrin::msg
+
+// The help project file as the built-in compiler reads it: one line each, after "FILE:LINE: error: ".
+namespace kavrin::msg {
+inline std::string projectSectionNotSupported(const std::string& name)
+{
+    return "the section [" + name + "] is not supported yet: its lines are ignored";
+}
+inline const char* const projectSectionUnclosed = "a section name needs its closing ]: the line is ignored";
+inline const char* const projectOutsideSection = "this line stands before any section: it is ignored";
+inline const char* const projectOptionForm = "an option needs the form NAME=value: the line is ignored";
+inline std::string projectUnknownOption(const std::string& name) { return "unknown option " + name + ": it is ignored"; }
+inline std::string projectOptionNotSupported(const std::string& name)
+{
+    return "the option " + name + " is not supported yet: it is ignored";
+}
+inline std::string projectOptionTwice(const std::string& name)
+{
+    return "the option " + name + " is given twice: the value on this line is used";
+}
+inline std::string projectOptionValue(const std::string& name, const std::string& takes, const std::string& given)
+{
+    return name + " takes " + takes + ", not \"" + quoted(given) + "\": the option is ignored";
+}
+inline std::string projectDirectiveNotSupported(const std::string& word)
+{
+    return "#" + word + " is not supported here: the line is ignored";
+}
+inline std::string projectListedTwice(const std::string& name)
+{
+    return quoted(name) + " is listed twice: it is taken once";
+}
+inline const char* const projectMapForm =
+    "a [MAP] line needs a context string and a number (CONTEXT NUMBER, or #define CONTEXT NUMBER): the line is ignored";
+inline std::string projectMapNumber(const std::string& given)
+{
+    return "\"" + quoted(given) + "\" is not a map number (0 to 4294967295, or hex after 0x): the line is ignored";
+}
+inline std::string projectDefineNotNumber(const std::string& name)
+{
+    return name + " is not defined as a number: it is not a map number";
+}
+inline std::string projectContextMappedTwice(const std::string& context)
+{
+    return "the context string " + quoted(context) + " already has a map number: this line is ignored";
+}
+inline std::string projectMapNumberTwice(unsigned long long number, const std::string& context)
+{
+    return "the map number " + std::to_string(number) + " is given to " + quoted(context) + " as well";
+}
+inline const char* const projectIncludeForm =
+    "#include needs a file name in quotes or angle brackets: the line is ignored";
+inline std::string projectIncludeMissing(const std::string& name)
+{
+    return "the include file " + quoted(name) + " is not there: its map numbers are left out";
+}
+inline std::string projectIncludeTooDeep(const std::string& name, int deepest)
+{
+    return "the include file " + quoted(name) + " is nested more than " + std::to_string(deepest) +
+           " deep: it is not read";
+}
+inline const char* const projectAliasForm =
+    "an [ALIAS] line needs the form CONTEXT = CONTEXT, each without blanks: the line is ignored";
+inline std::string projectAliasTwice(const std::string& context)
+{
+    return "the context string " + quoted(context) + " already has an alias: this line is ignored";
+}
+inline const char* const projectWindowForm =
+    "a [WINDOWS] line needs the form NAME = \"caption\", (x, y, width, height), state, (r, g, b), (r, g, b), "
+    "flags: the line is ignored";
+inline std::string projectWindowName(const std::string& name)
+{
+    return "the window name " + quoted(name) + " is longer than 8 characters or holds a blank: the line is ignored";
+}
+inline std::string projectWindowField(const std::string& window, const std::string& field, const std::string& given)
+{
+    return "the " + field + " of the window " + window + " cannot be read from \"" + quoted(given) +
+           "\": the line is ignored";
+}
+inline std::string projectWindowCaptionCut(const std::string& window)
+{
+    return "the caption of the window " + window + " is longer than 50 characters: it is cut there";
+}
+inline std::string projectWindowTwice(const std::string& window)
+{
+    return "the window " + window + " is defined twice: this line is ignored";
+}
+inline std::string projectWindowExtra(const std::string& window)
+{
+    return "the window " + window + " has more fields than are supported: the rest is ignored";
+}
+inline std::string projectNotMapLine(const std::string& text)
+{
+    return "\"" + quoted(text) + "\" is not a map line: it is ignored";
+}
+// The files the project names, found on disc.
+inline std::string projectTopicFileMissing(const std::string& name) { return "the topic file " + quoted(name) + " is not there"; }
+inline std::string projectFileMissing(const std::string& name)
+{
+    return "the file " + quoted(name) + " is not there: the build goes on without it";
+}
+inline std::string projectFolderMissing(const std::string& name)
+{
+    return "the folder " + quoted(name) + " is not there: it is not searched";
+}
+inline const char* const projectOwnFolder = "the project's folder";
+inline std::string projectForeignPath(const std::string& name, const std::string& taken)
+{
+    return quoted(name) + " is a path of another machine: " + taken + " is taken";
+}
+inline std::string projectCaseMatches(const std::string& name, const std::string& taken)
+{
+    return quoted(name) + " matches several names that differ only in letter case: " + taken + " is taken";
+}
+} // namespace kavrin::msg
