@@ -25,10 +25,9 @@ inline std::string bitmapRows(int width, int height, unsigned bits, const PixelA
         std::string row(stride, '\0');
         for (int x = 0; x < width; ++x) {
             const std::uint32_t v = pixel(x, y);
-            if (bits == 24) {
-                row[std::size_t(x) * 3] = char(v & 0xFF);
-                row[std::size_t(x) * 3 + 1] = char((v >> 8) & 0xFF);
-                row[std::size_t(x) * 3 + 2] = char((v >> 16) & 0xFF);
+            if (bits % 8 == 0) { // 8 bits and more: whole bytes, low byte first
+                for (unsigned k = 0; k < bits / 8; ++k)
+                    row[std::size_t(x) * (bits / 8) + k] = char((v >> (8 * k)) & 0xFF);
             } else {
                 const std::size_t bit = std::size_t(x) * bits;
                 const unsigned shift = 8 - bits - unsigned(bit % 8);
