@@ -37,7 +37,11 @@ void writeTopicFile(const TopicTree& tree, const std::function<void(std::string_
 
 std::string writeTopicFile(const TopicTree& tree)
 {
+    // Measured first, so the text is not copied over and over as it grows.
+    std::size_t size = 0;
+    writeTopicFile(tree, [&](std::string_view piece) { size += piece.size(); });
     std::string out;
+    out.reserve(size);
     writeTopicFile(tree, [&](std::string_view piece) { out += piece; });
     return out;
 }
@@ -101,7 +105,8 @@ bool fitsTopicFile(std::string_view text)
 {
     if (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         return false;
-    return text.find_first_of("\r\n") == std::string_view::npos;
+    // Two plain searches: find_first_of searches its set of two once for every byte of the text.
+    return text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos;
 }
 
 } // namespace kavrin
