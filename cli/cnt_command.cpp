@@ -10,45 +10,51 @@
 #include "topics/topic_file.h"
 #include "topics/topic_tree.h"
 
-#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kavrin::cli {
 
 namespace {
-// The contents lines of the topic file's topics, read as Open reads it; each topic is written and let go as
-// soon as the next one starts, so the whole tree is never held. A topic without its ID field makes the
-// list-index error that All gives, once the whole file has been read (a fault of the file itself comes first).
-std::string contentsOf(const QString& file, int level)
+// The contents lines of the topic file's topics, read by the rules Open reads it by, without a tree: a topic's
+// line is made as soon as its first field (the ID) has been read. A topic without fields makes the list-index
+// error that All gives, once the whole file has been read (a fault of the file itself comes first).
+// The text comes in pieces of about a megabyte: one string grown to the whole size would be copied again
+// and again as it grows.
+std::vector<std::string> contentsOf(const QString& file, int level, std::string start)
 {
-    std::string text;
-    std::unique_ptr<Node> childless;
+    constexpr std::size_t pieceSize = 1 << 20;
+    std::vector<std::string> text(1, std::move(start));
+    std::string title;
+    bool idRead = true; // no topic yet
+    std::optional<std::string> childless;
     whileReading(file, [&] {
         FileBytes bytes(file);
-        TopicTree tree;
-        TopicFileReader reader(tree);
-        auto& topics = tree.root().children;
-        // The first `count` topics are complete: their lines are written and the nodes freed. Only the
-        // reader's last topic can still gain fields, and nothing else of the tree is looked at.
-        const auto writeOut = [&](std::size_t count) {
-            for (std::size_t i = 0; i < count; ++i) {
-                if (!topics[i]->children.empty())
-                    text += contentsLine(level, *topics[i]);
-                else if (!childless)
-                    childless = std::move(topics[i]);
+        TopicFileLines lines;
+        const auto line = [&](std::size_t depth, std::string_view line) {
+            if (depth == 0) {
+                if (!idRead && !childless)
+                    childless = title;
+                title = line;
+                idRead = false;
+            } else if (depth == 1 && !idRead) {
+                if (text.back().size() >= pieceSize) {
+                    text.emplace_back();
+                    text.back().reserve(pieceSize + 4096);
+                }
+                text.back() += contentsLine(level, title, line);
+                idRead = true;
             }
-            topics.erase(topics.begin(), topics.begin() + static_cast<std::ptrdiff_t>(count));
         };
-        for (std::string_view piece = bytes.next(); !piece.empty(); piece = bytes.next()) {
-            const bool more = reader.read(piece);
-            if (topics.size() > 1)
-                writeOut(topics.size() - 1);
-            if (!more)
+        for (std::string_view piece = bytes.next(); !piece.empty(); piece = bytes.next())
+            if (!lines.read(piece, line))
                 break;
-        }
-        writeOut(topics.size());
     });
+    if (!idRead && !childless)
+        childless = title;
     if (childless)
-        contentsLine(level, *childless); // throws
+        contentsLine(level, Node(*childless)); // throws, as it does for All
     return text;
 }
 } // namespace
@@ -65,9 +71,12 @@ int cntCommand(const Arguments& parsed, const ProgramFolders&)
     const QString topicFile = parsed.fullFile(0);
     return guarded([&] {
         // Built whole before anything is printed: a faulty topic prints no line at all.
-        std::string text = parsed.flag("--template") ? contentsTemplate() : std::string();
-        readingTopicFile(parsed.files.front(), [&] { text += contentsOf(topicFile, level); });
-        print(text);
+        std::vector<std::string> text;
+        readingTopicFile(parsed.files.front(), [&] {
+            text = contentsOf(topicFile, level, parsed.flag("--template") ? contentsTemplate() : std::string());
+        });
+        for (const std::string& piece : text)
+            print(piece);
         return exitOk;
     });
 }
