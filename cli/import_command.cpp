@@ -14,6 +14,9 @@
 
 #include <QFileInfo>
 
+#include <string>
+#include <vector>
+
 namespace kavrin::cli {
 
 namespace {
@@ -53,10 +56,16 @@ int importCommand(const Arguments& parsed, const ProgramFolders&)
             readingTopicFile(parsed.files.front(),
                              [&] { whileReading(topicFile, [&] { readTopicFile(bytes, tree); }); });
         }
+        // The new topics' lines, made as Save makes them, in pieces of about a megabyte.
+        std::vector<std::string> added;
+        const auto keep = [&](std::string_view piece) { added.emplace_back(piece); };
         if (csv) {
             // In pieces of whole lines, so the file is never held beside the topics made of it. A NUL byte
-            // ends the text, as it does for every reader of a file whole.
+            // ends the text, as it does for every reader of a file whole. The topics of each piece are kept
+            // as their lines, and their nodes are let go: a tree of every topic would take more memory than
+            // the lines, and freeing it at the end would take longer than making the lines.
             FileBytes source(*csv);
+            TopicTree batch;
             long long number = 0;
             bool ended = false;
             for (std::string_view piece = source.next(); !piece.empty() && !ended; piece = source.next()) {
@@ -66,17 +75,21 @@ int importCommand(const Arguments& parsed, const ProgramFolders&)
                 }
                 forEachLine(piece, [&](std::string_view line) {
                     ++number;
-                    append(tree, csvLineTopic(line), [&] { return msg::importLine(number, utf8(*csv)); });
+                    append(batch, csvLineTopic(line), [&] { return msg::importLine(number, utf8(*csv)); });
                 });
+                writeTopicFile(batch, keep);
+                batch.clear();
             }
         } else {
             for (qsizetype i = 1; i < parsed.files.size(); ++i)
                 append(tree, txtTopic(splitLines(readWholeFile(parsed.fullFile(i)))),
                        [&] { return utf8(parsed.fullFile(i)); });
         }
-        // Written as Save writes it, in pieces, never held whole.
+        // Written as Save writes it, in pieces, only once the whole import went through.
         SafeFileWriter file(topicFile);
         writeTopicFile(tree, [&](std::string_view piece) { file.write(piece); });
+        for (const std::string& piece : added)
+            file.write(piece);
         file.commit();
         return exitOk;
     });
