@@ -143,19 +143,26 @@ std::string longLineFile(benchmark::State& state, const char* head)
     return head + longLine(state) + "\r\nlast\r\n";
 }
 
+// The window's own Open of the file, until the window has repainted.
+void openFile(benchmark::State& state, Window& w, QWidget& window, QAction& open, QPlainTextEdit& editor,
+              const QString& file)
+{
+    for (auto _ : state) {
+        w.dialogs.answerFile(file);
+        timed(state, [&] {
+            open.trigger();
+            repainted(window, editor);
+        });
+    }
+}
+
 void ProjectOpenLongLine(benchmark::State& state)
 {
     Window w;
     THC31F& hc = w.window.projectWindow();
     hc.show();
-    const QString file = writeScratch("long.hpj", longLineFile(state, "[OPTIONS]\r\nTITLE="));
-    for (auto _ : state) {
-        w.dialogs.answerFile(file);
-        timed(state, [&] {
-            hc.action("OpenProject1")->trigger();
-            repainted(hc, *hc.ProjectFile);
-        });
-    }
+    openFile(state, w, hc, *hc.action("OpenProject1"), *hc.ProjectFile,
+             writeScratch("long.hpj", longLineFile(state, "[OPTIONS]\r\nTITLE=")));
 }
 
 void ProjectTypeInLongLine(benchmark::State& state)
@@ -179,14 +186,7 @@ void ContentsOpenLongLine(benchmark::State& state)
 {
     Window w;
     THelpContentF& cnt = contentsWindow(w);
-    const QString file = writeScratch("long.cnt", longLineFile(state, ":Title "));
-    for (auto _ : state) {
-        w.dialogs.answerFile(file);
-        timed(state, [&] {
-            cnt.action("Open2")->trigger();
-            repainted(cnt, *cnt.Contents);
-        });
-    }
+    openFile(state, w, cnt, *cnt.action("Open2"), *cnt.Contents, writeScratch("long.cnt", longLineFile(state, ":Title ")));
 }
 
 void ContentsTypeInLongLine(benchmark::State& state)
