@@ -37,11 +37,7 @@ void writeTopicFile(const TopicTree& tree, const std::function<void(std::string_
 
 std::string writeTopicFile(const TopicTree& tree)
 {
-    // Measured first, so the text is not copied over and over as it grows.
-    std::size_t size = 0;
-    writeTopicFile(tree, [&](std::string_view piece) { size += piece.size(); });
     std::string out;
-    out.reserve(size);
     writeTopicFile(tree, [&](std::string_view piece) { out += piece; });
     return out;
 }
