@@ -11,6 +11,7 @@
 #include "platform/body_editor.h"
 #include "platform/design_size.h"
 #include "platform/help_viewer.h"
+#include "platform/long_line_edit.h"
 #include "platform/messages.h"
 #include "platform/own_settings.h"
 #include "platform/program_starter.h"
@@ -242,7 +243,7 @@ void TKavrinF::buildLayout()
     cboLib->setGeometry(px(16), px(4), px(145), px(24));
     cboLib->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    Editor = named(new QPlainTextEdit(Panel2), "Editor");
+    Editor = named(new LongLineEdit(Panel2), "Editor");
     Editor->setFont(sansFont(true));
     Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor->setTabChangesFocus(false);

@@ -14,18 +14,22 @@
 
 #include <QFileInfo>
 
+#include <string>
+#include <vector>
+
 namespace kavrin::cli {
 
 namespace {
 // Appends the topic as the window does: the topics before an error are in the tree, but the tree is written
-// only when the whole import went through.
-void append(TopicTree& tree, const ImportedTopic& imported, const std::string& where)
+// only when the whole import went through. `where()` names the source, asked for only when it is reported.
+template <typename WhereFn>
+void append(TopicTree& tree, ImportedTopic&& imported, WhereFn&& where)
 {
-    if (const auto refusal = importRefusal(imported.topic, where))
-        throw KavrinError(*refusal);
-    tree.addAtEnd(nullptr, makeTopicNode(imported.topic));
+    if (importRefusal(imported.topic, {}))
+        throw KavrinError(*importRefusal(imported.topic, where()));
+    tree.addAtEnd(nullptr, makeTopicNode(std::move(imported.topic)));
     if (imported.missing)
-        throw KavrinError(msg::importStopped(where, msg::listIndex(static_cast<long long>(*imported.missing))));
+        throw KavrinError(msg::importStopped(where(), msg::listIndex(static_cast<long long>(*imported.missing))));
 }
 } // namespace
 
@@ -52,16 +56,41 @@ int importCommand(const Arguments& parsed, const ProgramFolders&)
             readingTopicFile(parsed.files.front(),
                              [&] { whileReading(topicFile, [&] { readTopicFile(bytes, tree); }); });
         }
+        // The new topics' lines, made as Save makes them, in pieces of about a megabyte.
+        std::vector<std::string> added;
+        const auto keep = [&](std::string_view piece) { added.emplace_back(piece); };
         if (csv) {
-            const std::vector<std::string> lines = splitLines(readWholeFile(*csv));
-            for (std::size_t i = 0; i < lines.size(); ++i)
-                append(tree, csvTopic(splitCsvLine(lines[i])),
-                       msg::importLine(static_cast<long long>(i) + 1, utf8(*csv)));
+            // In pieces of whole lines, so the file is never held beside the topics made of it. A NUL byte
+            // ends the text, as it does for every reader of a file whole. The topics of each piece are kept
+            // as their lines, and their nodes are let go: a tree of every topic would take more memory than
+            // the lines, and freeing it at the end would take longer than making the lines.
+            FileBytes source(*csv);
+            TopicTree batch;
+            long long number = 0;
+            bool ended = false;
+            for (std::string_view piece = source.next(); !piece.empty() && !ended; piece = source.next()) {
+                if (const std::size_t nul = piece.find('\0'); nul != std::string_view::npos) {
+                    piece = piece.substr(0, nul);
+                    ended = true;
+                }
+                forEachLine(piece, [&](std::string_view line) {
+                    ++number;
+                    append(batch, csvLineTopic(line), [&] { return msg::importLine(number, utf8(*csv)); });
+                });
+                writeTopicFile(batch, keep);
+                batch.clear();
+            }
         } else {
             for (qsizetype i = 1; i < parsed.files.size(); ++i)
-                append(tree, txtTopic(splitLines(readWholeFile(parsed.fullFile(i)))), utf8(parsed.fullFile(i)));
+                append(tree, txtTopic(splitLines(readWholeFile(parsed.fullFile(i)))),
+                       [&] { return utf8(parsed.fullFile(i)); });
         }
-        writeWholeFile(topicFile, writeTopicFile(tree));
+        // Written as Save writes it, in pieces, only once the whole import went through.
+        SafeFileWriter file(topicFile);
+        writeTopicFile(tree, [&](std::string_view piece) { file.write(piece); });
+        for (const std::string& piece : added)
+            file.write(piece);
+        file.commit();
         return exitOk;
     });
 }

@@ -6,6 +6,7 @@
 #include "platform/file_name.h"
 #include "platform/files.h"
 #include "platform/help_viewer.h"
+#include "platform/long_line_edit.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "platform/text_lines.h"
@@ -129,7 +130,7 @@ void THelpContentF::buildLayout()
     CTopics->setContextMenuPolicy(Qt::CustomContextMenu);
     new KeepSelection(*CTopics);
 
-    Contents = named(new QPlainTextEdit(Splitter1), "Contents");
+    Contents = named(new LongLineEdit(Splitter1), "Contents");
     Contents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Contents->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Contents->setTabChangesFocus(false);

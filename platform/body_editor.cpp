@@ -1,6 +1,7 @@
 #include "platform/body_editor.h"
 
 #include "platform/editor_text.h"
+#include "platform/long_line_edit.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -8,13 +9,13 @@
 
 namespace kavrin {
 
-Cp1252Text QtBodyEditor::text() const { return fromEditorText(editor_.document()->toRawText()); }
+Cp1252Text QtBodyEditor::text() const { return fromEditorText(editorText(*editor_.document())); }
 
-void QtBodyEditor::setText(std::string_view bytes) { editor_.setPlainText(toEditorText(bytes)); }
+void QtBodyEditor::setText(std::string_view bytes) { setEditorText(editor_, toEditorText(bytes)); }
 
 Cp1252Text QtBodyEditor::selectedText() const
 {
-    return fromEditorText(editor_.textCursor().selectedText());
+    return fromEditorText(selectedEditorText(editor_.textCursor()));
 }
 
 void QtBodyEditor::insert(std::string_view bytes, int back)
@@ -42,11 +43,18 @@ void QtBodyEditor::setFocus() { editor_.setFocus(); }
 
 void QtBodyEditor::setCaret(std::size_t offset)
 {
-    // The widget holds one "\n" where text() has CR LF.
+    // The widget holds one "\n" where text() has CR LF, and soft breaks that text() leaves out.
     const QString shown = editor_.toPlainText();
+    const std::vector<int> soft = softBreaks(*editor_.document());
+    auto nextSoft = soft.begin();
     int position = 0;
-    for (std::size_t counted = 0; position < shown.size() && counted < offset; ++position)
+    for (std::size_t counted = 0; position < shown.size() && counted < offset; ++position) {
+        if (nextSoft != soft.end() && *nextSoft == position) {
+            ++nextSoft;
+            continue;
+        }
         counted += shown[position] == '\n' ? 2 : 1;
+    }
     QTextCursor cursor = editor_.textCursor();
     cursor.setPosition(position);
     editor_.setTextCursor(cursor);

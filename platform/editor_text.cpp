@@ -1,5 +1,7 @@
 #include "platform/editor_text.h"
 
+#include "platform/long_line_edit.h"
+
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -26,7 +28,7 @@ Cp1252Text fromEditorText(const QString& text)
 void insertAtCaret(QPlainTextEdit& editor, std::string_view bytes)
 {
     QTextCursor cursor = editor.textCursor();
-    cursor.insertText(toEditorText(bytes));
+    insertEditorText(cursor, toEditorText(bytes));
     editor.setTextCursor(cursor);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/design_size.h"
 #include "platform/editor_text.h"
 #include "platform/files.h"
+#include "platform/long_line_edit.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "platform/text_lines.h"
@@ -19,7 +20,7 @@ namespace kavrin {
 
 namespace {
 // The memo's text as typed: toPlainText() would turn no-break spaces into blanks.
-QString memoContents(const QPlainTextEdit& memo) { return memo.document()->toRawText(); }
+QString memoContents(const QPlainTextEdit& memo) { return editorText(*memo.document()); }
 } // namespace
 
 THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, QString programFolder, QString configFolder,
@@ -39,11 +40,11 @@ THC31F::THC31F(Dialogs& dialogs, ProgramStarter& starter, QString programFolder,
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    ProjectFile = new QPlainTextEdit(central);
+    ProjectFile = new LongLineEdit(central);
     ProjectFile->setObjectName("ProjectFile");
     ProjectFile->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     ProjectFile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Errors = new QPlainTextEdit(central);
+    Errors = new LongLineEdit(central);
     Errors->setObjectName("Errors");
     Errors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Errors->setFixedHeight(px(90));
@@ -90,7 +91,7 @@ void THC31F::FormCreate()
 
 void THC31F::showText(QPlainTextEdit& memo, std::string_view bytes)
 {
-    memo.setPlainText(toEditorText(memoText(bytes)));
+    setEditorText(memo, toEditorText(memoText(bytes)));
     memo.moveCursor(QTextCursor::Start);
 }
 
@@ -109,7 +110,7 @@ std::optional<std::string> THC31F::projectBytes()
 void THC31F::insertAtCaret(const QString& text)
 {
     QTextCursor cursor = ProjectFile->textCursor();
-    cursor.insertText(text);
+    insertEditorText(cursor, text);
     ProjectFile->setTextCursor(cursor);
 }
 

@@ -26,6 +26,8 @@ struct ImportedTopic {
 // Field 0 is the title and heading (and, without spaces, the ID), field 1 the keywords, every further
 // field one body line after "\pard".
 ImportedTopic csvTopic(const std::vector<std::string>& fields);
+// csvTopic(splitCsvLine(line)), without the list of fields in between.
+ImportedTopic csvLineTopic(std::string_view line);
 // Line 0 is the title and heading (and, without spaces, the ID), line 1 the keywords; the body is every
 // line, each followed by a line-break mark.
 ImportedTopic txtTopic(const std::vector<std::string>& lines);

@@ -18,6 +18,14 @@ std::unique_ptr<Node> makeTopicNode(const Topic& topic)
     return node;
 }
 
+std::unique_ptr<Node> makeTopicNode(Topic&& topic)
+{
+    auto node = std::make_unique<Node>(std::move(topic.title));
+    for (std::string* field : {&topic.id, &topic.keywords, &topic.browse, &topic.heading, &topic.body})
+        node->addChild(std::move(*field));
+    return node;
+}
+
 bool isCompleteTopic(const TopicTree& tree, const Node& node)
 {
     return tree.isTopLevel(node) && node.childCount() == topicFieldCount;

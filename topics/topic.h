@@ -30,6 +30,7 @@ Topic newTopic();
 
 // A detached topic node with its five field nodes, ready to go into the tree in one step.
 std::unique_ptr<Node> makeTopicNode(const Topic& topic);
+std::unique_ptr<Node> makeTopicNode(Topic&& topic); // the same, the texts moved in
 
 // A top-level node with exactly five children; only such a node is shown and committed.
 bool isCompleteTopic(const TopicTree& tree, const Node& node);

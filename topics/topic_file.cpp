@@ -46,32 +46,13 @@ TopicFileReader::TopicFileReader(TopicTree& tree) : tree_(tree) { tree_.clear();
 
 bool TopicFileReader::read(std::string_view piece)
 {
-    if (nulOffset_)
-        return false;
-    if (const auto nul = piece.find('\0'); nul != std::string_view::npos) {
-        piece = piece.substr(0, nul);
-        nulOffset_ = taken_ + nul;
-    }
-    taken_ += piece.size();
     Node& root = tree_.root();
-    forEachLine(piece, [&](std::string_view line) {
-        ++lines_;
-        std::size_t level = 0;
-        while (level < line.size() && (line[level] == '\t' || line[level] == ' '))
-            ++level;
-        const std::string_view text = line.substr(level);
-        if (path_.empty()) {
-            path_.push_back(&root.addChild(std::string(text)));
-            return;
-        }
-        if (level > path_.size())
-            throw LevelError(msg::invalidLevel(static_cast<long long>(level), cp1252ToUtf8(text)), lines_);
+    return lines_.read(piece, [&](std::size_t level, std::string_view text) {
         Node& parent = level == 0 ? root : *path_[level - 1];
         Node& node = parent.addChild(std::string(text));
         path_.resize(level);
         path_.push_back(&node);
     });
-    return !nulOffset_;
 }
 
 void readTopicFile(std::string_view bytes, TopicTree& tree)
@@ -101,7 +82,8 @@ bool fitsTopicFile(std::string_view text)
 {
     if (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         return false;
-    return text.find_first_of("\r\n") == std::string_view::npos;
+    // Two plain searches: find_first_of searches its set of two once for every byte of the text.
+    return text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos;
 }
 
 } // namespace kavrin

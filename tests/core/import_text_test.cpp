@@ -51,8 +51,13 @@ TEST(CsvLine, SplitsByTheQuotingRules)
         // Bytes above 127 are no blanks.
         {"caf\xe9,\xa0x", {"caf\xe9", "\xa0x"}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(splitCsvLine(c.line), c.fields) << "line: " << c.line;
+        const ImportedTopic whole = csvTopic(c.fields);
+        const ImportedTopic direct = csvLineTopic(c.line);
+        EXPECT_EQ(direct.topic, whole.topic) << "line: " << c.line;
+        EXPECT_EQ(direct.missing, whole.missing) << "line: " << c.line;
+    }
 }
 
 TEST(ImportBuilders, CsvTopicFromFields)

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTextBlock>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -334,6 +335,17 @@ TEST_F(ContentsWindow, LoneLineEndsComeInAsCrLfAndEveryByteGoesBackOut)
     EXPECT_EQ(memo(), expected);
     run("Save2");
     EXPECT_EQ(readFile(path("lf.cnt")), expected);
+}
+
+TEST_F(ContentsWindow, AMebibyteLineComesBackWithWhatWasTyped)
+{
+    const QByteArray line(1 << 20, 'q');
+    openContents("long.cnt", ":Title " + line + "\r\n1 x=y\r\n");
+    QTest::keyClick(cnt->Contents, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(cnt->Contents, "!");
+    run("Save2");
+    EXPECT_TRUE(readFile(path("long.cnt")) == ":Title " + line + "\r\n1 x=y\r\n!");
+    EXPECT_LT(cnt->Contents->document()->begin().length(), 1 << 13);
 }
 
 TEST_F(ContentsWindow, FailedOpenKeepsTheNameSoSaveCannotOverwriteTheFailedFile)

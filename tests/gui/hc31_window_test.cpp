@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 using namespace kavrin;
@@ -171,6 +173,19 @@ TEST_F(ProjectWindow, SaveWritesTheMemoExactlyWithCrLfLineEnds)
     EXPECT_EQ(bytesOf(project), "[FILES]\r\n" + all.substr(8));
     EXPECT_EQ(dialogs.asked.size(), 1u) << "a named project saves without a question";
     EXPECT_EQ(hc->windowTitle(), "Kavrin HC31guide.hpj");
+}
+
+// A line of a mebibyte without a blank is shown in pieces; typing in it and saving give back every byte.
+TEST_F(ProjectWindow, AMebibyteLineComesBackWithWhatWasTyped)
+{
+    const std::string line(1 << 20, 'q');
+    put(project, "[FILES]\r\n" + line + "\r\nlast");
+    openProject(project);
+    QTest::keyClick(hc->ProjectFile, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(hc->ProjectFile, "!");
+    run("SaveProject1");
+    EXPECT_TRUE(bytesOf(project) == "[FILES]\r\n" + line + "\r\nlast!") << bytesOf(project).size();
+    EXPECT_LT(hc->ProjectFile->document()->begin().next().length(), 1 << 13);
 }
 
 TEST_F(ProjectWindow, SaveAsksForANameOnce)

@@ -7,6 +7,7 @@
 #include "support/hlp_reader.h"
 #include "support/run_kavrinc.h"
 #include "support/test_files.h"
+#include "topics/import_text.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
 #include "topics/topic_tree.h"
@@ -277,6 +278,32 @@ TEST_F(KavrincImport, CsvAppendsToTheTopicFileByteForByte)
                                         "\t\\pard~First line~Second line\r\n"
                                         "Getting Started\r\n\tGettingStarted\r\n\tstart\r\n\tgen\r\n"
                                         "\tGetting Started\r\n\t\\pard\r\n");
+}
+
+// A CSV file of several read pieces gives the bytes of the window's tree with every line appended, and a
+// faulty line in its last piece still leaves the topic file as it was.
+TEST_F(KavrincImport, ABigCsvFileGivesTheTreesBytes)
+{
+    const std::string old = "Old\r\n\tOld\r\n\t\r\n\tgen\r\n\tOld\r\n\t\\pard\r\n";
+    std::string csv;
+    for (int i = 0; csv.size() < 3u << 20; ++i)
+        csv += "\"Topic " + std::to_string(i) + "\",key" + std::to_string(i) + ",\"" + std::string(300, 'b') +
+               "\",\"say \"\"hi\"\"\"\r\n";
+    TopicTree tree;
+    readTopicFile(old, tree);
+    forEachLine(csv, [&](std::string_view line) {
+        tree.addAtEnd(nullptr, makeTopicNode(csvTopic(splitCsvLine(line)).topic));
+    });
+    put(topicFile, old);
+    put(path("big.csv"), csv);
+    const Outcome run = kavrinc({"import", topicFile, "--csv", path("big.csv")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(readWholeFile(topicFile) == writeTopicFile(tree));
+
+    put(topicFile, old);
+    put(path("big.csv"), csv + "lone\r\n");
+    EXPECT_EQ(kavrinc({"import", topicFile, "--csv", path("big.csv")}).exitCode, 1);
+    EXPECT_EQ(readWholeFile(topicFile), old);
 }
 
 TEST_F(KavrincImport, TextFilesMakeANewTopicFileInTheirOrder)
