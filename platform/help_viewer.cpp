@@ -224,12 +224,15 @@ private:
         findText->selectAll();
     }
 
-    // From the selection on, round the end of the page once.
+    // From the place found last, or from the top of what is shown once the page has moved away from it;
+    // round the end of the page once.
     void findOnPage(QTextDocument::FindFlags flags)
     {
         const QString text = findText->text();
         if (text.isEmpty())
             return;
+        if (!page->viewport()->rect().intersects(page->cursorRect()))
+            page->setTextCursor(page->cursorForPosition(QPoint(0, 0)));
         bool found = page->find(text, flags);
         if (!found) {
             const QTextCursor was = page->textCursor();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -138,12 +139,19 @@ TEST_F(HelpWindowTest, FindGoesFromPlaceToPlaceRoundThePage)
     EXPECT_EQ(part<QLabel>("HelpFindNote")->text(), msg::helpTextNotFound);
     EXPECT_EQ(selected().selectionStart(), first);
 
+    // Once another topic is shown, Find goes on from there: the place before it is the first one, not the last.
+    help.jumpId(helpFile, "Three");
+    findText->selectAll();
+    type("needle");
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(selected().block().text(), "A needle in One.");
+
     press(Qt::Key_Escape);
     EXPECT_FALSE(part<QWidget>("HelpFindBar")->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), browser());
     // Opened again, the bar holds the last word, selected for typing over.
     press(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(findText->selectedText(), "haystack");
+    EXPECT_EQ(findText->selectedText(), "needle");
     EXPECT_TRUE(part<QLabel>("HelpFindNote")->text().isEmpty());
 }
 
