@@ -4,15 +4,12 @@
 #include "platform/qt_text.h"
 #include "support/hlp_reader.h"
 #include "support/run_kavrinc.h"
-#include "support/screen_colours.h"
+#include "support/wine_help_viewer.h"
 #include "topics/context_hash.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -113,31 +110,15 @@ TEST(OwnHelp, EverySectionOfThePageHasItsTopicAndTheOtherWayRound)
 // jumps of the contents paragraph in green, without an error box.
 TEST(OwnHelp, WinesHelpViewerShowsTheHelpFile)
 {
-    for (const char* tool : {"wine", "xvfb-run", "xwininfo", "import", "convert"})
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            GTEST_SKIP() << "needs " << tool << " (apt-get install wine xvfb x11-utils imagemagick)";
+    if (const std::string tool = test::missingViewerTool(); !tool.empty())
+        GTEST_SKIP() << "needs " << tool << " (apt-get install wine xvfb x11-utils imagemagick)";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString shot = dir.filePath("shot.png");
-    // A prefix of its own: the other viewer tests end their Wine servers when done.
-    const QString prefix = QDir::temp().filePath("kavrin-wine-prefix-own-help");
-    QProcess run;
-    QStringList environment = QProcess::systemEnvironment();
-    environment << "WINEPREFIX=" + prefix << "WINEDEBUG=-all";
-    run.setEnvironment(environment);
-    run.start("xvfb-run", {"-a", "-s", "-screen 0 1024x768x24", "bash", "-c",
-                           "wine winhlp32.exe \"$1\" >/dev/null 2>&1 & viewer=$!; "
-                           "for i in $(seq 120); do "
-                           "  if xwininfo -root -tree | grep -q '\"Kavrin Help'; then "
-                           "    sleep 3; xwininfo -root -tree | grep winhlp32 >&2; import -window root \"$2\"; "
-                           "    kill $viewer; exit 0; fi; "
-                           "  sleep 1; done; kill $viewer; exit 1",
-                           "script", builtHelpFile, shot});
-    ASSERT_TRUE(run.waitForFinished(180000));
-    const std::string said = run.readAllStandardError().toStdString();
-    EXPECT_EQ(run.exitCode(), 0) << said;
-    EXPECT_EQ(said.find("Error"), std::string::npos) << said;
-    QProcess::execute("bash", {"-c", "WINEPREFIX=\"$1\" wineserver -k", "script", prefix});
+    const test::ViewerShot run =
+        test::shootWinesHelpViewer(builtHelpFile, "Kavrin Help", shot, "kavrin-wine-prefix-own-help");
+    EXPECT_EQ(run.exitCode, 0) << run.said;
+    EXPECT_EQ(run.said.find("Error"), std::string::npos) << run.said;
 
     auto counts = test::colourCounts(shot);
     EXPECT_GE(counts[0x008000], 1000) << "no jumps drawn";
