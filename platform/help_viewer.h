@@ -1,9 +1,12 @@
 #pragma once
 // The program's own help: a help file shown at a topic ID.
+#include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QTextBrowser;
+class QWidget;
 
 namespace kavrin {
 
@@ -19,18 +22,38 @@ public:
 // "Kavrin.hlp"; its contents are shown and, when that succeeds, the topic.
 void applicationHelpJump(HelpViewer& help, const QString& programFolder, const QString& topicId);
 
-// Shows a help file of HTML text in a window of its own; topics are the file's anchors.
+// One keyword of a help file's index and the topic it leads to.
+struct HelpIndexEntry {
+    QString keyword;
+    QString topicId;
+    QString title;
+    bool operator==(const HelpIndexEntry&) const = default;
+};
+// The keyword index of a help file, in the order the index lists it; empty when there is none to be had.
+using HelpIndexReader = std::function<QList<HelpIndexEntry>(const QString& helpFile)>;
+
+class HelpWindow;
+
+// Shows a help file by its HTML rendering, the file of the same name with the extension ".html" beside it;
+// topics are the page's anchors. The window goes back and forward through the topics shown, finds text on
+// the page and lists the index that `index` reads (no index without one).
 class QtHelpViewer : public HelpViewer {
 public:
-    QtHelpViewer();
+    explicit QtHelpViewer(HelpIndexReader index = {});
     ~QtHelpViewer() override;
     bool showContents(const QString& helpFile) override;
     void jumpId(const QString& helpFile, const QString& topicId) override;
-    QTextBrowser* window() const { return browser_.get(); }
+    QWidget* window() const;
+    QTextBrowser* browser() const;
 
 private:
-    std::unique_ptr<QTextBrowser> browser_;
+    std::unique_ptr<HelpWindow> window_;
+    HelpIndexReader index_;
     QString loaded_;
+    bool fresh_ = false; // loaded, no topic shown yet
 };
+
+// The page a help file is shown by.
+QString helpPageOf(const QString& helpFile);
 
 } // namespace kavrin

@@ -322,6 +322,9 @@ inline const char* const importCsvOrTxt = "--csv and --txt cannot be given toget
 inline const char* const importCsvOneFile = "with --csv only the topic file is named besides FILE.csv";
 inline const char* const importTxtNeedsFile = "--txt needs at least one text FILE after the topic file";
 inline std::string cannotWriteOutput(const std::string& reason) { return "Cannot write to standard output: " + reason; }
+// The help window's find bar, when the page does not hold the text.
+inline const char* const helpTextNotFound = "Not found on this page";
+
 } // namespace kavrin::msg
 
 // The help project file as the built-in compiler reads it: one line each, after "FILE:LINE: error: ".

@@ -12,12 +12,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 said=$(cmake --install "$build" --prefix "$prefix")
 for file in bin/kavrin bin/kavrinc share/kavrin/heading share/kavrin/default.hpj share/kavrin/Kavrin.hlp \
+            share/kavrin/Kavrin.html share/kavrin/Kavrin.txt \
             share/applications/org.kavrin.Kavrin.desktop share/metainfo/org.kavrin.Kavrin.metainfo.xml \
             share/mime/packages/org.kavrin.Kavrin.xml share/icons/hicolor/48x48/apps/org.kavrin.Kavrin.png \
             share/icons/hicolor/256x256/apps/org.kavrin.Kavrin.png share/man/man1/kavrin.1.gz \
             share/man/man1/kavrinc.1.gz share/doc/kavrin/copyright share/doc/kavrin/changelog.gz; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
+# The help file is a real one (the help format's magic number), built from the help's topic file.
+[ "$(head -c 4 "$prefix/share/kavrin/Kavrin.hlp" | od -An -tx1 | tr -d ' ')" = 3f5f0300 ] || fail "Kavrin.hlp is no help file"
 # Under a prefix of one's own the install says how to make the desktop see the file type.
 echo "$said" | grep -qF "update-mime-database $prefix/share/mime" || fail "no word on the file-type database: $said"
 

@@ -2,18 +2,14 @@
 // viewer: the window's screenshot must hold the pictures' colours and the table cells' coloured text.
 #include "hlp/hlp_format.h"
 #include "support/hlp_reader.h"
+#include "support/wine_help_viewer.h"
 #include "support/test_files.h"
 #include "support/test_pictures.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 
 using namespace kavrin;
@@ -55,30 +51,12 @@ std::string helpFileWithPicturesAndATable()
     return writer.finish().value_or("");
 }
 
-// Pixels of each colour in a PNG, from ImageMagick's histogram.
-std::map<std::uint32_t, long> colourCounts(const QString& png)
-{
-    QProcess convert;
-    convert.start("convert", {png, "-format", "%c", "histogram:info:-"});
-    convert.waitForFinished(60000);
-    std::map<std::uint32_t, long> counts;
-    std::istringstream lines(convert.readAllStandardOutput().toStdString());
-    const std::regex line(R"(^\s*(\d+):.*#([0-9A-Fa-f]{6}))");
-    for (std::string text; std::getline(lines, text);) {
-        std::smatch m;
-        if (std::regex_search(text, m, line))
-            counts[std::uint32_t(std::stoul(m[2], nullptr, 16))] += std::stol(m[1]);
-    }
-    return counts;
-}
-
 } // namespace
 
 TEST(HlpViewer, WinesHelpViewerShowsThePicturesAndTheTable)
 {
-    for (const char* tool : {"wine", "xvfb-run", "xwininfo", "import", "convert"})
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            GTEST_SKIP() << "needs " << tool << " (apt-get install wine xvfb x11-utils imagemagick)";
+    if (const std::string tool = test::missingViewerTool(); !tool.empty())
+        GTEST_SKIP() << "needs " << tool << " (apt-get install wine xvfb x11-utils imagemagick)";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string bytes = helpFileWithPicturesAndATable();
@@ -87,24 +65,11 @@ TEST(HlpViewer, WinesHelpViewerShowsThePicturesAndTheTable)
     const QString helpFile = dir.filePath("pictures.hlp"), shot = dir.filePath("shot.png");
     test::put(helpFile, bytes);
 
-    // A prefix of its own: the other viewer test ends its Wine server when done, which would end this viewer.
-    const QString prefix = QDir::temp().filePath("kavrin-wine-prefix-pictures");
-    QProcess run;
-    QStringList environment = QProcess::systemEnvironment();
-    environment << "WINEPREFIX=" + prefix << "WINEDEBUG=-all";
-    run.setEnvironment(environment);
-    run.start("xvfb-run", {"-a", "-s", "-screen 0 1024x768x24", "bash", "-c",
-                           "wine winhlp32.exe \"$1\" >/dev/null 2>&1 & viewer=$!; "
-                           "for i in $(seq 120); do "
-                           "  if xwininfo -root -tree | grep -q \"Kavrin Picture Check\"; then "
-                           "    sleep 3; import -window root \"$2\"; kill $viewer; exit 0; fi; "
-                           "  sleep 1; done; kill $viewer; exit 1",
-                           "script", helpFile, shot});
-    ASSERT_TRUE(run.waitForFinished(180000));
-    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    QProcess::execute("bash", {"-c", "WINEPREFIX=\"$1\" wineserver -k", "script", prefix});
+    const test::ViewerShot run =
+        test::shootWinesHelpViewer(helpFile, "Kavrin Picture Check", shot, "kavrin-wine-prefix-pictures");
+    EXPECT_EQ(run.exitCode, 0) << run.said;
 
-    const std::map<std::uint32_t, long> counts = colourCounts(shot);
+    const std::map<std::uint32_t, long> counts = test::colourCounts(shot);
     auto count = [&](std::uint32_t colour) { return counts.count(colour) ? counts.at(colour) : 0; };
     EXPECT_GE(count(pictureColour), 60 * 40);
     EXPECT_GE(count(hotspotColour), 50 * 30);

@@ -1,0 +1,75 @@
+#pragma once
+// Wine's help viewer as a test sees it: a help file shown under a virtual display, its screenshot, and the
+// pixels of each colour in it.
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace kavrin::test {
+
+// The first tool of those the viewer tests need that is not installed; empty when all are.
+inline std::string missingViewerTool()
+{
+    for (const char* tool : {"wine", "xvfb-run", "xwininfo", "import", "convert"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return tool;
+    return {};
+}
+
+struct ViewerShot {
+    int exitCode = -1; // 0 once the window was there and the screenshot taken
+    std::string said;  // the viewer's windows as the display lists them, and what went wrong
+};
+
+// Opens the help file in winhlp32 and, once a window whose title begins with `title` is shown, saves the
+// screen to `shot`. Each test has a Wine prefix of its own: the Wine server is ended when done, which would
+// end another test's viewer.
+inline ViewerShot shootWinesHelpViewer(const QString& helpFile, const QString& title, const QString& shot,
+                                       const QString& prefixName)
+{
+    const QString prefix = QDir::temp().filePath(prefixName);
+    QProcess run;
+    QStringList environment = QProcess::systemEnvironment();
+    environment << "WINEPREFIX=" + prefix << "WINEDEBUG=-all";
+    run.setEnvironment(environment);
+    run.start("xvfb-run", {"-a", "-s", "-screen 0 1024x768x24", "bash", "-c",
+                           "wine winhlp32.exe \"$1\" >/dev/null 2>&1 & viewer=$!; "
+                           "for i in $(seq 120); do "
+                           "  if xwininfo -root -tree | grep -qF -- \"\\\"$3\"; then "
+                           "    sleep 3; xwininfo -root -tree | grep winhlp32 >&2; import -window root \"$2\"; "
+                           "    kill $viewer; exit 0; fi; "
+                           "  sleep 1; done; kill $viewer; exit 1",
+                           "script", helpFile, shot, title});
+    ViewerShot result;
+    if (run.waitForFinished(180000) && run.exitStatus() == QProcess::NormalExit)
+        result.exitCode = run.exitCode();
+    result.said = run.readAllStandardError().toStdString();
+    QProcess::execute("bash", {"-c", "WINEPREFIX=\"$1\" wineserver -k", "script", prefix});
+    return result;
+}
+
+inline std::map<std::uint32_t, long> colourCounts(const QString& png)
+{
+    QProcess convert;
+    convert.start("convert", {png, "-format", "%c", "histogram:info:-"});
+    convert.waitForFinished(60000);
+    std::map<std::uint32_t, long> counts;
+    std::istringstream lines(convert.readAllStandardOutput().toStdString());
+    const std::regex line(R"(^\s*(\d+):.*#([0-9A-Fa-f]{6}))");
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch m;
+        if (std::regex_search(text, m, line))
+            counts[std::uint32_t(std::stoul(m[2], nullptr, 16))] += std::stol(m[1]);
+    }
+    return counts;
+}
+
+} // namespace kavrin::test
