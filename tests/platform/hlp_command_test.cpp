@@ -190,13 +190,13 @@ TEST_F(KavrincHlp, WinesHelpViewerOpensTheFile)
     qputenv("WINEPREFIX", QDir::temp().filePath("kavrin-wine-prefix").toUtf8());
     qputenv("WINEDEBUG", "-all");
     const Outcome run = shell(
-        "xvfb-run -a -s '-screen 0 1024x768x24' bash -c '"
+        "flock \"$2\" xvfb-run -a -s '-screen 0 1024x768x24' bash -c '"
         "wine winhlp32.exe \"$0\" >/dev/null 2>&1 & viewer=$!; "
         "for i in $(seq 120); do "
         "  if xwininfo -root -tree | grep -q \"Kavrin Viewer Check\"; then "
         "    xwininfo -root -tree | grep -i winhlp32 >&2; kill $viewer; exit 0; fi; "
         "  sleep 1; done; kill $viewer; exit 1' \"$1\"",
-        {helpFile}, 180);
+        {helpFile, QDir::temp().filePath("kavrin-xvfb.lock")}, 180); // one virtual display at a time
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // No error box beside the help window.
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;

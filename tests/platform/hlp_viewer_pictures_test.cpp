@@ -65,14 +65,19 @@ TEST(HlpViewer, WinesHelpViewerShowsThePicturesAndTheTable)
     const QString helpFile = dir.filePath("pictures.hlp"), shot = dir.filePath("shot.png");
     test::put(helpFile, bytes);
 
-    const test::ViewerShot run =
-        test::shootWinesHelpViewer(helpFile, "Kavrin Picture Check", shot, "kavrin-wine-prefix-pictures");
+    using Counts = std::map<std::uint32_t, long>;
+    auto count = [](const Counts& counts, std::uint32_t colour) { return counts.count(colour) ? counts.at(colour) : 0; };
+    auto pictures = [&](const Counts& counts) { return count(counts, pictureColour) >= 60 * 40; };
+    auto hotspots = [&](const Counts& counts) { return count(counts, hotspotColour) >= 50 * 30; };
+    auto yellow = [&](const Counts& counts) { return count(counts, 0xFFFF00) >= 15 * 30; }; // the four-bit picture's half
+    auto cells = [&](const Counts& counts) { return count(counts, cellColour) >= 50; };     // the cells' bold red text
+    const test::ViewerShot run = test::shootWinesHelpViewer(
+        helpFile, "Kavrin Picture Check", shot, "kavrin-wine-prefix-pictures",
+        [&](const Counts& counts) { return pictures(counts) && hotspots(counts) && yellow(counts) && cells(counts); });
     EXPECT_EQ(run.exitCode, 0) << run.said;
-
-    const std::map<std::uint32_t, long> counts = test::colourCounts(shot);
-    auto count = [&](std::uint32_t colour) { return counts.count(colour) ? counts.at(colour) : 0; };
-    EXPECT_GE(count(pictureColour), 60 * 40);
-    EXPECT_GE(count(hotspotColour), 50 * 30);
-    EXPECT_GE(count(0xFFFF00), 15 * 30); // the four-bit picture's yellow half
-    EXPECT_GE(count(cellColour), 50);   // the cells' bold red text
+    const Counts counts = test::colourCounts(shot);
+    EXPECT_TRUE(pictures(counts));
+    EXPECT_TRUE(hotspots(counts));
+    EXPECT_TRUE(yellow(counts));
+    EXPECT_TRUE(cells(counts));
 }

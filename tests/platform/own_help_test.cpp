@@ -116,7 +116,11 @@ TEST(OwnHelp, WinesHelpViewerShowsTheHelpFile)
     ASSERT_TRUE(dir.isValid());
     const QString shot = dir.filePath("shot.png");
     const test::ViewerShot run =
-        test::shootWinesHelpViewer(builtHelpFile, "Kavrin Help", shot, "kavrin-wine-prefix-own-help");
+        test::shootWinesHelpViewer(builtHelpFile, "Kavrin Help", shot, "kavrin-wine-prefix-own-help",
+                                   [](const std::map<std::uint32_t, long>& counts) {
+                                       const auto at = [&](std::uint32_t c) { return counts.count(c) ? counts.at(c) : 0; };
+                                       return at(0x008000) >= 1000 && at(0x0000FF) >= 50;
+                                   });
     EXPECT_EQ(run.exitCode, 0) << run.said;
     EXPECT_EQ(run.said.find("Error"), std::string::npos) << run.said;
 

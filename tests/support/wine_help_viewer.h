@@ -2,12 +2,15 @@
 // Wine's help viewer as a test sees it: a help file shown under a virtual display, its screenshot, and the
 // pixels of each colour in it.
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -29,30 +32,53 @@ struct ViewerShot {
     std::string said;  // the viewer's windows as the display lists them, and what went wrong
 };
 
+std::map<std::uint32_t, long> colourCounts(const QString& png);
+
 // Opens the help file in winhlp32 and, once a window whose title begins with `title` is shown, saves the
-// screen to `shot`. Each test has a Wine prefix of its own: the Wine server is ended when done, which would
-// end another test's viewer.
+// screen to `shot` every two seconds until `drawn` says the shot shows what the test waits for, or a minute
+// has passed: a busy machine draws late. Each test has a Wine prefix of its own: the Wine server is ended
+// when done, which would end another test's viewer.
 inline ViewerShot shootWinesHelpViewer(const QString& helpFile, const QString& title, const QString& shot,
-                                       const QString& prefixName)
+                                       const QString& prefixName,
+                                       const std::function<bool(const std::map<std::uint32_t, long>&)>& drawn)
 {
     const QString prefix = QDir::temp().filePath(prefixName);
+    const QString enough = shot + ".enough";
+    QFile::remove(shot);
+    QFile::remove(enough);
     QProcess run;
     QStringList environment = QProcess::systemEnvironment();
     environment << "WINEPREFIX=" + prefix << "WINEDEBUG=-all";
     run.setEnvironment(environment);
-    run.start("xvfb-run", {"-a", "-s", "-screen 0 1024x768x24", "bash", "-c",
+    // xvfb-run -a picks a display that another one started at the same moment may pick too: one at a time.
+    run.start("flock", {QDir::temp().filePath("kavrin-xvfb.lock"), "xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
+                        "bash", "-c",
                            "wine winhlp32.exe \"$1\" >/dev/null 2>&1 & viewer=$!; "
                            "for i in $(seq 120); do "
                            "  if xwininfo -root -tree | grep -qF -- \"\\\"$3\"; then "
-                           "    sleep 3; xwininfo -root -tree | grep winhlp32 >&2; import -window root \"$2\"; "
+                           "    xwininfo -root -tree | grep winhlp32 >&2; "
+                           "    for j in $(seq 30); do sleep 2; import -window root \"$2.new.png\" && "
+                           "      mv \"$2.new.png\" \"$2\"; [ -e \"$4\" ] && break; done; "
                            "    kill $viewer; exit 0; fi; "
                            "  sleep 1; done; kill $viewer; exit 1",
-                           "script", helpFile, shot, title});
+                           "script", helpFile, shot, title, enough});
+    QElapsedTimer waited;
+    waited.start();
+    while (!run.waitForFinished(1000) && run.state() != QProcess::NotRunning) {
+        if (waited.elapsed() > 240000) {
+            run.kill();
+            run.waitForFinished();
+            break;
+        }
+        if (QFile::exists(shot) && !QFile::exists(enough) && drawn(colourCounts(shot)))
+            QFile(enough).open(QIODevice::WriteOnly);
+    }
     ViewerShot result;
-    if (run.waitForFinished(180000) && run.exitStatus() == QProcess::NormalExit)
+    if (run.exitStatus() == QProcess::NormalExit)
         result.exitCode = run.exitCode();
     result.said = run.readAllStandardError().toStdString();
     QProcess::execute("bash", {"-c", "WINEPREFIX=\"$1\" wineserver -k", "script", prefix});
+    QFile::remove(enough);
     return result;
 }
 
