@@ -165,17 +165,13 @@ private:
         for (const body::Picture& picture : model.pictures) {
             if (picture.command == "pict") {
                 leaveOut(msg::embeddedPictureLeftOut, picture.at.column);
-                continue;
+            } else if (picture.placement == body::Picture::Other || !picture.named || picture.name.empty()) {
+                leaveOut(msg::pictureLeftOut(cp1252ToUtf8(picture.text)), picture.at.column);
+            } else if (options_.havePictureFolder && !pictures_.count(folded(picture.name))) {
+                add(Severity::Warning, "missing-picture", field, line,
+                    msg::missingPicture(cp1252ToUtf8(picture.name), options_.pictureFolders), picture.at.column);
             }
-            const std::string command = folded(picture.command);
-            if (options_.havePictureFolder && picture.named &&
-                (command == "bmc" || command == "bml" || command == "bmr") && !pictures_.count(folded(picture.name)))
-                add(Severity::Warning, "missing-picture", field, line, msg::missingPicture(cp1252ToUtf8(picture.name)),
-                    picture.at.column);
-            leaveOut(msg::pictureLeftOut(cp1252ToUtf8(picture.text)), picture.at.column);
         }
-        if (!model.tables.empty())
-            leaveOut(msg::tableLeftOut, model.tables.front().at.column);
     }
 
     // One brace finding per text: the first "}" that closes nothing, else the first "{" never closed.

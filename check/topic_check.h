@@ -21,9 +21,10 @@ struct Finding {
 };
 
 struct CheckOptions {
-    // Picture files are looked for here (the topic file's folder); empty: the picture check is skipped.
-    std::vector<std::string> folderFiles; // the bare names of the files in that folder
-    bool havePictureFolder = false;
+    // Picture files are looked for in the topic file's folder and the picture folders the author names.
+    std::vector<std::string> folderFiles; // the bare names of the files in those folders
+    bool havePictureFolder = false;       // false: the picture check is skipped
+    bool pictureFolders = false;          // the author named picture folders besides the topic file's
 };
 
 // The findings in line order.

@@ -1,5 +1,5 @@
-// kavrinc hlp TOPICFILE [--output FILE.hlp] [--title TEXT] [--heading FILE]: the help file of a topic file,
-// compiled without the help compiler.
+// kavrinc hlp TOPICFILE [--output FILE.hlp] [--title TEXT] [--heading FILE] [--pictures DIR]...: the help
+// file of a topic file, compiled without the help compiler.
 #include "cli/commands.h"
 
 #include "cli/cli.h"
@@ -20,6 +20,7 @@ int hlpCommand(const Arguments& parsed, const ProgramFolders& folders)
         request.headingFile = parsed.file("--heading").value_or(folders.program + "heading");
         request.output = parsed.file("--output").value_or(QString());
         request.title = parsed.value("--title").value_or(QString());
+        request.pictureFolders = parsed.fileList("--pictures");
         TopicTree tree;
         try {
             readTopicTree(request.topicFile, request.shownName, tree);

@@ -40,7 +40,7 @@ TEST(TopicCheck, EachFindingPointsAtTheNodeOfItsLine)
     TopicTree tree;
     readTopicFile(bytes, tree);
     const std::vector<Finding> findings = checkTopics(tree, withLogo);
-    ASSERT_EQ(findings.size(), 18u);
+    ASSERT_EQ(findings.size(), 15u);
     for (const Finding& finding : findings) {
         ASSERT_GE(finding.line, 1u);
         ASSERT_LE(finding.line, lines.size());
@@ -58,8 +58,7 @@ TEST(TopicCheck, EachFindingPointsAtTheNodeOfItsLine)
         std::size_t column;
     } bodyFindings[] = {
         {36, "unknown-target", 22}, {36, "unknown-target", 53}, {42, "unbalanced-braces", 6},
-        {48, "unbalanced-braces", 10}, {78, "missing-picture", 27}, {6, "left-out", 162}, {78, "left-out", 6},
-        {78, "left-out", 27},
+        {48, "unbalanced-braces", 10}, {78, "missing-picture", 27},
     };
     for (const auto& row : bodyFindings) {
         const auto found = std::find_if(findings.begin(), findings.end(), [&](const Finding& f) {
@@ -94,10 +93,11 @@ TEST(TopicCheck, BodyScan)
         {R"(\{\v Nope\})", ""},                    // escaped braces: no group, no link
         {R"({\v Nope)", "unbalanced-braces@0"},    // an unclosed link is only a brace fault
         {R"(}{)", "unbalanced-braces@0"},          // one brace finding per body, the first
-        {R"(\{BMC gone.bmp\})", "missing-picture@0 left-out@0"},
-        {R"(\{bmc there.BMP\}\{bmc there.BMP\})", "left-out@0"}, // the help file writer says it once
+        {R"(\{BMC gone.bmp\})", "missing-picture@0"},
+        {R"(\{bmc there.BMP\}\{bmr there.BMP\})", ""},  // found, whatever the letter case
         {R"(\{bmc gone.bmp)", ""},                 // not a picture reference
-        {R"(a\cellx2160~\intbl x\cell\row)", "left-out@1"}, // a table
+        {R"(a\{bmx there.bmp\}\{bmc\})", "left-out@1 left-out@18"}, // the help file cannot show these
+        {R"(a\cellx2160~\intbl x\cell\row)", ""}, // a table goes into the help file
         {R"(Go {\uldb there\v nowhere} now)", "unknown-target@18"}, // hidden text in the link's own group
         {R"({\uldb a}{\v Start{\b x}})", "unknown-target@13"},      // a target read through its groups
         {R"({\strike a}{\v  %Start>w})", ""},

@@ -63,9 +63,7 @@ TEST_F(CheckWindow, ListsTheFindingsAndJumpsToThePlaceInTheBody)
     trigger("CheckTopics1");
     EXPECT_EQ(items(), QStringList({
                            "guide.txt:6: error: The link target \"Nowhere\" names no topic of this file",
-                           "guide.txt:6: warning: picture {bmc Art.bmp} left out",
                            "guide.txt:6: warning: The picture \"gone.bmp\" is not in the topic file's folder",
-                           "guide.txt:6: warning: picture {bmc gone.bmp} left out",
                        }));
     EXPECT_TRUE(dock()->isVisible());
     EXPECT_TRUE(dialogs.texts("message").isEmpty());

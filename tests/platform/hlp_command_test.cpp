@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "support/hlp_reader.h"
+#include "support/kitchen_pictures.h"
 #include "support/test_files.h"
 #include "topics/context_hash.h"
 
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 
 using namespace kavrin;
@@ -79,7 +83,7 @@ TEST_F(KavrincHlp, WritesTheHelpFileBesideTheTopicFileWithItsWarnings)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // The topic check's warnings and the build's own, in line order.
     EXPECT_EQ(run.err, utf8(topicFile) + ":12: warning: The picture \"pic.bmp\" is not in the topic file's folder\n" +
-                           utf8(topicFile) + ":12: warning: picture {bmc pic.bmp} left out\n" + utf8(topicFile) +
+                           utf8(topicFile) +
                            ":17: warning: The topic has no heading: the help file shows no heading line for it\n");
     const test::HlpFile file = readBack(helpFile);
     EXPECT_EQ(file.title, "guide");
@@ -178,4 +182,109 @@ TEST_F(KavrincHlp, WinesHelpViewerOpensTheFile)
     // No error box beside the help window.
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
     shell("WINEPREFIX=\"$1\" wineserver -k", {QDir::temp().filePath("kavrin-wine-prefix")});
+}
+
+namespace {
+
+// Pixels of each colour in a PNG, from ImageMagick's histogram.
+std::map<std::uint32_t, long> colourCounts(const QString& png)
+{
+    QProcess convert;
+    convert.start("convert", {png, "-format", "%c", "histogram:info:-"});
+    convert.waitForFinished(60000);
+    std::map<std::uint32_t, long> counts;
+    std::istringstream lines(convert.readAllStandardOutput().toStdString());
+    const std::regex line(R"(^\s*(\d+):.*#([0-9A-Fa-f]{6}))");
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch m;
+        if (std::regex_search(text, m, line))
+            counts[std::uint32_t(std::stoul(m[2], nullptr, 16))] += std::stol(m[1]);
+    }
+    return counts;
+}
+
+} // namespace
+
+// Pictures beside the topic file come first, then each --pictures folder in turn, names in any letter case;
+// a file named twice goes in once; one the help file cannot hold, or that is nowhere, is a finding that
+// kavrinc check and kavrinc hlp word alike.
+TEST_F(KavrincHlp, PicturesComeFromBesideTheTopicFileAndThePictureFolders)
+{
+    put(topicFile, "Pics\r\n\tpics\r\n\t\r\n\tgen\r\n\tPics\r\n"
+                   "\t\\pard \\{bmc near.bmp\\} \\{bml Far.BMP\\} \\{bmr anim.gif\\} \\{bmc gone.bmp\\}\r\n"
+                   "Again\r\n\tagain\r\n\t\r\n\tgen\r\n\tAgain\r\n\t\\pard \\{bmc far.bmp\\}\r\n");
+    const auto one = [](int, int) { return std::uint32_t(1); };
+    const std::string near = test::makeBmp(8, 8, 8, {0, 0xFF0000}, one), far = test::makeBmp(9, 9, 24, {}, one);
+    ASSERT_TRUE(QDir(dir.path()).mkpath("first") && QDir(dir.path()).mkpath("second"));
+    put(path("near.bmp"), near);
+    put(path("second/near.bmp"), far); // beside the topic file wins
+    put(path("second/far.bmp"), far);
+    put(path("second/anim.gif"), "GIF89a" + std::string(8, '\1'));
+
+    const std::string file = utf8(topicFile);
+    const std::string gone =
+        file + ":6: warning: The picture \"gone.bmp\" is not in the topic file's folder nor in the picture folders\n";
+    const Outcome run = kavrinc({topicFile, "--pictures", path("first"), "--pictures=" + path("second")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, gone + file +
+                           ":6: warning: The picture \"anim.gif\" cannot go into the help file: the help file holds "
+                           "bitmaps and hotspot pictures, not GIF, JPEG, PNG or metafile pictures\n");
+    const test::HlpFile help = readBack(helpFile);
+    ASSERT_EQ(help.pictures.size(), 2u);
+    std::vector<int> shown;
+    for (const test::HlpTopic& topic : help.topics)
+        for (const test::HlpRun& run : topic.body.at(0).runs)
+            if (run.picture >= 0)
+                shown.push_back(run.picture);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(help.pictures.at(shown[0]).bits, 8u);
+    EXPECT_EQ(help.pictures.at(shown[1]).bits, 24u);
+    EXPECT_EQ(shown[2], shown[1]);
+
+    const Outcome check = shell("exec \"$KAVRINC\" check \"$@\"", {topicFile, "--pictures", path("second")});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.err, gone);
+    const Outcome alone = shell("exec \"$KAVRINC\" check \"$@\"", {topicFile});
+    EXPECT_NE(alone.err.find(file + ":6: warning: The picture \"Far.BMP\" is not in the topic file's folder\n"),
+              std::string::npos)
+        << alone.err;
+    EXPECT_EQ(shell("exec \"$KAVRINC\" hlp \"$@\"", {topicFile, "--pictures="}).exitCode, 2);
+}
+
+// The kitchen sink as `kavrinc hlp` writes it, its pictures in a picture folder, opened in Wine's help
+// viewer: the first topic's three pictures and its table's coloured cells are on the screen.
+TEST_F(KavrincHlp, WinesHelpViewerShowsTheKitchenSinksPicturesAndTable)
+{
+    for (const char* tool : {"wine", "xvfb-run", "xwininfo", "import", "convert"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << "needs " << tool << " (apt-get install wine xvfb x11-utils imagemagick)";
+    const QString data = KAVRIN_TEST_DATA "/hlp/";
+    put(path("kitchen.txt"), readWholeFile(data + "kitchen_sink.txt"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("pictures"));
+    for (const auto& [name, bytes] : test::kitchenSinkPictures())
+        put(path("pictures/" + QString::fromStdString(name)), bytes);
+    const Outcome built = kavrinc({path("kitchen.txt"), "--heading", data + "header.rtf", "--pictures",
+                                   path("pictures"), "--title", "Kavrin Kitchen Sink"});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+
+    const QString prefix = QDir::temp().filePath("kavrin-wine-prefix-kitchen");
+    qputenv("WINEPREFIX", prefix.toUtf8());
+    qputenv("WINEDEBUG", "-all");
+    const QString shot = path("shot.png");
+    const Outcome run = shell("xvfb-run -a -s '-screen 0 1024x768x24' bash -c '"
+                              "wine winhlp32.exe \"$0\" >/dev/null 2>&1 & viewer=$!; "
+                              "for i in $(seq 120); do "
+                              "  if xwininfo -root -tree | grep -q \"Kavrin Kitchen Sink\"; then "
+                              "    sleep 3; import -window root \"$1\"; kill $viewer; exit 0; fi; "
+                              "  sleep 1; done; kill $viewer; exit 1' \"$1\" \"$2\"",
+                              {path("kitchen.hlp"), shot}, 180);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    shell("WINEPREFIX=\"$1\" wineserver -k", {prefix});
+
+    const std::map<std::uint32_t, long> counts = colourCounts(shot);
+    auto count = [&](std::uint32_t colour) { return counts.count(colour) ? counts.at(colour) : 0; };
+    EXPECT_GE(count(test::kitchenGreen), 60 * 40);
+    EXPECT_GE(count(test::kitchenBlue), 50 * 30);
+    EXPECT_GE(count(test::kitchenYellow), 15 * 30);
+    EXPECT_GE(count(0xC80000), 50); // the cells' bold text, in the header's fourth colour
 }
