@@ -8,6 +8,7 @@
 #include "output/rtf_writer.h"
 #include "support/error_of.h"
 #include "support/hlp_reader.h"
+#include "support/test_pictures.h"
 #include "topics/context_hash.h"
 #include "topics/topic.h"
 
@@ -410,6 +411,75 @@ TEST(HlpWriter, IdsThatShareAHashRefuseTheBuild)
     EXPECT_TRUE(built.notes[0].error);
     EXPECT_EQ(built.notes[0].line, 8u); // the second topic's ID line
     EXPECT_NE(built.notes[0].message.find("same hash"), std::string::npos);
+}
+
+// Tables as the body writes them: the table command's own form (a line-break mark after "\intbl" and each
+// cell), rows that change their columns, cells past the last "\cellx", a row never ended.
+TEST(HlpWriter, TablesTakeTheirColumnsAndCellsFromTheBody)
+{
+    const struct {
+        const char* body;
+        const char* rows;    // each row: its columns "width/gap,..." then its cells' texts
+        const char* outside; // the text of the paragraphs outside the tables
+    } cases[] = {
+        {"\\cellx2160\\cellx4320~\\intbl~R1C1 \\cell~R1C2 \\cell \\row \\pard~after",
+         "216/0,216/0: \n\nR1C1  |\n\nR1C2  |;", "after"}, // each cell starts with an empty paragraph
+        {"\\trowd\\trgaph100\\cellx1100\\intbl a\\cell\\row\\trowd\\cellx500\\cellx1500\\intbl b\\cell c\\cell\\row",
+         "100/10: a |;50/0,100/0: b |c |;", ""},
+        {"\\trowd\\cellx1000\\intbl a\\cell b\\cell c\\cell\\row", "100/0,100/0,100/0: a |b |c |;", ""},
+        {"before \\intbl x\\cell y", "144/0,144/0: before x |y |;", ""}, // an inch a column without "\cellx"
+    };
+    for (const auto& row : cases) {
+        const BuiltBody built = buildBody(row.body);
+        std::string rows, outside;
+        for (const test::HlpParagraph& p : built.paragraphs()) {
+            if (!p.tableRow) {
+                outside += p.text();
+                continue;
+            }
+            for (const auto& [width, gap] : p.columns)
+                rows += std::to_string(width) + "/" + std::to_string(gap) + (&p.columns.back().first == &width ? ": " : ",");
+            rows += p.text() + ";";
+        }
+        EXPECT_EQ(rows, row.rows) << row.body;
+        EXPECT_EQ(outside, row.outside) << row.body;
+        EXPECT_TRUE(built.notes.empty()) << row.body << built.notes.at(0).message;
+    }
+}
+
+// Pictures found by the loader: placed as the command says, a hotspot around one that stands in a link,
+// each file asked for once whatever the letter case, a refused one said once with its reason.
+TEST(HlpWriter, PicturesComeFromTheLoaderOnceAndTakeTheirPlaces)
+{
+    std::vector<std::string> asked;
+    HelpOptions options{"Guide", 0};
+    options.pictureFile = [&](const std::string& name) -> std::optional<std::string> {
+        asked.push_back(name);
+        if (name == "bad.bmp")
+            return test::makeBmp(4, 4, 8, {0}, [](int, int) { return 0u; }, false, 1); // run-length coded
+        return test::makeBmp(4, 4, 24, {}, [](int, int) { return 0xFF0000u; });
+    };
+    TopicTree tree;
+    tree.addAtEnd(nullptr, makeTopicNode({"T", "t", "", "", "",
+                                          "\\{bmc a.bmp\\}\\{bml A.BMP\\}{\\uldb \\{bmr b.bmp\\}}{\\v t}"
+                                          "\\{bmc bad.bmp\\}\\{bmc BAD.bmp\\}"}));
+    const HelpBuild help = compileHelpFile(gatherSourceTopics(tree), header, options);
+    std::string error;
+    const auto file = readHlp(help.bytes.value_or(""), error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(asked, (std::vector<std::string>{"a.bmp", "b.bmp", "bad.bmp"}));
+    EXPECT_EQ(file->pictures.size(), 2u);
+    const auto& runs = file->topics.at(0).body.at(0).runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].placement, 0x86u);
+    EXPECT_EQ(runs[1].placement, 0x87u);
+    EXPECT_EQ(runs[1].picture, runs[0].picture);
+    EXPECT_EQ(runs[2].placement, 0x88u);
+    EXPECT_EQ(runs[2].link, 0xE3);
+    EXPECT_EQ(runs[2].hash, contextHash("t"));
+    ASSERT_EQ(help.notes.size(), 1u);
+    EXPECT_EQ(help.notes[0].message, "The picture \"bad.bmp\" cannot go into the help file: it is a compressed "
+                                     "bitmap: save it uncompressed");
 }
 
 TEST(HlpWriter, WarningsCarryTheBodyLineAndAnIncompleteTopicIsTheListIndexError)

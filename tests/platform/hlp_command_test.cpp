@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "support/hlp_reader.h"
+#include "support/screen_colours.h"
 #include "support/kitchen_pictures.h"
 #include "support/test_files.h"
 #include "topics/context_hash.h"
@@ -15,8 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 
 using namespace kavrin;
@@ -184,27 +183,6 @@ TEST_F(KavrincHlp, WinesHelpViewerOpensTheFile)
     shell("WINEPREFIX=\"$1\" wineserver -k", {QDir::temp().filePath("kavrin-wine-prefix")});
 }
 
-namespace {
-
-// Pixels of each colour in a PNG, from ImageMagick's histogram.
-std::map<std::uint32_t, long> colourCounts(const QString& png)
-{
-    QProcess convert;
-    convert.start("convert", {png, "-format", "%c", "histogram:info:-"});
-    convert.waitForFinished(60000);
-    std::map<std::uint32_t, long> counts;
-    std::istringstream lines(convert.readAllStandardOutput().toStdString());
-    const std::regex line(R"(^\s*(\d+):.*#([0-9A-Fa-f]{6}))");
-    for (std::string text; std::getline(lines, text);) {
-        std::smatch m;
-        if (std::regex_search(text, m, line))
-            counts[std::uint32_t(std::stoul(m[2], nullptr, 16))] += std::stol(m[1]);
-    }
-    return counts;
-}
-
-} // namespace
-
 // Pictures beside the topic file come first, then each --pictures folder in turn, names in any letter case;
 // a file named twice goes in once; one the help file cannot hold, or that is nowhere, is a finding that
 // kavrinc check and kavrinc hlp word alike.
@@ -281,7 +259,7 @@ TEST_F(KavrincHlp, WinesHelpViewerShowsTheKitchenSinksPicturesAndTable)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     shell("WINEPREFIX=\"$1\" wineserver -k", {prefix});
 
-    const std::map<std::uint32_t, long> counts = colourCounts(shot);
+    const std::map<std::uint32_t, long> counts = test::colourCounts(shot);
     auto count = [&](std::uint32_t colour) { return counts.count(colour) ? counts.at(colour) : 0; };
     EXPECT_GE(count(test::kitchenGreen), 60 * 40);
     EXPECT_GE(count(test::kitchenBlue), 50 * 30);

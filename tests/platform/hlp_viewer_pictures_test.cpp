@@ -2,6 +2,7 @@
 // viewer: the window's screenshot must hold the pictures' colours and the table cells' coloured text.
 #include "hlp/hlp_format.h"
 #include "support/hlp_reader.h"
+#include "support/screen_colours.h"
 #include "support/test_files.h"
 #include "support/test_pictures.h"
 
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 
 using namespace kavrin;
@@ -55,22 +54,6 @@ std::string helpFileWithPicturesAndATable()
     return writer.finish().value_or("");
 }
 
-// Pixels of each colour in a PNG, from ImageMagick's histogram.
-std::map<std::uint32_t, long> colourCounts(const QString& png)
-{
-    QProcess convert;
-    convert.start("convert", {png, "-format", "%c", "histogram:info:-"});
-    convert.waitForFinished(60000);
-    std::map<std::uint32_t, long> counts;
-    std::istringstream lines(convert.readAllStandardOutput().toStdString());
-    const std::regex line(R"(^\s*(\d+):.*#([0-9A-Fa-f]{6}))");
-    for (std::string text; std::getline(lines, text);) {
-        std::smatch m;
-        if (std::regex_search(text, m, line))
-            counts[std::uint32_t(std::stoul(m[2], nullptr, 16))] += std::stol(m[1]);
-    }
-    return counts;
-}
 
 } // namespace
 
@@ -104,7 +87,7 @@ TEST(HlpViewer, WinesHelpViewerShowsThePicturesAndTheTable)
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     QProcess::execute("bash", {"-c", "WINEPREFIX=\"$1\" wineserver -k", "script", prefix});
 
-    const std::map<std::uint32_t, long> counts = colourCounts(shot);
+    const std::map<std::uint32_t, long> counts = test::colourCounts(shot);
     auto count = [&](std::uint32_t colour) { return counts.count(colour) ? counts.at(colour) : 0; };
     EXPECT_GE(count(pictureColour), 60 * 40);
     EXPECT_GE(count(hotspotColour), 50 * 30);
