@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace kavrin {
@@ -18,7 +19,8 @@ class PictureFolders {
 public:
     PictureFolders(const QString& topicFile, const QStringList& pictureFolders = {});
 
-    // The check options: the names found, the picture check skipped when nothing is searched.
+    // The check options: the names found, the picture check skipped when nothing is searched; a file found
+    // is read to tell whether the help file can hold it.
     CheckOptions checkOptions() const;
     // The file a body's picture name (code-page bytes) stands for; empty when there is none.
     QString find(const std::string& name) const;
@@ -26,7 +28,7 @@ public:
 
 private:
     bool searched_ = false, named_ = false;
-    std::map<std::string, QString> files_; // folded code-page name -> the file
+    std::shared_ptr<std::map<std::string, QString>> files_; // folded code-page name -> the file
 };
 
 // The check options of a topic file and its picture folders.

@@ -170,6 +170,12 @@ private:
             } else if (options_.havePictureFolder && !pictures_.count(folded(picture.name))) {
                 add(Severity::Warning, "missing-picture", field, line,
                     msg::missingPicture(cp1252ToUtf8(picture.name), options_.pictureFolders), picture.at.column);
+            } else if (options_.havePictureFolder && options_.pictureProblem) {
+                const auto [known, isNew] = pictureProblems_.try_emplace(folded(picture.name));
+                if (isNew)
+                    known->second = options_.pictureProblem(picture.name);
+                if (!known->second.empty())
+                    add(Severity::Warning, "picture-kind", field, line, known->second, picture.at.column);
             }
         }
     }
@@ -209,6 +215,7 @@ private:
 
     const CheckOptions& options_;
     std::unordered_set<std::string> pictures_;
+    std::unordered_map<std::string, std::string> pictureProblems_; // by folded name
     std::unordered_map<std::string, KnownId> ids_;      // by folded ID
     std::unordered_map<std::int32_t, KnownId> hashes_;  // by context hash
     std::vector<Link> links_;

@@ -4,6 +4,7 @@
 #include "topics/topic_tree.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct CheckOptions {
     std::vector<std::string> folderFiles; // the bare names of the files in those folders
     bool havePictureFolder = false;       // false: the picture check is skipped
     bool pictureFolders = false;          // the author named picture folders besides the topic file's
+    // Why a picture file that is there cannot go into the help file (UTF-8), or empty; asked once a name
+    // (code-page bytes). None: not asked.
+    std::function<std::string(const std::string& name)> pictureProblem = {};
 };
 
 // The findings in line order.

@@ -112,6 +112,26 @@ TEST(TopicCheck, BodyScan)
     }
 }
 
+// A picture that is there but that the help file cannot hold: asked once per file, said where it is named.
+TEST(TopicCheck, APictureTheHelpFileCannotHoldIsAWarning)
+{
+    TopicTree tree;
+    tree.addAtEnd(nullptr, makeTopicNode({"One", "one", "", "", "", "\\{bmc anim.gif\\} \\{bml ok.bmp\\}"}));
+    tree.addAtEnd(nullptr, makeTopicNode({"Two", "two", "", "", "", "x \\{bmr ANIM.GIF\\}"}));
+    CheckOptions options{{"anim.gif", "ok.bmp"}, true, true};
+    std::vector<std::string> asked;
+    options.pictureProblem = [&](const std::string& name) {
+        asked.push_back(name);
+        return name == "ok.bmp" ? std::string() : "cannot hold " + name;
+    };
+    std::string found;
+    for (const Finding& finding : checkTopics(tree, options))
+        found += std::to_string(finding.line) + ":" + std::to_string(finding.column) + " " + finding.kind + " " +
+                 finding.message + "; ";
+    EXPECT_EQ(found, "6:0 picture-kind cannot hold anim.gif; 12:2 picture-kind cannot hold anim.gif; ");
+    EXPECT_EQ(asked, (std::vector<std::string>{"anim.gif", "ok.bmp"}));
+}
+
 // The check reads each body of the model's table as the model does: the same link targets at the same
 // columns (macros, other help files and unclosed links aside), the same first brace fault.
 TEST(TopicCheck, ReadsBodiesAsTheModelDoes)

@@ -202,11 +202,11 @@ TEST_F(KavrincHlp, PicturesComeFromBesideTheTopicFileAndThePictureFolders)
     const std::string file = utf8(topicFile);
     const std::string gone =
         file + ":6: warning: The picture \"gone.bmp\" is not in the topic file's folder nor in the picture folders\n";
+    const std::string gif = file + ":6: warning: The picture \"anim.gif\" cannot go into the help file: the help "
+                                   "file holds bitmaps and hotspot pictures, not GIF, JPEG, PNG or metafile pictures\n";
     const Outcome run = kavrinc({topicFile, "--pictures", path("first"), "--pictures=" + path("second")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, gone + file +
-                           ":6: warning: The picture \"anim.gif\" cannot go into the help file: the help file holds "
-                           "bitmaps and hotspot pictures, not GIF, JPEG, PNG or metafile pictures\n");
+    EXPECT_EQ(run.err, gif + gone); // said once, in the order of the body
     const test::HlpFile help = readBack(helpFile);
     ASSERT_EQ(help.pictures.size(), 2u);
     std::vector<int> shown;
@@ -221,7 +221,7 @@ TEST_F(KavrincHlp, PicturesComeFromBesideTheTopicFileAndThePictureFolders)
 
     const Outcome check = shell("exec \"$KAVRINC\" check \"$@\"", {topicFile, "--pictures", path("second")});
     EXPECT_EQ(check.exitCode, 0);
-    EXPECT_EQ(check.err, gone);
+    EXPECT_EQ(check.err, gif + gone);
     const Outcome alone = shell("exec \"$KAVRINC\" check \"$@\"", {topicFile});
     EXPECT_NE(alone.err.find(file + ":6: warning: The picture \"Far.BMP\" is not in the topic file's folder\n"),
               std::string::npos)
