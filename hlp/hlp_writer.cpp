@@ -228,10 +228,15 @@ public:
 
         hotspotIndex_.assign(model_.hotspots.size(), -1);
         pictureHotspots_.assign(model_.hotspots.size(), false);
-        for (const body::Paragraph& p : model_.paragraphs)
+        for (const body::Paragraph& p : model_.paragraphs) {
             for (const body::Run& run : p.runs)
                 if (run.kind == body::Run::Picture && run.hotspot >= 0)
                     pictureHotspots_[std::size_t(run.hotspot)] = true;
+            if (p.table >= 0) {
+                std::size_t& cells = cellsUsed_[{p.table, p.row}];
+                cells = std::max(cells, std::size_t(p.cell) + 1);
+            }
+        }
         for (const body::Paragraph& p : model_.paragraphs)
             if (shows(p))
                 write(p);
@@ -345,9 +350,8 @@ private:
                 left = right;
             }
         std::size_t cells = row ? row->cells : 0;
-        for (const body::Paragraph& other : model_.paragraphs)
-            if (other.table == p.table && other.row == p.row)
-                cells = std::max(cells, std::size_t(other.cell) + 1);
+        if (const auto used = cellsUsed_.find({p.table, p.row}); used != cellsUsed_.end())
+            cells = std::max(cells, used->second);
         while (columns.size() < cells)
             columns.push_back(columns.empty() ? TableColumn{144, gap / 10} : columns.back());
         return columns;
@@ -468,6 +472,7 @@ private:
     std::vector<Made> hotspots_;        // of the paragraph being written
     Cell cell_;
     std::vector<TableColumn> openColumns_;
+    std::map<std::pair<int, int>, std::size_t> cellsUsed_; // by table and row: the cells its paragraphs reach
     std::vector<std::pair<body::Position, std::string>> warnings_;
     std::set<std::string> said_;
 };
