@@ -104,6 +104,7 @@ struct Picture {
 struct Table {
     struct Row {
         std::vector<int> cellRight; // "\cellxN" of the row's definition, twips
+        int gap = 0;                // "\trgaphN": the space between a cell's edge and its text, twips
         std::size_t cells = 0;      // "\cell" ends counted in the row
     };
     std::vector<Row> rows;

@@ -15,7 +15,7 @@ enum class Word : std::uint8_t {
     Bold, Italic, SmallCaps, Underline, DoubleUnderline, Strike, UnderlineNone, Hidden, Plain, Font, Size, Colour,
     Par, Line, TabChar, Pard, AlignLeft, Justify, Centre, AlignRight, LeftIndent, RightIndent, FirstIndent,
     SpaceBefore, SpaceAfter, LineSpacing, Box, BorderTop, BorderLeft, BorderBottom, BorderRight, TabRight,
-    TabCentre, TabLeft, TabStop, InTable, RowDefaults, CellRight, Cell, Row, Pict, Footnote, Destination,
+    TabCentre, TabLeft, TabStop, InTable, RowDefaults, RowGap, CellRight, Cell, Row, Pict, Footnote, Destination,
     KeepNext, Keep, Page, FontTable, ColourTable, Roman, Swiss, Modern, Script, Decor, Red, Green, Blue,
     DefaultFont, Known,
 };
@@ -49,7 +49,7 @@ constexpr WordEntry words[] = {
     {"uc", Word::Known}, {"nowrap", Word::Known}, {"widctlpar", Word::Known}, {"ltrpar", Word::Known},
     {"lang", Word::Known}, {"cb", Word::Known}, {"highlight", Word::Known}, {"fcharset", Word::Known},
     {"froman", Word::Roman}, {"fswiss", Word::Swiss}, {"fmodern", Word::Modern}, {"fscript", Word::Script},
-    {"fdecor", Word::Decor}, {"fnil", Word::Known}, {"ftech", Word::Known}, {"trgaph", Word::Known},
+    {"fdecor", Word::Decor}, {"fnil", Word::Known}, {"ftech", Word::Known}, {"trgaph", Word::RowGap},
     {"trleft", Word::Known}, {"trqc", Word::Known}, {"trql", Word::Known}, {"red", Word::Red},
     {"green", Word::Green}, {"blue", Word::Blue},
 };
@@ -416,7 +416,8 @@ private:
             break;
         }
         case Word::InTable: tableAt(backslash); para_.inTable = true; break;
-        case Word::RowDefaults: tableAt(backslash); rowCells_.clear(); break;
+        case Word::RowDefaults: tableAt(backslash); rowCells_.clear(); rowGap_ = 0; break;
+        case Word::RowGap: rowGap_ = value; break;
         case Word::CellRight: tableAt(backslash); rowCells_.push_back(value); break;
         case Word::Cell:
             tableAt(backslash);
@@ -427,7 +428,7 @@ private:
             break;
         case Word::Row:
             tableAt(backslash);
-            body_.tables[std::size_t(table_)].rows.push_back({rowCells_, cell_});
+            body_.tables[std::size_t(table_)].rows.push_back({rowCells_, rowGap_, cell_});
             cell_ = 0;
             break;
         default: break;
@@ -775,6 +776,7 @@ private:
 
     int table_ = -1;
     std::vector<int> rowCells_;
+    int rowGap_ = 0;
     std::size_t cell_ = 0;
 
     Body body_;

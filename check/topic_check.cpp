@@ -165,17 +165,19 @@ private:
         for (const body::Picture& picture : model.pictures) {
             if (picture.command == "pict") {
                 leaveOut(msg::embeddedPictureLeftOut, picture.at.column);
-                continue;
+            } else if (picture.placement == body::Picture::Other || !picture.named || picture.name.empty()) {
+                leaveOut(msg::pictureLeftOut(cp1252ToUtf8(picture.text)), picture.at.column);
+            } else if (options_.havePictureFolder && !pictures_.count(folded(picture.name))) {
+                add(Severity::Warning, "missing-picture", field, line,
+                    msg::missingPicture(cp1252ToUtf8(picture.name), options_.pictureFolders), picture.at.column);
+            } else if (options_.havePictureFolder && options_.pictureProblem) {
+                const auto [known, isNew] = pictureProblems_.try_emplace(folded(picture.name));
+                if (isNew)
+                    known->second = options_.pictureProblem(picture.name);
+                if (!known->second.empty())
+                    add(Severity::Warning, "picture-kind", field, line, known->second, picture.at.column);
             }
-            const std::string command = folded(picture.command);
-            if (options_.havePictureFolder && picture.named &&
-                (command == "bmc" || command == "bml" || command == "bmr") && !pictures_.count(folded(picture.name)))
-                add(Severity::Warning, "missing-picture", field, line, msg::missingPicture(cp1252ToUtf8(picture.name)),
-                    picture.at.column);
-            leaveOut(msg::pictureLeftOut(cp1252ToUtf8(picture.text)), picture.at.column);
         }
-        if (!model.tables.empty())
-            leaveOut(msg::tableLeftOut, model.tables.front().at.column);
     }
 
     // One brace finding per text: the first "}" that closes nothing, else the first "{" never closed.
@@ -213,6 +215,7 @@ private:
 
     const CheckOptions& options_;
     std::unordered_set<std::string> pictures_;
+    std::unordered_map<std::string, std::string> pictureProblems_; // by folded name
     std::unordered_map<std::string, KnownId> ids_;      // by folded ID
     std::unordered_map<std::int32_t, KnownId> hashes_;  // by context hash
     std::vector<Link> links_;

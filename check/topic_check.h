@@ -4,6 +4,7 @@
 #include "topics/topic_tree.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +22,13 @@ struct Finding {
 };
 
 struct CheckOptions {
-    // Picture files are looked for here (the topic file's folder); empty: the picture check is skipped.
-    std::vector<std::string> folderFiles; // the bare names of the files in that folder
-    bool havePictureFolder = false;
+    // Picture files are looked for in the topic file's folder and the picture folders the author names.
+    std::vector<std::string> folderFiles; // the bare names of the files in those folders
+    bool havePictureFolder = false;       // false: the picture check is skipped
+    bool pictureFolders = false;          // the author named picture folders besides the topic file's
+    // Why a picture file that is there cannot go into the help file (UTF-8), or empty; asked once a name
+    // (code-page bytes). None: not asked.
+    std::function<std::string(const std::string& name)> pictureProblem = {};
 };
 
 // The findings in line order.

@@ -1,4 +1,4 @@
-// kavrinc check TOPICFILE [--werror]: the topic check, one line per finding in the form compilers use.
+// kavrinc check TOPICFILE [--werror] [--pictures DIR]...: the topic check, one line per finding in the form compilers use.
 #include "cli/commands.h"
 
 #include "check/check_files.h"
@@ -20,7 +20,7 @@ int checkCommand(const Arguments& parsed, const ProgramFolders&)
             print(fault.finding + '\n'); // a finding like the others, where they stand
             return exitError;
         }
-        const std::vector<Finding> findings = checkTopics(tree, pictureFolderOptions(topicFile));
+        const std::vector<Finding> findings = checkTopics(tree, pictureFolderOptions(topicFile, parsed.fileList("--pictures")));
         // Findings name the file as it was given, as compilers do, so that editors find it from here.
         std::string out;
         for (const Finding& finding : findings)

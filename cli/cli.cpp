@@ -31,6 +31,15 @@ std::optional<QString> Arguments::file(const QString& option) const
     return given ? std::optional<QString>(fullFileName(*given)) : std::nullopt;
 }
 
+QStringList Arguments::fileList(const QString& option) const
+{
+    QStringList names;
+    if (const auto given = lists.find(option); given != lists.end())
+        for (const QString& name : given->second)
+            names.push_back(fullFileName(name));
+    return names;
+}
+
 namespace {
 
 QString bare(const QString& option) { return option.mid(2); } // "--heading" -> "heading"
@@ -42,9 +51,10 @@ std::string parseFault(const QCommandLineParser& parser, const QStringList& args
     if (!parser.unknownOptionNames().isEmpty())
         return msg::unknownOption(utf8(optionAsTyped(args, parser.unknownOptionNames().front())));
     const QStringList given = parser.optionNames();
-    for (const QString& option : syntax.valued)
-        if (given.count(bare(option)) > parser.values(bare(option)).size())
-            return msg::optionNeedsValue(utf8(optionAsTyped(args, bare(option))));
+    for (const std::set<QString>* valued : {&syntax.valued, &syntax.repeatable})
+        for (const QString& option : *valued)
+            if (given.count(bare(option)) > parser.values(bare(option)).size())
+                return msg::optionNeedsValue(utf8(optionAsTyped(args, bare(option))));
     for (const QString& arg : args) {
         if (arg == "--")
             break;
@@ -62,6 +72,8 @@ Arguments parseArguments(const QStringList& args, const Syntax& syntax)
     CommandLine line;
     QCommandLineParser& parser = line.parser;
     for (const QString& option : syntax.valued)
+        parser.addOption(QCommandLineOption(QStringList{bare(option)}, QString(), "value"));
+    for (const QString& option : syntax.repeatable)
         parser.addOption(QCommandLineOption(QStringList{bare(option)}, QString(), "value"));
     for (const QString& option : syntax.flags)
         parser.addOption(QCommandLineOption(QStringList{bare(option)}));
@@ -83,6 +95,13 @@ Arguments parseArguments(const QStringList& args, const Syntax& syntax)
                 throw UsageFault{msg::optionNeedsValue(utf8(option))};
             parsed.values.emplace(option, values.front());
         }
+    }
+    for (const QString& option : syntax.repeatable) {
+        const QStringList values = parser.values(bare(option));
+        if (values.contains(QString()))
+            throw UsageFault{msg::optionNeedsValue(utf8(option))};
+        if (!values.isEmpty())
+            parsed.lists.emplace(option, values);
     }
     for (const QString& option : syntax.flags) {
         const qsizetype times = parser.optionNames().count(bare(option));

@@ -30,6 +30,7 @@ struct Syntax {
     std::set<QString> flags;  // "--template"
     int minFiles = 0;
     int maxFiles = 0;
+    std::set<QString> repeatable = {}; // options that take a value and may be given many times: "--pictures"
 };
 
 // A command's arguments: the words that are not options, each option given at most once with its value,
@@ -39,6 +40,7 @@ struct Arguments {
     // A file named by a word that is not an option, as its full name, the way the window's messages name it.
     QString fullFile(qsizetype index) const { return fullFileName(files.at(index)); }
     std::map<QString, QString> values; // "--heading" -> "my.rtf"
+    std::map<QString, QStringList> lists; // a repeatable option's values in their order
     std::set<QString> flags;           // "--template"
     bool help = false;                 // --help or -h stood in an option's place
     bool version = false;              // --version did
@@ -47,6 +49,8 @@ struct Arguments {
     // An option whose value names a file, as its full name.
     std::optional<QString> file(const QString& option) const;
     bool flag(const QString& option) const { return flags.count(option) != 0; }
+    // A repeatable option's values that name files, as full names; empty when it is not given.
+    QStringList fileList(const QString& option) const;
 };
 
 // Arguments that do not fit: what is wrong, in one line, for the usage to follow.

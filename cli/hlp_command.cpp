@@ -1,5 +1,6 @@
-// kavrinc hlp TOPICFILE [--output FILE.hlp] [--title TEXT] [--heading FILE] [--map FILE]: the help file of a
-// topic file, compiled without the help compiler; the map file gives the numbers applications ask topics by.
+// kavrinc hlp TOPICFILE [--output FILE.hlp] [--title TEXT] [--heading FILE] [--map FILE] [--pictures DIR]...:
+// the help file of a topic file, compiled without the help compiler; the map file gives the numbers
+// applications ask topics by.
 #include "cli/commands.h"
 
 #include "cli/cli.h"
@@ -21,6 +22,7 @@ int hlpCommand(const Arguments& parsed, const ProgramFolders& folders)
         request.output = parsed.file("--output").value_or(QString());
         request.title = parsed.value("--title").value_or(QString());
         request.mapFile = parsed.file("--map").value_or(QString());
+        request.pictureFolders = parsed.fileList("--pictures");
         TopicTree tree;
         try {
             readTopicTree(request.topicFile, request.shownName, tree);

@@ -32,20 +32,22 @@ const Command commands[] = {
      "kavrinc cnt TOPICFILE [--level N] [--template]\n"
      "    Prints a contents line (\"N title=ID\") for every topic of TOPICFILE, at level N (1 to 7, by\n"
      "    default 2); with --template the base line and the title line of a new contents file come first.\n"},
-    {"check", checkCommand, {{}, {"--werror"}, 1, 1},
-     "kavrinc check TOPICFILE [--werror]\n"
+    {"check", checkCommand, {{}, {"--werror"}, 1, 1, {"--pictures"}},
+     "kavrinc check TOPICFILE [--werror] [--pictures DIR]...\n"
      "    Checks the topics of TOPICFILE and prints one line per finding: FILE:LINE: error: MESSAGE (or\n"
-     "    warning). Exits with 1 when there is an error, with --werror also when there is a warning.\n"},
+     "    warning). Exits with 1 when there is an error, with --werror also when there is a warning.\n"
+     "    Pictures are looked for beside TOPICFILE, then in each DIR in turn.\n"},
     {"import", importCommand, {{"--csv"}, {"--txt"}, 1, INT_MAX},
      "kavrinc import TOPICFILE --csv FILE.csv\n"
      "       kavrinc import TOPICFILE --txt FILE...\n"
      "    Appends one topic per line of FILE.csv, or one per text FILE, to TOPICFILE (created when missing).\n"
      "    Any error leaves TOPICFILE as it was.\n"},
-    {"hlp", hlpCommand, {{"--output", "--title", "--heading", "--map"}, {}, 1, 1},
-     "kavrinc hlp TOPICFILE [--output FILE.hlp] [--title TEXT] [--heading FILE] [--map FILE]\n"
+    {"hlp", hlpCommand, {{"--output", "--title", "--heading", "--map"}, {}, 1, 1, {"--pictures"}},
+     "kavrinc hlp TOPICFILE [--output FILE.hlp] [--title TEXT] [--heading FILE] [--map FILE] [--pictures DIR]...\n"
      "    Compiles TOPICFILE into a help file, by default beside it under its name with the extension \".hlp\".\n"
      "    The title defaults to the topic file's name; fonts and colours come from the RTF header FILE.\n"
-     "    Errors of the topic check refuse the build; nothing is written then.\n"
+     "    Errors of the topic check refuse the build; nothing is written then. Pictures are looked for\n"
+     "    beside TOPICFILE, then in each DIR in turn.\n"
      "    The map FILE (lines \"ID number\" or \"#define ID number\") gives applications' help numbers.\n"},
 };
 

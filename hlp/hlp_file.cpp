@@ -41,7 +41,8 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
         return result;
     }
 
-    std::vector<Finding> findings = checkTopics(tree, pictureFolderOptions(request.topicFile));
+    const PictureFolders pictures(request.topicFile, request.pictureFolders);
+    std::vector<Finding> findings = checkTopics(tree, pictures.checkOptions());
     const bool checkFailed = failsBuild(findings, false);
     std::vector<hlp::SourceTopic> topics = hlp::gatherSourceTopics(tree);
     // The title and keywords go into the RTF topic file's footnotes as they stand; the help file carries
@@ -68,10 +69,17 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
         map = hlp::readMapFile(readWholeFile(request.mapFile));
         help.map = std::move(map.entries);
     }
+    help.pictureFolders = pictures.named();
+    help.pictureFile = [&](const std::string& name) -> std::optional<std::string> {
+        const QString found = pictures.find(name);
+        if (found.isEmpty())
+            return std::nullopt;
+        return readWholeFile(found);
+    };
     hlp::HelpBuild build;
     if (!checkFailed) {
         build = hlp::compileHelpFile(topics, header, help);
-        // What the check already said (a picture or table left out) is said once.
+        // What the check already said (a missing picture, a picture left out) is said once.
         std::set<std::pair<std::size_t, std::string>> said;
         for (const Finding& finding : findings)
             said.emplace(finding.line, finding.message);

@@ -1,9 +1,10 @@
 #pragma once
 // Builds the help file beside the topic file: reads the RTF header file, checks the topics, writes the help
-// file whole through the safe write. Nothing is written when the check or the build finds an error.
+// file whole through the safe write. Pictures come from the topic file's folder and the picture folders. Nothing is written when the check or the build finds an error.
 #include "topics/topic_tree.h"
 
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct HelpFileRequest {
     QString title;       // empty: the topic file's bare name without its extension
     QString shownName = {}; // the topic file as the findings name it; empty: `topicFile`
     QString mapFile = {};   // the map numbers for |CTXOMAP; empty: none
+    QStringList pictureFolders = {}; // searched for pictures after the topic file's folder, in this order
 };
 
 struct HelpFileResult {

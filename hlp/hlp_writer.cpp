@@ -1,14 +1,18 @@
 #include "hlp/hlp_writer.h"
 
+#include "body/body.h"
 #include "hlp/hlp_format.h"
-#include "hlp/markup_parser.h"
-#include "hlp/rtf_tables.h"
+#include "markup/markup_lists.h"
+#include "output/rtf_writer.h"
+#include "platform/messages.h"
 #include "topics/context_hash.h"
 #include "topics/topic_file.h"
+#include "topics/topic_lines.h"
 
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace kavrin::hlp {
@@ -16,20 +20,8 @@ namespace kavrin::hlp {
 std::vector<SourceTopic> gatherSourceTopics(const TopicTree& tree)
 {
     std::vector<SourceTopic> topics;
-    std::size_t line = 1;
-    for (const auto& node : tree.root().children) {
-        SourceTopic source{readTopic(*node), line, 0, 0};
-        std::size_t fieldLine = line + 1;
-        for (std::size_t k = 0; k < topicFieldCount; ++k) {
-            if (k == HeadingField)
-                source.headingLine = fieldLine;
-            if (k == BodyField)
-                source.bodyLine = fieldLine;
-            fieldLine += lineCount(node->child(k));
-        }
-        line += lineCount(*node);
-        topics.push_back(std::move(source));
-    }
+    for (const TopicLines& lines : topicsWithLines(tree))
+        topics.push_back({readTopic(*lines.topic), lines.line, lines.fields[HeadingField], lines.fields[BodyField]});
     return topics;
 }
 
@@ -53,133 +45,502 @@ bool isSymbolFace(std::string_view face)
 
 // The viewer knows families 1..5 only: a font of no family is decorative when its face is a symbol face,
 // else swiss.
-std::uint8_t knownFamily(const FontEntry& entry)
+std::uint8_t knownFamily(const body::Font& entry)
 {
     if (entry.family >= 1 && entry.family <= 5)
         return std::uint8_t(entry.family);
     return isSymbolFace(entry.face) ? 5 : 3;
 }
 
-// The |FONT descriptors: one per distinct character format in use, numbered in the order of first use.
+// The RTF header's font and colour tables. A header without a font table gets the toolbar's font list, one
+// without a colour table its colour list, so the markup commands' numbers always mean what the toolbar showed.
+struct HeaderTables {
+    std::vector<body::Font> fonts;
+    std::vector<body::Colour> colours;
+    int defaultFont = 0;
+
+    explicit HeaderTables(std::string_view header)
+    {
+        body::Body file = body::readRtf(header);
+        defaultFont = file.defaultFont;
+        fonts = std::move(file.fonts);
+        colours = std::move(file.colours);
+        if (fonts.empty())
+            for (std::size_t i = 0; i < fontFaces.size(); ++i)
+                fonts.push_back({int(i), std::string(fontFaces[i]), 0});
+        if (colours.empty())
+            for (const NamedColour& c : kavrin::colours)
+                colours.push_back({c.red, c.green, c.blue});
+    }
+
+    const body::Font* font(int number) const
+    {
+        for (const body::Font& entry : fonts)
+            if (entry.number == number)
+                return &entry;
+        return nullptr;
+    }
+    body::Colour colour(int index) const
+    {
+        return index < 0 || std::size_t(index) >= colours.size() ? body::Colour{} : colours[std::size_t(index)];
+    }
+};
+
+// What a |FONT descriptor tells apart of a run's character format.
+struct Look {
+    int font = 0, size = 20, colour = 0;
+    std::uint8_t attributes = 0; // FontDescriptor's bits
+    bool operator==(const Look&) const = default;
+};
+
+Look lookOf(const body::CharFormat& f)
+{
+    std::uint8_t attributes = 0;
+    attributes |= f.bold ? 1 : 0;
+    attributes |= f.italic ? 2 : 0;
+    attributes |= f.underline ? 4 : 0;
+    attributes |= f.strike ? 8 : 0;
+    attributes |= f.doubleUnderline ? 0x10 : 0;
+    attributes |= f.smallCaps ? 0x20 : 0;
+    return {f.font, f.size, f.colour, attributes};
+}
+
+// The |FONT descriptors: one per distinct look in use, numbered in the order of first use.
 class Fonts {
 public:
-    Fonts(const RtfTables& tables, HelpFileWriter& file) : tables_(tables), file_(file)
+    Fonts(const HeaderTables& tables, HelpFileWriter& file) : tables_(tables), file_(file)
     {
-        for (const FontEntry& entry : tables.fonts)
+        for (const body::Font& entry : tables.fonts)
             file.addFaceName(entry.face);
     }
 
-    FontNumber descriptor(const CharFormat& format)
+    FontNumber descriptor(const Look& look)
     {
         for (std::size_t i = 0; i < used_.size(); ++i)
-            if (used_[i] == format)
+            if (used_[i] == look)
                 return FontNumber(i);
-        used_.push_back(format);
+        used_.push_back(look);
         FontDescriptor font;
-        const FontEntry* entry = tables_.font(format.font);
+        const body::Font* entry = tables_.font(look.font);
         if (!entry)
             entry = tables_.font(tables_.defaultFont);
         if (entry) {
             font.face = std::uint16_t(entry - tables_.fonts.data());
             font.family = knownFamily(*entry);
         }
-        const Rgb colour = tables_.colour(format.colour);
-        font.attributes = format.attributes;
-        font.halfPoints = std::uint8_t(std::clamp(format.size, 1, 255));
+        const body::Colour colour = tables_.colour(look.colour);
+        font.attributes = look.attributes;
+        font.halfPoints = std::uint8_t(std::clamp(look.size, 1, 255));
         font.colour = {std::uint8_t(colour.red), std::uint8_t(colour.green), std::uint8_t(colour.blue)};
         return file_.addFont(font);
     }
 
-    bool isSymbol(const CharFormat& format) const
+    bool isSymbol(const Look& look) const
     {
-        const FontEntry* entry = tables_.font(format.font);
+        const body::Font* entry = tables_.font(look.font);
         return entry && isSymbolFace(entry->face);
     }
     int defaultFont() const { return tables_.defaultFont; }
 
 private:
-    const RtfTables& tables_;
+    const HeaderTables& tables_;
     HelpFileWriter& file_;
-    std::vector<CharFormat> used_;
+    std::vector<Look> used_;
 };
 
 // The markup's twips as the paragraph info's units.
 int halfPoints(int twips) { return std::clamp(twips / 10, -16000, 16000); }
 
-ParagraphFormat paragraphFormat(const ParaFormat& format)
+ParagraphFormat paragraphFormat(const body::ParaFormat& format)
 {
     ParagraphFormat out;
-    out.align = format.align == ParaFormat::Right    ? ParagraphFormat::Right
-                : format.align == ParaFormat::Centre ? ParagraphFormat::Centre
-                                                     : ParagraphFormat::Left;
+    out.align = format.align == body::ParaFormat::Right    ? ParagraphFormat::Right
+                : format.align == body::ParaFormat::Centre ? ParagraphFormat::Centre
+                                                           : ParagraphFormat::Left;
     out.spaceBefore = halfPoints(format.spaceBefore);
     out.spaceAfter = halfPoints(format.spaceAfter);
     out.leftIndent = halfPoints(format.leftIndent);
     out.rightIndent = halfPoints(format.rightIndent);
     out.firstIndent = halfPoints(format.firstIndent);
-    out.border = format.border;
-    for (const Tab& tab : format.tabs)
-        out.tabs.push_back({unsigned(std::clamp(halfPoints(tab.position), 0, 0x3FFF)), unsigned(tab.kind)});
+    out.border = format.borders;
+    for (std::size_t i = 0; i < std::min(format.tabs.size(), maxTabStops); ++i) {
+        const body::Tab& tab = format.tabs[i];
+        out.tabs.push_back({unsigned(std::clamp(halfPoints(tab.position), 0, 0x3FFF)),
+                            tab.kind == body::Tab::Right ? 1u : tab.kind == body::Tab::Centre ? 2u : 0u});
+    }
     return out;
 }
 
-// The list bullet, the Symbol font's B7, is a glyph the viewer may not have: it gets the text font's bullet
-// (0x95) in the format of the text after it.
-constexpr char symbolBullet = '\xB7', textBullet = '\x95';
+// The topic a hotspot's hidden text names, as the help file takes it: blanks, the look prefix "%" or "*" and
+// the window suffix dropped. `leftOut`: another help file or a macro, which the help file cannot link yet.
+struct Target {
+    std::string id;
+    bool leftOut = false;
+};
 
-CharFormat bulletFormat(const Paragraph& paragraph, std::size_t piece, const Fonts& fonts)
+Target targetOf(const std::string& hidden)
 {
-    for (std::size_t k = piece + 1; k < paragraph.pieces.size(); ++k) {
-        const Piece& next = paragraph.pieces[k];
-        if (next.kind == Piece::Text && !fonts.isSymbol(next.format))
-            return next.format;
-    }
-    CharFormat format = paragraph.pieces[piece].format;
-    format.font = fonts.defaultFont();
-    return format;
+    std::string target = hidden;
+    const std::size_t trimFrom = target.find_first_not_of(' ');
+    target = trimFrom == std::string::npos ? std::string() : target.substr(trimFrom);
+    if (!target.empty() && (target[0] == '%' || target[0] == '*'))
+        target.erase(0, 1);
+    if (const std::size_t window = target.find('>'); window != std::string::npos)
+        target.erase(window);
+    while (!target.empty() && target.back() == ' ')
+        target.pop_back();
+    return {target, target.find('@') != std::string::npos || (!target.empty() && target[0] == '!')};
 }
 
-void writeParagraph(const Paragraph& paragraph, Fonts& fonts, HelpFileWriter& file)
+std::string foldedName(std::string_view name)
 {
-    file.beginParagraph(paragraphFormat(paragraph.format));
-    int hotspot = -1;
-    for (std::size_t k = 0; k < paragraph.pieces.size(); ++k) {
-        const Piece& piece = paragraph.pieces[k];
-        if (piece.hotspot != hotspot) {
-            if (piece.hotspot >= 0) {
-                const hlp::Hotspot& h = paragraph.hotspots[std::size_t(piece.hotspot)];
-                file.beginHotspot({h.popup ? HotspotTarget::Popup : HotspotTarget::Jump, h.target});
-            } else {
-                file.endHotspot();
-            }
-            hotspot = piece.hotspot;
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
+// The picture files named in the bodies, each asked for and added once; what cannot go in is said once.
+class Pictures {
+public:
+    Pictures(HelpFileWriter& file, const HelpOptions& options) : file_(file), options_(options) {}
+
+    struct Found {
+        std::optional<PictureNumber> number;
+        std::string note; // why it is not shown, said the first time in each text
+    };
+
+    const Found& find(const std::string& name)
+    {
+        const auto [at, isNew] = found_.try_emplace(foldedName(name));
+        if (!isNew)
+            return at->second;
+        Found& found = at->second;
+        const std::optional<std::string> bytes =
+            options_.pictureFile ? options_.pictureFile(name) : std::optional<std::string>();
+        if (!bytes) {
+            found.note = msg::missingPicture(name, options_.pictureFolders);
+            return found;
         }
-        switch (piece.kind) {
-        case Piece::LineBreak: file.addLineBreak(); break;
-        case Piece::TabStop: file.addTab(); break;
-        case Piece::Text:
-            if (fonts.isSymbol(piece.format) && piece.text.find(symbolBullet) != std::string::npos) {
-                // Only the bullets move to the text font; the rest stays in the symbol face.
-                std::string_view rest = piece.text;
-                while (!rest.empty()) {
-                    const bool bullet = rest.front() == symbolBullet;
-                    std::size_t run = 0;
-                    while (run < rest.size() && (rest[run] == symbolBullet) == bullet)
-                        ++run;
-                    if (bullet)
-                        file.addText(fonts.descriptor(bulletFormat(paragraph, k, fonts)), std::string(run, textBullet));
-                    else
-                        file.addText(fonts.descriptor(piece.format), rest.substr(0, run));
-                    rest.remove_prefix(run);
+        const PictureAdded added = file_.addPictureFile(*bytes);
+        found.number = added.number;
+        if (!added.number)
+            found.note = pictureProblemText(name, added.problem);
+        return found;
+    }
+
+private:
+    HelpFileWriter& file_;
+    const HelpOptions& options_;
+    std::map<std::string, Found> found_; // by folded name
+};
+
+// One text (a body or a heading) as the body model reads it, walked into the writer. A text's warnings come
+// in the order of their places, each said once.
+class TextWriter {
+public:
+    TextWriter(const body::Body& model, Fonts& fonts, Pictures& pictures, HelpFileWriter& file)
+        : model_(model), fonts_(fonts), pictures_(pictures), file_(file)
+    {
+    }
+
+    std::vector<std::string> run()
+    {
+        for (const body::Diagnostic& d : model_.diagnostics)
+            if (d.kind == body::Diagnostic::UnknownWord)
+                warn(d.at, msg::unknownControlWord(d.word));
+            else if (d.kind == body::Diagnostic::UnknownSymbol)
+                warn(d.at, msg::unknownControlSymbol(d.word));
+        // Every picture the text names, shown or not, as the topic check reads them.
+        for (const body::Picture& p : model_.pictures)
+            if (!shown(p))
+                warn(p.at, p.command == "pict" ? std::string(msg::embeddedPictureLeftOut) : msg::pictureLeftOut(p.text));
+            else if (const Pictures::Found& found = pictures_.find(p.name); !found.number)
+                warn(p.at, found.note);
+
+        hotspotIndex_.assign(model_.hotspots.size(), -1);
+        pictureHotspots_.assign(model_.hotspots.size(), false);
+        for (const body::Paragraph& p : model_.paragraphs) {
+            for (const body::Run& run : p.runs)
+                if (run.kind == body::Run::Picture && run.hotspot >= 0)
+                    pictureHotspots_[std::size_t(run.hotspot)] = true;
+            if (p.table >= 0) {
+                std::size_t& cells = cellsUsed_[{p.table, p.row}];
+                cells = std::max(cells, std::size_t(p.cell) + 1);
+            }
+        }
+        for (const body::Paragraph& p : model_.paragraphs)
+            if (shows(p))
+                write(p);
+        file_.endTable();
+
+        std::stable_sort(warnings_.begin(), warnings_.end(), [](const auto& a, const auto& b) {
+            return a.first.line != b.first.line ? a.first.line < b.first.line : a.first.column < b.first.column;
+        });
+        std::vector<std::string> out;
+        for (auto& [at, text] : warnings_)
+            out.push_back(std::move(text));
+        return out;
+    }
+
+private:
+    struct Piece {
+        enum Kind { Text, LineBreak, Tab, Picture } kind = Text;
+        std::string text;
+        Look look;
+        int hotspot = -1; // index into the paragraph's hotspots
+        PictureNumber picture = 0;
+        PictureAlign align = PictureAlign::Character;
+    };
+
+    void warn(const body::Position& at, std::string text)
+    {
+        if (said_.insert(text).second)
+            warnings_.emplace_back(at, std::move(text));
+    }
+
+    // A paragraph the text ended in without a paragraph mark is one only when something in it shows.
+    bool shows(const body::Paragraph& p) const
+    {
+        return p.ended || std::any_of(p.runs.begin(), p.runs.end(), [&](const body::Run& run) {
+                   return run.kind != body::Run::PageBreak &&
+                          (run.kind != body::Run::Picture || picture(run) != nullptr);
+               });
+    }
+
+    // Whether the help file can show a picture command: "\{bmc name\}", "bml" or "bmr" with a file name.
+    static bool shown(const body::Picture& p)
+    {
+        return p.command != "pict" && p.placement != body::Picture::Other && p.named && !p.name.empty();
+    }
+
+    // The picture a run shows in the help file, or nothing (not a picture, not named, not found, refused).
+    const Pictures::Found* picture(const body::Run& run) const
+    {
+        if (run.kind != body::Run::Picture || run.picture < 0)
+            return nullptr;
+        const body::Picture& p = model_.pictures[std::size_t(run.picture)];
+        if (!shown(p))
+            return nullptr;
+        const Pictures::Found& found = pictures_.find(p.name);
+        return found.number ? &found : nullptr;
+    }
+
+    void write(const body::Paragraph& source)
+    {
+        const ParagraphFormat format = paragraphFormat(source.format);
+        if (source.format.tabs.size() > maxTabStops)
+            warn(source.at, msg::tooManyTabs(maxTabStops));
+        pieces(source);
+        if (source.table < 0) {
+            file_.beginParagraph(format);
+            emit();
+            file_.endParagraph();
+            cell_ = {};
+            return;
+        }
+        const Cell here{source.table, source.row, source.cell};
+        const std::vector<TableColumn> columns = columnsOf(source);
+        if (cell_.table != here.table || !sameColumns(columns, openColumns_)) {
+            file_.endTable();
+            file_.beginTable(columns);
+            openColumns_ = columns;
+        } else if (cell_.row != here.row) {
+            file_.endRow();
+        }
+        if (cell_ == here && cell_.table >= 0)
+            file_.newParagraphInCell();
+        else
+            file_.beginCell(format);
+        cell_ = here;
+        emit();
+    }
+
+    static bool sameColumns(const std::vector<TableColumn>& a, const std::vector<TableColumn>& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TableColumn& x, const TableColumn& y) {
+            return x.width == y.width && x.gap == y.gap;
+        });
+    }
+
+    // The columns of the row a cell paragraph lies in: each "\cellx" edge less the one before, less the
+    // row's gap, in the record's units. A row not ended by "\row" takes the table's last definition; cells
+    // past the definition get the width of its last column (an inch when there is none).
+    std::vector<TableColumn> columnsOf(const body::Paragraph& p) const
+    {
+        const body::Table& table = model_.tables[std::size_t(p.table)];
+        const body::Table::Row* row = nullptr;
+        if (p.row >= 0 && std::size_t(p.row) < table.rows.size())
+            row = &table.rows[std::size_t(p.row)];
+        else if (!table.rows.empty())
+            row = &table.rows.back();
+        std::vector<TableColumn> columns;
+        int left = 0, gap = row ? std::max(row->gap, 0) : 0;
+        if (row)
+            for (int right : row->cellRight) {
+                columns.push_back({std::max((right - left - gap) / 10, 0), gap / 10});
+                left = right;
+            }
+        std::size_t cells = row ? row->cells : 0;
+        if (const auto used = cellsUsed_.find({p.table, p.row}); used != cellsUsed_.end())
+            cells = std::max(cells, used->second);
+        while (columns.size() < cells)
+            columns.push_back(columns.empty() ? TableColumn{144, gap / 10} : columns.back());
+        return columns;
+    }
+
+    void pieces(const body::Paragraph& source)
+    {
+        pieces_.clear();
+        hotspots_.clear();
+        bool joinNext = false; // a run or hotspot the help file leaves out stood between: the text runs on
+        int lastModelHotspot = -1;
+        body::CharFormat lastFormat; // of the last text run, as written
+        for (const body::Run& run : source.runs) {
+            const int hotspot = run.hotspot >= 0 ? hotspotOf(std::size_t(run.hotspot)) : -1;
+            if (run.hotspot != lastModelHotspot && (lastModelHotspot >= 0 ? left(lastModelHotspot) : left(run.hotspot)))
+                joinNext = true;
+            lastModelHotspot = run.hotspot;
+            Look look = lookOf(run.format);
+            if (hotspot >= 0) // the viewer draws its own colour and underline for a hotspot
+                look.attributes &= std::uint8_t(~(4 | 0x10 | 8));
+            switch (run.kind) {
+            case body::Run::Text:
+                if (joinNext && !pieces_.empty() && pieces_.back().kind == Piece::Text &&
+                    lastFormat == run.format && pieces_.back().hotspot == hotspot) {
+                    pieces_.back().text += run.text;
+                } else {
+                    pieces_.push_back({Piece::Text, run.text, look, hotspot});
                 }
-            } else {
-                file.addText(fonts.descriptor(piece.format), piece.text);
+                lastFormat = run.format;
+                joinNext = false;
+                break;
+            case body::Run::LineBreak: pieces_.push_back({Piece::LineBreak, {}, look, -1}); joinNext = false; break;
+            case body::Run::Tab: pieces_.push_back({Piece::Tab, {}, look, -1}); joinNext = false; break;
+            case body::Run::Picture: pictureRun(run, hotspot, joinNext); break;
+            case body::Run::PageBreak: joinNext = true; break;
             }
-            break;
         }
     }
-    file.endParagraph();
-}
+
+    void pictureRun(const body::Run& run, int hotspot, bool& joinNext)
+    {
+        const Pictures::Found* found = picture(run);
+        if (!found) { // said once for the text already
+            joinNext = true;
+            return;
+        }
+        Piece piece{Piece::Picture, {}, {}, hotspot, *found->number};
+        const body::Picture& p = model_.pictures[std::size_t(run.picture)];
+        piece.align = p.placement == body::Picture::Left    ? PictureAlign::Left
+                      : p.placement == body::Picture::Right ? PictureAlign::Right
+                                                            : PictureAlign::Character;
+        pieces_.push_back(std::move(piece));
+        joinNext = false;
+    }
+
+    void emit()
+    {
+        int hotspot = -1;
+        for (std::size_t k = 0; k < pieces_.size(); ++k) {
+            const Piece& piece = pieces_[k];
+            if (piece.hotspot != hotspot) {
+                if (piece.hotspot >= 0) {
+                    const Made& h = hotspots_[std::size_t(piece.hotspot)];
+                    file_.beginHotspot({h.popup ? HotspotTarget::Popup : HotspotTarget::Jump, h.target});
+                } else {
+                    file_.endHotspot();
+                }
+                hotspot = piece.hotspot;
+            }
+            switch (piece.kind) {
+            case Piece::LineBreak: file_.addLineBreak(); break;
+            case Piece::Tab: file_.addTab(); break;
+            case Piece::Text: text(k); break;
+            case Piece::Picture: file_.addPicture(piece.picture, piece.align); break;
+            }
+        }
+    }
+
+    // The list bullet, the Symbol font's B7, is a glyph the viewer may not have: it gets the text font's bullet
+    // (0x95) in the look of the text after it. Only the bullets move; the rest stays in the symbol face.
+    void text(std::size_t k)
+    {
+        constexpr char symbolBullet = '\xB7', textBullet = '\x95';
+        const Piece& piece = pieces_[k];
+        if (!fonts_.isSymbol(piece.look) || piece.text.find(symbolBullet) == std::string::npos) {
+            file_.addText(fonts_.descriptor(piece.look), piece.text);
+            return;
+        }
+        Look bullet = piece.look;
+        bullet.font = fonts_.defaultFont();
+        for (std::size_t next = k + 1; next < pieces_.size(); ++next)
+            if (pieces_[next].kind == Piece::Text && !fonts_.isSymbol(pieces_[next].look)) {
+                bullet = pieces_[next].look;
+                break;
+            }
+        std::string_view rest = piece.text;
+        while (!rest.empty()) {
+            const bool isBullet = rest.front() == symbolBullet;
+            std::size_t run = 0;
+            while (run < rest.size() && (rest[run] == symbolBullet) == isBullet)
+                ++run;
+            if (isBullet)
+                file_.addText(fonts_.descriptor(bullet), std::string(run, textBullet));
+            else
+                file_.addText(fonts_.descriptor(piece.look), rest.substr(0, run));
+            rest.remove_prefix(run);
+        }
+    }
+
+    // Whether the help file leaves the model's hotspot out, its text shown as plain text.
+    bool left(int index) const { return index >= 0 && hotspotIndex_[std::size_t(index)] == -2; }
+
+    // The paragraph's hotspot for the model's hotspot `index`, made on its first run; -1 when the help
+    // file makes none (nothing to click, no target, or a link it leaves out).
+    int hotspotOf(std::size_t index)
+    {
+        int& made = hotspotIndex_[index];
+        if (made != -1)
+            return made < 0 ? -1 : made;
+        made = -2;
+        const body::Hotspot& h = model_.hotspots[index];
+        const Target target = targetOf(h.hidden);
+        if (h.hidden.empty() || (h.text.empty() && !pictureHotspots_[index]))
+            return -1;
+        if (target.leftOut) {
+            warn(h.targetAt, msg::linkLeftOut(target.id));
+            return -1;
+        }
+        made = int(hotspots_.size());
+        hotspots_.push_back({h.popup, target.id});
+        return made;
+    }
+
+    struct Made {
+        bool popup = false;
+        std::string target;
+    };
+    struct Cell {
+        int table = -1, row = -1, cell = -1;
+        bool operator==(const Cell&) const = default;
+    };
+
+    const body::Body& model_;
+    Fonts& fonts_;
+    Pictures& pictures_;
+    HelpFileWriter& file_;
+    std::vector<int> hotspotIndex_; // -1 not yet seen, -2 none
+    std::vector<bool> pictureHotspots_; // the model's hotspots that show a picture
+    std::vector<Piece> pieces_;         // of the paragraph being written
+    std::vector<Made> hotspots_;        // of the paragraph being written
+    Cell cell_;
+    std::vector<TableColumn> openColumns_;
+    std::map<std::pair<int, int>, std::size_t> cellsUsed_; // by table and row: the cells its paragraphs reach
+    std::vector<std::pair<body::Position, std::string>> warnings_;
+    std::set<std::string> said_;
+};
 
 std::string trim(std::string_view text)
 {
@@ -204,11 +565,8 @@ void noteSharedHashes(const std::vector<SourceTopic>& topics, std::vector<Note>&
             continue;
         const SourceTopic& a = topics[ids[i - 1].second];
         const SourceTopic& b = topics[ids[i].second];
-        const std::string message =
-            a.topic.id == b.topic.id
-                ? "topic ID \"" + b.topic.id + "\" is also the ID of the topic on line " + std::to_string(a.line)
-                : "topic IDs \"" + a.topic.id + "\" (line " + std::to_string(a.line) + ") and \"" + b.topic.id +
-                      "\" have the same hash: the help file cannot tell them apart";
+        const std::string message = a.topic.id == b.topic.id ? msg::sameTopicId(b.topic.id, a.line)
+                                                             : msg::sameIdHash(a.topic.id, a.line, b.topic.id);
         notes.push_back({true, b.line + 1, message});
     }
 }
@@ -247,32 +605,33 @@ HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_vi
     HelpBuild build;
     if (topics.empty())
         return build;
-    const RtfTables tables = readRtfTables(header);
+    const HeaderTables tables(header);
     HelpFileWriter file({options.title, options.genDate});
     Fonts fonts(tables, file);
+    Pictures pictures(file, options);
 
-    // Topic by topic: the topic header, the non-scrolling heading, the body.
+    // Topic by topic: the topic header, the non-scrolling heading, the body, each read as the RTF topic file
+    // writes it, in the font that file starts its topics with.
+    auto addText = [&](const std::string& rtf, std::size_t line) {
+        const body::Body model = body::readRtf(rtf);
+        for (std::string& warning : TextWriter(model, fonts, pictures, file).run())
+            build.notes.push_back({false, line, std::move(warning)});
+    };
     for (std::size_t t = 0; t < topics.size(); ++t) {
         const Topic& topic = topics[t].topic;
         file.beginTopic(topic.title);
         if (topic.title.size() > maxTitleLength)
-            build.notes.push_back({false, topics[t].line, "title longer than " + std::to_string(maxTitleLength) +
-                                                              " characters: the rest is left out"});
-        auto addText = [&](const ParsedText& text, std::size_t line) {
-            for (const std::string& warning : text.warnings)
-                build.notes.push_back({false, line, warning});
-            for (const Paragraph& paragraph : text.paragraphs)
-                writeParagraph(paragraph, fonts, file);
-        };
+            build.notes.push_back({false, topics[t].line, msg::helpTitleTooLong(maxTitleLength)});
         if (!topic.browse.empty() && !topic.heading.empty()) {
             file.beginNonScrolling();
-            addText(parseHeading(topic.heading), topics[t].headingLine);
+            addText("\\f2\\fs20\\f5{\\keepn\\sb50\\sa50\\f2\\fs24\\b\\cf12 " + topic.heading + " \\fs20\\par}",
+                    topics[t].headingLine);
         }
         file.beginScrolling();
-        addText(parseBody(topic.body), topics[t].bodyLine);
+        addText("\\f2\\fs20\\f5 " + expandBody(topic.body), topics[t].bodyLine);
     }
     if (!file.fitsOneFile()) {
-        build.notes.push_back({true, topics.back().line, "the topics are too big for one help file"});
+        build.notes.push_back({true, topics.back().line, msg::helpTopicsTooBig});
         return build;
     }
 
@@ -293,14 +652,11 @@ HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_vi
         const auto topic = byHash.find(contextHash(entry.id));
         const auto [first, isNew] = numbered.emplace(entry.number, entry.line);
         if (topic == byHash.end())
-            build.mapNotes.push_back({false, entry.line, "ID \"" + entry.id + "\" names no topic: its number is left out"});
+            build.mapNotes.push_back({false, entry.line, msg::mapIdNamesNoTopic(entry.id)});
         else if (!isNew)
-            build.mapNotes.push_back({false, entry.line, "number " + std::to_string(entry.number) +
-                                                             " is also given on line " + std::to_string(first->second) +
-                                                             ": the first is kept"});
+            build.mapNotes.push_back({false, entry.line, msg::mapNumberGivenTwice(entry.number, first->second)});
         else if (numbered.size() > maxMapNumbers)
-            build.mapNotes.push_back({false, entry.line, "more than " + std::to_string(maxMapNumbers) +
-                                                             " map numbers: the rest are left out"});
+            build.mapNotes.push_back({false, entry.line, msg::mapTooManyNumbers(maxMapNumbers)});
         else
             file.addMapNumber(entry.number, topic->second);
         if (topic == byHash.end() && isNew)
@@ -318,9 +674,7 @@ HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_vi
     }
     for (const OverfullKeyword& keyword : file.overfullKeywords())
         build.notes.push_back({false, topics[keyword.firstLeftOut].line + 2,
-                               "keyword \"" + keyword.keyword + "\" is given for more than " +
-                                   std::to_string(maxKeywordTopics) + " topics: the index lists the first " +
-                                   std::to_string(maxKeywordTopics)});
+                               msg::keywordTooManyTopics(keyword.keyword, maxKeywordTopics)});
 
     std::stable_sort(build.notes.begin(), build.notes.end(),
                      [](const Note& a, const Note& b) { return a.line < b.line; });
@@ -328,7 +682,7 @@ HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_vi
         if (note.error)
             return build;
     if (file.fontCount() == 0)
-        fonts.descriptor(CharFormat{});
+        fonts.descriptor(Look{});
     build.bytes = file.finish();
     return build;
 }

@@ -1,13 +1,14 @@
 #pragma once
-// The help file of a topic tree: each topic's title, heading and body, read by the markup parser, walked into
-// the help file's own writer (hlp/hlp_format.h), with the notes that name the topic file's lines. Pure:
-// topics, the RTF header and a title in, the file's bytes out.
+// The help file of a topic tree: each topic's title, heading and body read into the body model (body/body.h)
+// and walked into the help file's own writer (hlp/hlp_format.h), with the notes that name the topic file's
+// lines. Pure: topics, the RTF header, a title and the picture files' bytes in, the file's bytes out.
 #include "hlp/hlp_format.h"
 #include "topics/topic.h"
 #include "topics/topic_tree.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ struct SourceTopic {
     std::size_t bodyLine = 0;    // of the body field
 };
 
-// The topics of the tree in order, with their lines; a node with fewer than five field nodes throws the
+// The topics of the tree in order, with their lines (topics/topic_lines.h); a node with fewer than five field nodes throws the
 // list-index error.
 std::vector<SourceTopic> gatherSourceTopics(const TopicTree& tree);
 
@@ -39,10 +40,15 @@ struct MapEntry {
     std::size_t line = 0; // of the map file
 };
 
+// The bytes of the picture file a body names (code-page bytes, as written); nothing when it is not there.
+using PictureFiles = std::function<std::optional<std::string>(const std::string& name)>;
+
 struct HelpOptions {
     std::string title;          // the viewer's caption, code-page bytes
     std::uint32_t genDate = 0;  // seconds since 1970
     std::vector<MapEntry> map = {};
+    PictureFiles pictureFile = {};  // none: every picture is missing. Asked once a file, however often named.
+    bool pictureFolders = false;    // the author named picture folders: a missing picture's note says so
 };
 
 struct HelpBuild {

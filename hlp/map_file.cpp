@@ -1,5 +1,7 @@
 #include "hlp/map_file.h"
 
+#include "platform/messages.h"
+
 #include <cctype>
 #include <charconv>
 
@@ -66,8 +68,7 @@ MapRead readMapFile(std::string_view text)
         while (!rest.empty() && isSpace(rest.front()))
             rest.remove_prefix(1);
         if (first.empty() || !value || !isComment(rest)) {
-            out.notes.push_back({false, line, "not a map line (\"ID number\" or \"#define ID number\", the number "
-                                              "decimal or 0x hex up to 0xFFFFFFFF): left out"});
+            out.notes.push_back({false, line, msg::mapLineForm});
             continue;
         }
         out.entries.push_back({std::string(first), *value, line});

@@ -3,6 +3,7 @@
 #include "body/stored_body.h"
 #include "platform/file_name.h"
 #include "platform/text_lines.h"
+#include "topics/topic_lines.h"
 
 namespace kavrin {
 
@@ -107,20 +108,24 @@ std::optional<std::string> buildRtfTopicFile(std::string_view headerText, const 
     return bytes;
 }
 
-void requireCompleteTopics(const TopicTree& tree)
+namespace {
+void requireComplete(const std::vector<TopicLines>& topics)
 {
-    for (const auto& node : tree.root().children)
-        if (node->childCount() < topicFieldCount)
-            node->child(node->childCount()); // the list-index error of the first missing field node
+    for (const TopicLines& topic : topics)
+        if (topic.topic->childCount() < topicFieldCount)
+            topic.topic->child(topic.topic->childCount()); // the list-index error of the first missing field node
 }
+} // namespace
+
+void requireCompleteTopics(const TopicTree& tree) { requireComplete(topicsWithLines(tree)); }
 
 bool streamRtfTopicFile(std::string_view headerText, const TopicTree& tree, const RtfSink& write)
 {
-    requireCompleteTopics(tree);
-    if (tree.empty())
+    const std::vector<TopicLines> top = topicsWithLines(tree);
+    requireComplete(top);
+    if (top.empty())
         return false;
-    const auto& top = tree.root().children;
-    streamRtf(headerText, top.size(), [&](std::size_t i) -> const Node& { return *top[i]; }, write);
+    streamRtf(headerText, top.size(), [&](std::size_t i) -> const Node& { return *top[i].topic; }, write);
     return true;
 }
 
@@ -128,8 +133,8 @@ std::vector<Topic> gatherTopics(const TopicTree& tree)
 {
     std::vector<Topic> topics;
     topics.reserve(tree.topCount());
-    for (const auto& node : tree.root().children)
-        topics.push_back(readTopic(*node));
+    for (const TopicLines& topic : topicsWithLines(tree))
+        topics.push_back(readTopic(*topic.topic));
     return topics;
 }
 

@@ -2,6 +2,7 @@
 // Every text the program says to the author, in one place. Messages are UTF-8; node texts that go into
 // them are converted from the code page first.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kavrin::msg {
@@ -167,9 +168,12 @@ inline std::string idTooLong(std::size_t length)
            " characters long: older help compilers refuse IDs longer than 255";
 }
 inline const char* const emptyId = "The topic has no ID: no link can reach it";
-inline std::string missingPicture(const std::string& name)
+// Said alike by the topic check and the help file writer; `pictureFolders`: the author named folders of
+// pictures, which were searched too.
+inline std::string missingPicture(const std::string& name, bool pictureFolders = false)
 {
-    return "The picture \"" + oneLine(name) + "\" is not in the topic file's folder";
+    return "The picture \"" + oneLine(name) + "\" is not in the topic file's folder" +
+           (pictureFolders ? " nor in the picture folders" : "");
 }
 // What the help file leaves out, said alike by the topic check and by the help file writer. The quoted
 // fragments are code-page bytes in the writer and UTF-8 in the check.
@@ -178,7 +182,6 @@ inline std::string pictureLeftOut(const std::string& reference)
     return "picture {" + oneLine(reference) + "} left out";
 }
 inline const char* const embeddedPictureLeftOut = "picture left out";
-inline const char* const tableLeftOut = "table left out";
 inline std::string linkLeftOut(const std::string& target)
 {
     return "link \"" + oneLine(target) + "\" into another file or to a macro left out";
@@ -195,11 +198,48 @@ inline std::string tooManyTabs(std::size_t most)
 {
     return "more than " + std::to_string(most) + " tab stops in a paragraph: the rest are left out";
 }
+// The help file writer's own findings; the quoted texts are code-page bytes.
+inline std::string helpTitleTooLong(std::size_t most)
+{
+    return "title longer than " + std::to_string(most) + " characters: the rest is left out";
+}
+inline const char* const helpTopicsTooBig = "the topics are too big for one help file";
+inline std::string sameTopicId(const std::string& id, std::size_t firstLine)
+{
+    return "topic ID \"" + id + "\" is also the ID of the topic on line " + std::to_string(firstLine);
+}
+inline std::string sameIdHash(const std::string& first, std::size_t firstLine, const std::string& second)
+{
+    return "topic IDs \"" + first + "\" (line " + std::to_string(firstLine) + ") and \"" + second +
+           "\" have the same hash: the help file cannot tell them apart";
+}
+inline std::string keywordTooManyTopics(const std::string& keyword, std::size_t most)
+{
+    return "keyword \"" + keyword + "\" is given for more than " + std::to_string(most) +
+           " topics: the index lists the first " + std::to_string(most);
+}
 // A picture file the help file cannot hold, and why.
 inline std::string pictureNotHeld(const std::string& name, const char* why)
 {
     return "The picture \"" + name + "\" cannot go into the help file: " + why;
 }
+// The map numbers of applications' F1 help, as the help file writer takes them.
+inline std::string mapIdNamesNoTopic(const std::string& id)
+{
+    return "ID \"" + id + "\" names no topic: its number is left out";
+}
+inline std::string mapNumberGivenTwice(std::uint32_t number, std::size_t firstLine)
+{
+    return "number " + std::to_string(number) + " is also given on line " + std::to_string(firstLine) +
+           ": the first is kept";
+}
+inline std::string mapTooManyNumbers(std::size_t most)
+{
+    return "more than " + std::to_string(most) + " map numbers: the rest are left out";
+}
+inline const char* const mapLineForm =
+    "not a map line (\"ID number\" or \"#define ID number\", the number decimal or 0x hex up to 0xFFFFFFFF): left out";
+
 inline const char* const pictureUnknownKind = "it is neither a bitmap (.bmp) nor a hotspot picture (.shg, .mrb)";
 inline const char* const pictureKindNotHeld =
     "the help file holds bitmaps and hotspot pictures, not GIF, JPEG, PNG or metafile pictures";

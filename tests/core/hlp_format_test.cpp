@@ -2,6 +2,7 @@
 #include "hlp/hlp_format.h"
 #include "hlp/hlp_writer.h"
 #include "support/hlp_reader.h"
+#include "support/kitchen_pictures.h"
 #include "topics/context_hash.h"
 #include "topics/topic_file.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -199,19 +201,37 @@ TEST(HlpFormat, AKeywordOfTooManyTopicsNamesTheFirstLeftOut)
     EXPECT_EQ(file.keywords[1].second.back(), file.topics[maxKeywordTopics - 1].offset);
 }
 
-// tests/data/hlp/kitchen_sink.txt plants, topic by topic: every markup command (character formats, unknown
-// font and colour numbers, alignment, indents beyond the field's range, spacing, borders, bullets, numbered
-// items, jumps, popups, window suffixes, two hotspots side by side, line breaks, tab stops beyond the range,
-// a picture, a table, an unknown word, escapes); a heading on a browse topic and one on a popup; a topic of
-// many paragraphs over several blocks; a paragraph, with a jump inside, over several records; a jump that
-// ends a few bytes short of a record's end, a line break after it; an empty body
-// with empty keywords; a title and a keyword longer than the file holds. The golden file is the writer's
-// output as it stood; a deliberate change of the bytes writes a new one with KAVRIN_WRITE_GOLDEN=1.
-TEST(HlpWriter, TheKitchenSinkTopicFileGivesTheGoldenBytes)
+// The kitchen sink built as `kavrinc hlp` builds it, its pictures found where they are made.
+HelpBuild buildKitchenSink()
 {
     TopicTree tree;
     readTopicFile(readData("hlp/kitchen_sink.txt"), tree);
-    const HelpBuild built = compileHelpFile(gatherSourceTopics(tree), readData("hlp/header.rtf"), {"Guide", 0});
+    std::map<std::string, int> asked;
+    HelpOptions options{"Guide", 0};
+    options.pictureFile = [&asked](const std::string& name) -> std::optional<std::string> {
+        ++asked[name];
+        const auto pictures = test::kitchenSinkPictures();
+        const auto found = pictures.find(name);
+        return found == pictures.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    HelpBuild built = compileHelpFile(gatherSourceTopics(tree), readData("hlp/header.rtf"), options);
+    for (const auto& [name, times] : asked)
+        EXPECT_EQ(times, 1) << name; // each file is read once, however often it is named
+    return built;
+}
+
+// tests/data/hlp/kitchen_sink.txt plants, topic by topic: every markup command (character formats, unknown
+// font and colour numbers, alignment, indents beyond the field's range, spacing, borders, bullets, numbered
+// items, jumps, popups, window suffixes, two hotspots side by side, line breaks, tab stops beyond the range,
+// three pictures (one with a hotspot), a missing picture, two tables, an unknown word, escapes); a heading
+// on a browse topic and one on a popup; a topic of many paragraphs over several blocks; a paragraph, with a
+// jump inside, over several records; a jump that ends a few bytes short of a record's end, a line break
+// after it; an empty body with empty keywords; a title and a keyword longer than the file holds; a paragraph
+// of 80 KB. The golden file is the writer's output as it stood; a deliberate change of the bytes writes a
+// new one with KAVRIN_WRITE_GOLDEN=1.
+TEST(HlpWriter, TheKitchenSinkTopicFileGivesTheGoldenBytes)
+{
+    const HelpBuild built = buildKitchenSink();
     ASSERT_TRUE(built.bytes.has_value());
     const std::string& bytes = *built.bytes;
     if (std::getenv("KAVRIN_WRITE_GOLDEN"))
@@ -229,11 +249,70 @@ TEST(HlpWriter, TheKitchenSinkTopicFileGivesTheGoldenBytes)
     for (const Note& note : built.notes)
         notes.push_back(std::to_string(note.line) + (note.error ? " error " : " ") + note.message);
     EXPECT_EQ(notes, (std::vector<std::string>{
-                         "6 picture {bmc logo.bmp} left out",
-                         "6 table left out",
+                         "6 The picture \"logo.bmp\" is not in the topic file's folder",
                          "6 unknown control word \"\\zzz\" skipped",
                          "37 title longer than 255 characters: the rest is left out",
                      }));
+}
+
+// The kitchen sink read back: its pictures where the commands put them, its tables with their columns,
+// cells, formatting and hotspots, its long paragraph whole.
+TEST(HlpWriter, TheKitchenSinkReadsBackWithItsPicturesTablesAndLongParagraph)
+{
+    const HelpBuild built = buildKitchenSink();
+    std::string error;
+    const auto file = readHlp(built.bytes.value_or(""), error);
+    ASSERT_TRUE(file) << error;
+    const test::HlpTopic& first = file->topics.at(0);
+
+    // Three pictures, each file once: green in the line, the hotspot picture at the left, yellow at the right.
+    ASSERT_EQ(file->pictures.size(), 3u);
+    std::vector<const test::HlpRun*> shown;
+    for (const test::HlpRun& run : first.body.at(0).runs)
+        if (run.picture >= 0)
+            shown.push_back(&run);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0]->placement, 0x86u);
+    EXPECT_EQ(shown[1]->placement, 0x87u);
+    EXPECT_EQ(shown[2]->placement, 0x88u);
+    EXPECT_EQ(shown[1]->pictureKind, 0x22u);
+    EXPECT_EQ(shown[1]->pictureHotspots, 1u);
+    const test::HlpPicture& spots = file->pictures.at(shown[1]->picture);
+    EXPECT_EQ(spots.hotspotTargets, std::vector<std::string>{"second"});
+    EXPECT_EQ(file->pictures.at(shown[0]->picture).bits, 24u);
+    EXPECT_EQ(file->pictures.at(shown[2]->picture).bits, 4u);
+    EXPECT_EQ(first.body.at(0).text(), "Pictures:  in the line,  at the left,  at the right.");
+
+    // Two rows of two columns: 2880 twips a cell less the 108 of the gap, in tenths; the second row keeps the
+    // first one's definition.
+    std::vector<const test::HlpParagraph*> rows;
+    for (const test::HlpParagraph& p : first.body)
+        if (p.tableRow)
+            rows.push_back(&p);
+    ASSERT_EQ(rows.size(), 4u); // and the older table's two rows
+    EXPECT_EQ(rows[0]->columns, (std::vector<std::pair<int, int>>{{277, 10}, {277, 10}}));
+    ASSERT_EQ(rows[0]->cells.size(), 2u);
+    EXPECT_EQ(rows[0]->cells[0].text(), "Left cell");
+    const test::HlpRun& left = rows[0]->cells[0].runs.at(0);
+    EXPECT_EQ(file->fonts.at(std::size_t(left.font)).attributes, 1);
+    EXPECT_EQ(file->fonts.at(std::size_t(left.font)).red, 200);
+    EXPECT_EQ(rows[0]->cells[1].text(), "Right cell\nbroken\n\nsecond paragraph");
+    EXPECT_EQ(rows[0]->cells[1].runs.at(0).link, 0xE3);
+    EXPECT_EQ(file->topicOfHash(rows[0]->cells[1].runs[0].hash)->title, "The second topic");
+    ASSERT_EQ(rows[1]->cells.size(), 2u);
+    EXPECT_EQ(rows[1]->cells[1].text(), "Last");
+    EXPECT_EQ(rows[1]->cells[1].bits & 0x0400, 0x0400u); // right-aligned
+
+    // The 80 KB paragraph: all its text, in the topic the jump of the first body reaches.
+    const test::HlpTopic& longest = file->topics.back();
+    EXPECT_EQ(longest.title, "A paragraph of 80 KB");
+    std::string text;
+    for (const test::HlpParagraph& p : longest.body)
+        text += p.text();
+    EXPECT_GT(text.size(), 81920u);
+    EXPECT_TRUE(text.starts_with("Start. bold 0 word1 word2 "));
+    EXPECT_TRUE(text.ends_with(" word9199 End."));
+    EXPECT_EQ(file->topicOfHash(contextHash("x")), &longest);
 }
 
 } // namespace

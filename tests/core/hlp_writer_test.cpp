@@ -5,17 +5,18 @@
 #include "hlp/hlp_bytes.h"
 #include "hlp/hlp_writer.h"
 #include "hlp/lz77.h"
-#include "hlp/markup_parser.h"
-#include "hlp/rtf_tables.h"
+#include "output/rtf_writer.h"
 #include "support/error_of.h"
 #include "support/hlp_reader.h"
 #include "support/hlp_sources.h"
+#include "support/test_pictures.h"
 #include "topics/context_hash.h"
 #include "topics/topic.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,145 +103,183 @@ TEST(HlpLz77, RoundTripsAndStaysWithinItsWorstCase)
     EXPECT_LT(lz77Compress(std::string(5000, 'x')).size(), 700u);
 }
 
-TEST(HlpRtfTables, ReadsFontsAndColoursOrFallsBackToTheToolbarLists)
-{
-    const RtfTables tables = readRtfTables(header);
-    ASSERT_EQ(tables.fonts.size(), 6u);
-    EXPECT_EQ(tables.fonts[4].face, "MS Sans Serif");
-    EXPECT_EQ(tables.fonts[0].family, 2);
-    EXPECT_EQ(tables.fonts[3].family, 1);
-    ASSERT_EQ(tables.colours.size(), 4u);
-    EXPECT_EQ(tables.colours[0], (Rgb{0, 0, 0})); // the empty automatic entry
-    EXPECT_EQ(tables.colours[3], (Rgb{0, 0, 255}));
-    EXPECT_EQ(tables.colour(99), (Rgb{0, 0, 0}));
+// One topic's body, built and read back.
+struct BuiltBody {
+    HlpFile file;
+    std::vector<Note> notes;
+    const std::vector<test::HlpParagraph>& paragraphs() const { return file.topics.at(0).body; }
+    const test::HlpFont& font(const test::HlpRun& run) const { return file.fonts.at(std::size_t(run.font)); }
+};
 
-    const RtfTables fallback = readRtfTables("{\\rtf1\\ansi\n");
-    ASSERT_EQ(fallback.fonts.size(), 11u);
-    EXPECT_EQ(fallback.fonts[10].face, "Times New Roman");
-    ASSERT_EQ(fallback.colours.size(), 16u);
-    EXPECT_EQ(fallback.colours[12], (Rgb{0, 0, 255}));
+BuiltBody buildBody(const std::string& body, const std::string& headerText = header)
+{
+    BuiltBody built;
+    TopicTree tree;
+    tree.addAtEnd(nullptr, makeTopicNode({"T", "t", "", "", "", body}));
+    const HelpBuild help = compileHelpFile(gatherSourceTopics(tree), headerText, {"Guide", 0});
+    built.notes = help.notes;
+    std::string error;
+    if (const auto file = readHlp(help.bytes.value_or(""), error))
+        built.file = *file;
+    else
+        ADD_FAILURE() << error;
+    return built;
 }
 
-TEST(HlpMarkup, CharacterFormattingBelongsToItsGroup)
+// Every run's text of the body, cells included, in order; line breaks, tabs and cell paragraph ends left out.
+void shownText(const test::HlpParagraph& p, std::string& out)
 {
-    const ParsedText text = parseBody("a {\\b b {\\i c}} {\\ul u}{\\scaps s} \\f3\\fs28\\cf2 big");
-    ASSERT_EQ(text.paragraphs.size(), 1u);
-    const auto& p = text.paragraphs[0].pieces;
-    ASSERT_EQ(p.size(), 8u);
+    for (const test::HlpParagraph& cell : p.cells)
+        shownText(cell, out);
+    for (const test::HlpRun& run : p.runs)
+        if (run.text != "\n" && run.text != "\t" && run.text != "\n\n")
+            out += run.text;
+}
+
+TEST(HlpWriter, FontsAndColoursComeFromTheHeaderOrTheToolbarLists)
+{
+    const BuiltBody own = buildBody("\\f3\\cf3 blue {\\f4\\cf99 black}");
+    const auto& runs = own.paragraphs().at(0).runs;
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(own.font(runs[0]).face, "Courier");
+    EXPECT_EQ(own.font(runs[0]).family, 1);
+    EXPECT_EQ(own.font(runs[0]).blue, 255);
+    EXPECT_EQ(own.font(runs[1]).face, "MS Sans Serif");
+    EXPECT_EQ(own.font(runs[1]).blue, 0); // a colour past the table is black
+
+    const BuiltBody fallback = buildBody("\\f10\\cf12 x", "{\\rtf1\\ansi\n");
+    const auto& run = fallback.paragraphs().at(0).runs.at(0);
+    EXPECT_EQ(fallback.font(run).face, "Times New Roman");
+    EXPECT_EQ(fallback.font(run).blue, 255);
+    EXPECT_EQ(fallback.font(run).red, 0);
+}
+
+TEST(HlpWriter, CharacterFormattingBelongsToItsGroup)
+{
+    const BuiltBody built = buildBody("a {\\b b {\\i c}} {\\ul u}{\\scaps s} \\f3\\fs28\\cf2 big");
+    EXPECT_TRUE(built.notes.empty());
+    ASSERT_EQ(built.paragraphs().size(), 1u);
+    const auto& runs = built.paragraphs()[0].runs;
     const struct {
         const char* text;
         std::uint8_t attributes;
-    } rows[] = {{"a ", 0}, {"b ", Bold}, {"c", Bold | Italic}, {" ", 0}, {"u", Underline}, {"s", SmallCaps},
-                {" ", 0},  {"big", 0}};
-    for (std::size_t i = 0; i < 8; ++i) {
-        EXPECT_EQ(p[i].text, rows[i].text) << i;
-        EXPECT_EQ(p[i].format.attributes, rows[i].attributes) << i;
+    } rows[] = {{"a ", 0}, {"b ", 1}, {"c", 1 | 2}, {" ", 0}, {"u", 4}, {"s", 0x20}, {" ", 0}, {"big", 0}};
+    ASSERT_EQ(runs.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(runs[i].text, rows[i].text) << i;
+        EXPECT_EQ(built.font(runs[i]).attributes, rows[i].attributes) << i;
     }
-    EXPECT_EQ(p[0].format.font, 5); // the RTF topic file's body font
-    EXPECT_EQ(p[0].format.size, 20);
-    EXPECT_EQ(p[7].format, (CharFormat{3, 28, 2, 0}));
-    EXPECT_TRUE(text.warnings.empty());
+    EXPECT_EQ(built.font(runs[0]).face, "Helvitica"); // the RTF topic file's body font
+    EXPECT_EQ(built.font(runs[0]).size, 20);
+    EXPECT_EQ(built.font(runs[7]).face, "Courier");
+    EXPECT_EQ(built.font(runs[7]).size, 28);
+    EXPECT_EQ(built.font(runs[7]).green, 128);
 }
 
-TEST(HlpMarkup, ParagraphsListsAndLinks)
+TEST(HlpWriter, ParagraphsListsAndLinks)
 {
-    const ParsedText text = parseBody("\\pard\\qc Title~\\li1440 one\\line two\\tab x~"
+    const BuiltBody built = buildBody("\\pard\\qc Title~\\li1440 one\\line two\\tab x~"
                                       "{\\S3 point}~{\\S5 1.\\tab step}~\\pard "
                                       "{\\uldb Next}{\\v next_topic>win} or {\\ul Word}{\\v defn}");
-    ASSERT_EQ(text.paragraphs.size(), 5u);
-    EXPECT_EQ(text.paragraphs[0].format.align, ParaFormat::Centre);
-    EXPECT_EQ(text.paragraphs[1].format.leftIndent, 1440);
-    ASSERT_EQ(text.paragraphs[1].pieces.size(), 5u);
-    EXPECT_EQ(text.paragraphs[1].pieces[1].kind, Piece::LineBreak);
-    EXPECT_EQ(text.paragraphs[1].pieces[3].kind, Piece::TabStop);
+    const auto& p = built.paragraphs();
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(p[0].bits, 0x0800u); // centred
+    EXPECT_EQ(p[1].fields.at(0x10), 144);
+    EXPECT_EQ(p[1].text(), "one\ntwo\tx");
 
     // List items: hanging indents that last until the default paragraph.
-    const Paragraph& bullet = text.paragraphs[2];
-    EXPECT_EQ(bullet.format.leftIndent, 360);
-    EXPECT_EQ(bullet.format.firstIndent, -360);
-    EXPECT_EQ(bullet.pieces[0].text, "\xB7");
-    EXPECT_EQ(bullet.pieces[0].format.font, 1);
-    const Paragraph& number = text.paragraphs[3];
-    EXPECT_EQ(number.format.leftIndent, 480);
-    EXPECT_EQ(number.format.spaceAfter, 100);
-    ASSERT_EQ(number.format.tabs.size(), 2u);
-    EXPECT_EQ(number.format.tabs[0].kind, 1); // "\tqr\tx360": the number stands right-aligned
+    EXPECT_EQ(p[2].fields.at(0x10), 36);
+    EXPECT_EQ(p[2].fields.at(0x40), -36);
+    EXPECT_EQ(p[2].runs.at(0).text, "\x95"); // the bullet the viewer draws, in the text's own font
+    EXPECT_NE(built.font(p[2].runs[0]).face, "Symbol");
+    EXPECT_EQ(p[3].fields.at(0x10), 48);
+    EXPECT_EQ(p[3].fields.at(0x04), 10);
+    ASSERT_EQ(p[3].tabs.size(), 2u);
+    EXPECT_EQ(p[3].tabs[0].second, 1u); // "\tqr\tx360": the number stands right-aligned
 
-    const Paragraph& links = text.paragraphs[4];
-    EXPECT_EQ(links.format.leftIndent, 0);
-    ASSERT_EQ(links.hotspots.size(), 2u);
-    EXPECT_FALSE(links.hotspots[0].popup);
-    EXPECT_EQ(links.hotspots[0].target, "next_topic"); // the window suffix is dropped
-    EXPECT_TRUE(links.hotspots[1].popup);
-    EXPECT_EQ(links.hotspots[1].target, "defn");
-    ASSERT_EQ(links.pieces.size(), 3u);
-    EXPECT_EQ(links.pieces[0].hotspot, 0);
-    EXPECT_EQ(links.pieces[0].format.attributes, 0); // the viewer draws a hotspot's own underline
-    EXPECT_EQ(links.pieces[1].hotspot, -1);
-    EXPECT_EQ(links.pieces[2].hotspot, 1);
+    EXPECT_EQ(p[4].fields.count(0x10), 0u);
+    ASSERT_EQ(p[4].runs.size(), 3u);
+    EXPECT_EQ(p[4].runs[0].link, 0xE3);
+    EXPECT_EQ(p[4].runs[0].hash, contextHash("next_topic")); // the window suffix is dropped
+    EXPECT_EQ(built.font(p[4].runs[0]).attributes, 0);        // the viewer draws a hotspot's own underline
+    EXPECT_EQ(p[4].runs[1].link, 0);
+    EXPECT_EQ(p[4].runs[2].link, 0xE2);
+    EXPECT_EQ(p[4].runs[2].hash, contextHash("defn"));
 }
 
-TEST(HlpMarkup, PicturesTablesAndUnknownWordsAreLeftOutWithAWarning)
+TEST(HlpWriter, WhatTheHelpFileCannotShowIsSaidOnce)
 {
     const struct {
         const char* body;
         const char* shown;
         const char* warning;
     } rows[] = {
-        {"a\\{bmc logo.bmp\\}b", "ab", "picture {bmc logo.bmp} left out"},
-        {"a \\{bml x y.bmp\\} b", "a  b", "picture {bml x y.bmp} left out"},
-        {"a\\cellx2160\\cellx4320~\\intbl~R1C1 \\cell~R1C2 \\cell \\row \\pard~b", "a|b", "table left out"},
+        {"a\\{bmc logo.bmp\\}b\\{bmc LOGO.bmp\\}", "ab", "The picture \"logo.bmp\" is not in the topic file's folder"},
+        {"a \\{bmx y.bmp\\} b", "a  b", "picture {bmx y.bmp} left out"},
+        {"a{\\pict\\wmetafile8 0102}b", "ab", "picture left out"},
         {"a\\expnd2 b", "ab", "unknown control word \"\\expnd\" skipped"},
         {"{\\*\\bkmkstart x}a\\{ewc x\\}", "a{ewc x}", nullptr}, // literal braces stay text
         {"{\\uldb t}{\\v other@file.hlp}", "t", "link \"other@file.hlp\" into another file or to a macro left out"},
     };
     for (const auto& row : rows) {
-        const ParsedText text = parseBody(row.body);
+        const BuiltBody built = buildBody(row.body);
         std::string shown;
-        for (const Paragraph& p : text.paragraphs) {
-            if (!shown.empty() && !p.pieces.empty())
-                shown += "|";
-            for (const Piece& piece : p.pieces)
-                shown += piece.text;
-        }
+        for (const auto& p : built.paragraphs())
+            shownText(p, shown);
         EXPECT_EQ(shown, row.shown) << row.body;
         if (row.warning) {
-            ASSERT_EQ(text.warnings.size(), 1u) << row.body;
-            EXPECT_EQ(text.warnings[0], row.warning);
+            ASSERT_EQ(built.notes.size(), 1u) << row.body;
+            EXPECT_EQ(built.notes[0].message, row.warning);
         } else {
-            EXPECT_TRUE(text.warnings.empty()) << row.body;
+            EXPECT_TRUE(built.notes.empty()) << row.body;
         }
     }
 }
 
 // The bodies of the model's table: every hotspot the writer makes is one the model holds, with the same
-// target (the model's others are links the writer leaves out: macros, other files, pictures, empty or
-// unclosed targets, tables); and what the writer leaves out, the topic check says in the same words.
-TEST(HlpMarkup, ReadsBodiesAsTheBodyModelAndTheCheckDo)
+// target (the model's others are links the writer leaves out: macros, other files, pictures that are not
+// there, empty or unclosed targets); and what the writer leaves out or cannot find, the topic check says in
+// the same words.
+TEST(HlpWriter, ReadsBodiesAsTheBodyModelAndTheCheckDo)
 {
+    auto links = [](const test::HlpParagraph& p, std::string& out, int& last, std::int32_t& lastHash,
+                    auto&& self) -> void {
+        for (const test::HlpParagraph& cell : p.cells)
+            self(cell, out, last, lastHash, self);
+        for (const test::HlpRun& run : p.runs) {
+            if (run.link && (run.link != last || run.hash != lastHash))
+                out += std::string(run.link == 0xE2 ? "popup " : "jump ") + std::to_string(run.hash) + "; ";
+            last = run.link;
+            lastHash = run.hash;
+        }
+    };
     for (const kavrin::test::BodyCase& row : kavrin::test::bodyCases) {
-        const ParsedText text = parseBody(row.body);
+        const BuiltBody built = buildBody(row.body);
         std::string writer, model;
-        for (const Paragraph& p : text.paragraphs)
-            for (const Hotspot& h : p.hotspots)
-                writer += (h.popup ? "popup " : "jump ") + h.target + "; ";
+        int last = 0;
+        std::int32_t lastHash = 0;
+        for (const auto& p : built.paragraphs())
+            links(p, writer, last, lastHash, links);
         const body::Body read = body::readBody(row.body);
         for (const body::Hotspot& h : read.hotspots)
             if ((h.kind == body::Hotspot::Jump || h.kind == body::Hotspot::Popup) && h.closed && !h.otherFile &&
-                !h.target.empty() && !h.text.empty() && read.paragraphs.at(std::size_t(h.paragraph)).table < 0)
-                model += (h.popup ? "popup " : "jump ") + h.target + "; ";
+                !h.target.empty() && !h.text.empty())
+                model += (h.popup ? "popup " : "jump ") + std::to_string(contextHash(h.target)) + "; ";
         EXPECT_EQ(writer, model) << row.body;
 
-        std::string leftOut, checked;
-        for (const std::string& warning : text.warnings)
-            if (warning.ends_with(" left out") && !warning.starts_with("link "))
-                leftOut += warning + "; ";
+        std::set<std::string> said, checked;
+        for (const Note& note : built.notes)
+            if (!note.message.starts_with("link ") && !note.message.starts_with("unknown ") &&
+                !note.message.starts_with("more than "))
+                said.insert(note.message);
         TopicTree tree;
         tree.addAtEnd(nullptr, makeTopicNode({"Title", "T", "", "", "", row.body}));
-        for (const Finding& finding : checkTopics(tree))
-            if (finding.kind == "left-out")
-                checked += finding.message + "; ";
-        EXPECT_EQ(leftOut, checked) << row.body;
+        CheckOptions nothingThere;
+        nothingThere.havePictureFolder = true;
+        for (const Finding& finding : checkTopics(tree, nothingThere))
+            if (finding.kind == "left-out" || finding.kind == "missing-picture")
+                checked.insert(finding.message);
+        EXPECT_EQ(said, checked) << row.body;
     }
 }
 
@@ -291,7 +330,7 @@ TEST(HlpWriter, ThreeTopicsReadBack)
     const auto& headingFont = file.fonts[std::size_t(file.topics[0].heading[0].runs[0].font)];
     EXPECT_EQ(headingFont.face, "Helv");
     EXPECT_EQ(headingFont.size, 24);
-    EXPECT_EQ(headingFont.attributes, Bold);
+    EXPECT_EQ(headingFont.attributes, 1); // bold
     EXPECT_TRUE(file.topics[1].heading.empty());
     EXPECT_TRUE(file.topics[2].heading.empty());
 
@@ -304,8 +343,8 @@ TEST(HlpWriter, ThreeTopicsReadBack)
         runs[run.text] = run;
     EXPECT_EQ(file.fonts[std::size_t(runs["Welcome to "].font)].face, "Helvitica");
     EXPECT_EQ(file.fonts[std::size_t(runs["Welcome to "].font)].attributes, 0);
-    EXPECT_EQ(file.fonts[std::size_t(runs["bold"].font)].attributes, Bold);
-    EXPECT_EQ(file.fonts[std::size_t(runs["italic"].font)].attributes, Italic);
+    EXPECT_EQ(file.fonts[std::size_t(runs["bold"].font)].attributes, 1);
+    EXPECT_EQ(file.fonts[std::size_t(runs["italic"].font)].attributes, 2);
     EXPECT_EQ(runs["the note topic"].link, 0xE3);
     EXPECT_EQ(file.topicOfHash(runs["the note topic"].hash)->title, "Last");
     EXPECT_EQ(runs["definition"].link, 0xE2);
@@ -336,9 +375,11 @@ TEST(HlpWriter, ParagraphFormattingReachesTheRecord)
 
 TEST(HlpWriter, LongTextSpreadsOverBlocksWithoutARecordCrossingOne)
 {
-    std::string longBody;
-    for (int i = 0; longBody.size() < 20000; ++i)
+    std::string longBody, expected;
+    for (int i = 0; longBody.size() < 20000; ++i) {
         longBody += "word" + std::to_string(i) + (i % 7 ? " " : " {\\b bold} ");
+        expected += "word" + std::to_string(i) + (i % 7 ? " " : " bold ");
+    }
     std::vector<Topic> topics;
     for (int t = 0; t < 40; ++t)
         topics.push_back({"Topic " + std::to_string(t), "t" + std::to_string(t), "k" + std::to_string(t % 3), "b", "",
@@ -349,10 +390,6 @@ TEST(HlpWriter, LongTextSpreadsOverBlocksWithoutARecordCrossingOne)
     std::string text;
     for (const auto& para : file.topics[5].body)
         text += para.text();
-    std::string expected;
-    for (const Paragraph& p : parseBody(longBody).paragraphs)
-        for (const Piece& piece : p.pieces)
-            expected += piece.text;
     EXPECT_EQ(text, expected);
     for (int t = 0; t < 40; ++t)
         EXPECT_EQ(file.topicOfHash(contextHash("t" + std::to_string(t)))->title, "Topic " + std::to_string(t));
@@ -372,6 +409,75 @@ TEST(HlpWriter, IdsThatShareAHashRefuseTheBuild)
     EXPECT_NE(built.notes[0].message.find("same hash"), std::string::npos);
 }
 
+// Tables as the body writes them: the table command's own form (a line-break mark after "\intbl" and each
+// cell), rows that change their columns, cells past the last "\cellx", a row never ended.
+TEST(HlpWriter, TablesTakeTheirColumnsAndCellsFromTheBody)
+{
+    const struct {
+        const char* body;
+        const char* rows;    // each row: its columns "width/gap,..." then its cells' texts
+        const char* outside; // the text of the paragraphs outside the tables
+    } cases[] = {
+        {"\\cellx2160\\cellx4320~\\intbl~R1C1 \\cell~R1C2 \\cell \\row \\pard~after",
+         "216/0,216/0: \n\nR1C1  |\n\nR1C2  |;", "after"}, // each cell starts with an empty paragraph
+        {"\\trowd\\trgaph100\\cellx1100\\intbl a\\cell\\row\\trowd\\cellx500\\cellx1500\\intbl b\\cell c\\cell\\row",
+         "100/10: a |;50/0,100/0: b |c |;", ""},
+        {"\\trowd\\cellx1000\\intbl a\\cell b\\cell c\\cell\\row", "100/0,100/0,100/0: a |b |c |;", ""},
+        {"before \\intbl x\\cell y", "144/0,144/0: before x |y |;", ""}, // an inch a column without "\cellx"
+    };
+    for (const auto& row : cases) {
+        const BuiltBody built = buildBody(row.body);
+        std::string rows, outside;
+        for (const test::HlpParagraph& p : built.paragraphs()) {
+            if (!p.tableRow) {
+                outside += p.text();
+                continue;
+            }
+            for (const auto& [width, gap] : p.columns)
+                rows += std::to_string(width) + "/" + std::to_string(gap) + (&p.columns.back().first == &width ? ": " : ",");
+            rows += p.text() + ";";
+        }
+        EXPECT_EQ(rows, row.rows) << row.body;
+        EXPECT_EQ(outside, row.outside) << row.body;
+        EXPECT_TRUE(built.notes.empty()) << row.body << built.notes.at(0).message;
+    }
+}
+
+// Pictures found by the loader: placed as the command says, a hotspot around one that stands in a link,
+// each file asked for once whatever the letter case, a refused one said once with its reason.
+TEST(HlpWriter, PicturesComeFromTheLoaderOnceAndTakeTheirPlaces)
+{
+    std::vector<std::string> asked;
+    HelpOptions options{"Guide", 0};
+    options.pictureFile = [&](const std::string& name) -> std::optional<std::string> {
+        asked.push_back(name);
+        if (name == "bad.bmp")
+            return test::makeBmp(4, 4, 8, {0}, [](int, int) { return 0u; }, false, 1); // run-length coded
+        return test::makeBmp(4, 4, 24, {}, [](int, int) { return 0xFF0000u; });
+    };
+    TopicTree tree;
+    tree.addAtEnd(nullptr, makeTopicNode({"T", "t", "", "", "",
+                                          "\\{bmc a.bmp\\}\\{bml A.BMP\\}{\\uldb \\{bmr b.bmp\\}}{\\v t}"
+                                          "\\{bmc bad.bmp\\}\\{bmc BAD.bmp\\}"}));
+    const HelpBuild help = compileHelpFile(gatherSourceTopics(tree), header, options);
+    std::string error;
+    const auto file = readHlp(help.bytes.value_or(""), error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(asked, (std::vector<std::string>{"a.bmp", "b.bmp", "bad.bmp"}));
+    EXPECT_EQ(file->pictures.size(), 2u);
+    const auto& runs = file->topics.at(0).body.at(0).runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].placement, 0x86u);
+    EXPECT_EQ(runs[1].placement, 0x87u);
+    EXPECT_EQ(runs[1].picture, runs[0].picture);
+    EXPECT_EQ(runs[2].placement, 0x88u);
+    EXPECT_EQ(runs[2].link, 0xE3);
+    EXPECT_EQ(runs[2].hash, contextHash("t"));
+    ASSERT_EQ(help.notes.size(), 1u);
+    EXPECT_EQ(help.notes[0].message, "The picture \"bad.bmp\" cannot go into the help file: it is a compressed "
+                                     "bitmap: save it uncompressed");
+}
+
 TEST(HlpWriter, WarningsCarryTheBodyLineAndAnIncompleteTopicIsTheListIndexError)
 {
     std::vector<Note> notes;
@@ -379,7 +485,7 @@ TEST(HlpWriter, WarningsCarryTheBodyLineAndAnIncompleteTopicIsTheListIndexError)
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].line, 12u);
     EXPECT_FALSE(notes[0].error);
-    EXPECT_EQ(notes[0].message, "picture {bmc x.bmp} left out");
+    EXPECT_EQ(notes[0].message, "The picture \"x.bmp\" is not in the topic file's folder");
 
     TopicTree tree;
     tree.addAtEnd(nullptr, std::make_unique<Node>("Lonely")).addChild("id");
@@ -417,16 +523,16 @@ TEST(HlpWriter, AnyBodyBuildsAReadableFile)
     ASSERT_EQ(file.topics.size(), topics.size());
     for (std::size_t t = 0; t < topics.size(); ++t) {
         std::string expected, shown;
-        for (const Paragraph& p : parseBody(bodies[t]).paragraphs)
-            for (const Piece& piece : p.pieces)
-                if (piece.kind == Piece::Text)
-                    for (char c : piece.text)
+        // The model's text, as the RTF topic file holds it.
+        const body::Body model = body::readRtf("\\f2\\fs20\\f5 " + expandBody(bodies[t]));
+        for (const body::Paragraph& p : model.paragraphs)
+            for (const body::Run& run : p.runs)
+                if (run.kind == body::Run::Text)
+                    for (char c : run.text)
                         if (c != '\0')
-                            expected += piece.format.font == 1 && c == '\xB7' ? '\x95' : c; // f1 is Symbol
+                            expected += run.format.font == 1 && c == '\xB7' ? '\x95' : c; // f1 is Symbol
         for (const auto& para : file.topics[t].body)
-            for (const auto& run : para.runs)
-                if (run.text != "\n" && run.text != "\t")
-                    shown += run.text;
+            shownText(para, shown);
         EXPECT_EQ(shown, expected) << t;
     }
 }

@@ -40,7 +40,7 @@ TEST(TopicCheck, EachFindingPointsAtTheNodeOfItsLine)
     TopicTree tree;
     readTopicFile(bytes, tree);
     const std::vector<Finding> findings = checkTopics(tree, withLogo);
-    ASSERT_EQ(findings.size(), 18u);
+    ASSERT_EQ(findings.size(), 15u);
     for (const Finding& finding : findings) {
         ASSERT_GE(finding.line, 1u);
         ASSERT_LE(finding.line, lines.size());
@@ -58,8 +58,7 @@ TEST(TopicCheck, EachFindingPointsAtTheNodeOfItsLine)
         std::size_t column;
     } bodyFindings[] = {
         {36, "unknown-target", 22}, {36, "unknown-target", 53}, {42, "unbalanced-braces", 6},
-        {48, "unbalanced-braces", 10}, {78, "missing-picture", 27}, {6, "left-out", 162}, {78, "left-out", 6},
-        {78, "left-out", 27},
+        {48, "unbalanced-braces", 10}, {78, "missing-picture", 27},
     };
     for (const auto& row : bodyFindings) {
         const auto found = std::find_if(findings.begin(), findings.end(), [&](const Finding& f) {
@@ -94,10 +93,11 @@ TEST(TopicCheck, BodyScan)
         {R"(\{\v Nope\})", ""},                    // escaped braces: no group, no link
         {R"({\v Nope)", "unbalanced-braces@0"},    // an unclosed link is only a brace fault
         {R"(}{)", "unbalanced-braces@0"},          // one brace finding per body, the first
-        {R"(\{BMC gone.bmp\})", "missing-picture@0 left-out@0"},
-        {R"(\{bmc there.BMP\}\{bmc there.BMP\})", "left-out@0"}, // the help file writer says it once
+        {R"(\{BMC gone.bmp\})", "missing-picture@0"},
+        {R"(\{bmc there.BMP\}\{bmr there.BMP\})", ""},  // found, whatever the letter case
         {R"(\{bmc gone.bmp)", ""},                 // not a picture reference
-        {R"(a\cellx2160~\intbl x\cell\row)", "left-out@1"}, // a table
+        {R"(a\{bmx there.bmp\}\{bmc\})", "left-out@1 left-out@18"}, // the help file cannot show these
+        {R"(a\cellx2160~\intbl x\cell\row)", ""}, // a table goes into the help file
         {R"(Go {\uldb there\v nowhere} now)", "unknown-target@18"}, // hidden text in the link's own group
         {R"({\uldb a}{\v Start{\b x}})", "unknown-target@13"},      // a target read through its groups
         {R"({\strike a}{\v  %Start>w})", ""},
@@ -110,6 +110,26 @@ TEST(TopicCheck, BodyScan)
             found += (found.empty() ? "" : " ") + finding.kind + "@" + std::to_string(finding.column);
         EXPECT_EQ(found, row.found) << row.body;
     }
+}
+
+// A picture that is there but that the help file cannot hold: asked once per file, said where it is named.
+TEST(TopicCheck, APictureTheHelpFileCannotHoldIsAWarning)
+{
+    TopicTree tree;
+    tree.addAtEnd(nullptr, makeTopicNode({"One", "one", "", "", "", "\\{bmc anim.gif\\} \\{bml ok.bmp\\}"}));
+    tree.addAtEnd(nullptr, makeTopicNode({"Two", "two", "", "", "", "x \\{bmr ANIM.GIF\\}"}));
+    CheckOptions options{{"anim.gif", "ok.bmp"}, true, true};
+    std::vector<std::string> asked;
+    options.pictureProblem = [&](const std::string& name) {
+        asked.push_back(name);
+        return name == "ok.bmp" ? std::string() : "cannot hold " + name;
+    };
+    std::string found;
+    for (const Finding& finding : checkTopics(tree, options))
+        found += std::to_string(finding.line) + ":" + std::to_string(finding.column) + " " + finding.kind + " " +
+                 finding.message + "; ";
+    EXPECT_EQ(found, "6:0 picture-kind cannot hold anim.gif; 12:2 picture-kind cannot hold anim.gif; ");
+    EXPECT_EQ(asked, (std::vector<std::string>{"anim.gif", "ok.bmp"}));
 }
 
 // The check reads each body of the model's table as the model does: the same link targets at the same

@@ -2,6 +2,7 @@
 #include "check/check_commands.h"
 #include "platform/messages.h"
 #include "support/main_window_fixture.h"
+#include "support/test_pictures.h"
 #include "topics/topic_commands.h"
 
 #include <QDockWidget>
@@ -55,7 +56,7 @@ TEST_F(CheckWindow, ListsTheFindingsAndJumpsToThePlaceInTheBody)
     writeFile(path("guide.txt"), "Home\r\n\tHome\r\n\t\r\n\tgen\r\n\tHome\r\n"
                                  "\t\\pard First~{\\uldb Gone}{\\v Nowhere} \\{bmc Art.bmp\\}\\{bmc gone.bmp\\}\r\n"
                                  "Other\r\n\tOther\r\n\t\r\n\t\r\n\t\r\n\t\\pard\r\n");
-    writeFile(path("art.bmp"), "");
+    writeFile(path("art.bmp"), QByteArray::fromStdString(test::makeBmp(1, 1, 24, {}, [](int, int) { return 0u; })));
     dialogs.answerFile(path("guide.txt"));
     trigger("Open1");
     window->topicCommands().selectNode(&topic(1));
@@ -63,9 +64,7 @@ TEST_F(CheckWindow, ListsTheFindingsAndJumpsToThePlaceInTheBody)
     trigger("CheckTopics1");
     EXPECT_EQ(items(), QStringList({
                            "guide.txt:6: error: The link target \"Nowhere\" names no topic of this file",
-                           "guide.txt:6: warning: picture {bmc Art.bmp} left out",
                            "guide.txt:6: warning: The picture \"gone.bmp\" is not in the topic file's folder",
-                           "guide.txt:6: warning: picture {bmc gone.bmp} left out",
                        }));
     EXPECT_TRUE(dock()->isVisible());
     EXPECT_TRUE(dialogs.texts("message").isEmpty());

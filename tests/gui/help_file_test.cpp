@@ -84,8 +84,8 @@ TEST_F(BuildHelpFile, WarningsAreShownAndTheFileIsStillWritten)
     dialogs.answer(Answer::No);
     trigger("BuildHelpFile1");
     ASSERT_EQ(dialogs.texts("message").size(), 1);
-    EXPECT_TRUE(dialogs.texts("message").first().contains(path("guide.txt") +
-                                                          ":6: warning: picture {bmc logo.bmp} left out\n"));
+    EXPECT_TRUE(dialogs.texts("message").first().contains(
+        path("guide.txt") + ":6: warning: The picture \"logo.bmp\" is not in the topic file's folder\n"));
     EXPECT_EQ(readBack().topics.at(0).text(), "ab");
 }
 

@@ -94,10 +94,10 @@ TEST(KavrincCheck, SaysWhatTheHelpFileWriterSays)
         // A link whose hidden text stands in the link's own group.
         {"Go\r\n\tgo\r\n\t\r\n\tgen\r\n\tGo\r\n\t\\pard Go {\\uldb there\\v nowhere} now\r\n",
          name + ":6: error: The link target \"nowhere\" names no topic of this file\n", 1, nullptr},
-        // A picture reference across a line-break mark: the quoted reference stays on one line.
+        // A picture reference across a line-break mark: the quoted reference stays on one line. The table
+        // goes into the help file.
         {"Pic\r\n\tpic\r\n\t\r\n\tgen\r\n\tPic\r\n\t\\pard \\{bmc~pic.bmp\\} and a table\\cellx100\r\n",
-         name + ":6: warning: picture {bmc\\par\\r\\npic.bmp} left out\n" + name + ":6: warning: table left out\n", 0,
-         "Pic"},
+         name + ":6: warning: picture {bmc\\par\\r\\npic.bmp} left out\n", 0, "Pic"},
         // A title that would break the RTF topic file; the help file carries what the help compiler reads.
         {"A}{\\page}B\r\n\tab\r\n\t\r\n\tgen\r\n\tAB\r\n\t\\pard x\r\n",
          name + ":1: warning: The braces in the title do not balance: the RTF topic file takes them as markup, "

@@ -3,6 +3,8 @@
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "support/hlp_reader.h"
+#include "support/wine_help_viewer.h"
+#include "support/kitchen_pictures.h"
 #include "support/test_files.h"
 #include "topics/context_hash.h"
 
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 using namespace kavrin;
@@ -79,7 +82,7 @@ TEST_F(KavrincHlp, WritesTheHelpFileBesideTheTopicFileWithItsWarnings)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // The topic check's warnings and the build's own, in line order.
     EXPECT_EQ(run.err, utf8(topicFile) + ":12: warning: The picture \"pic.bmp\" is not in the topic file's folder\n" +
-                           utf8(topicFile) + ":12: warning: picture {bmc pic.bmp} left out\n" + utf8(topicFile) +
+                           utf8(topicFile) +
                            ":17: warning: The topic has no heading: the help file shows no heading line for it\n");
     const test::HlpFile file = readBack(helpFile);
     EXPECT_EQ(file.title, "guide");
@@ -187,7 +190,8 @@ TEST_F(KavrincHlp, WinesHelpViewerOpensTheFile)
         if (QStandardPaths::findExecutable(tool).isEmpty())
             GTEST_SKIP() << "needs " << tool << " (apt-get install wine xvfb x11-utils)";
     ASSERT_EQ(kavrinc({topicFile, "--title", "Kavrin Viewer Check"}).exitCode, 0);
-    qputenv("WINEPREFIX", QDir::temp().filePath("kavrin-wine-prefix").toUtf8());
+    const QString prefix = test::winePrefix("kavrin-wine-prefix");
+    qputenv("WINEPREFIX", prefix.toUtf8());
     qputenv("WINEDEBUG", "-all");
     const Outcome run = shell(
         "flock \"$2\" xvfb-run -a -s '-screen 0 1024x768x24' bash -c '"
@@ -200,5 +204,85 @@ TEST_F(KavrincHlp, WinesHelpViewerOpensTheFile)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // No error box beside the help window.
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
-    shell("WINEPREFIX=\"$1\" wineserver -k", {QDir::temp().filePath("kavrin-wine-prefix")});
+    shell("WINEPREFIX=\"$1\" wineserver -k", {prefix});
+}
+
+// Pictures beside the topic file come first, then each --pictures folder in turn, names in any letter case;
+// a file named twice goes in once; one the help file cannot hold, or that is nowhere, is a finding that
+// kavrinc check and kavrinc hlp word alike.
+TEST_F(KavrincHlp, PicturesComeFromBesideTheTopicFileAndThePictureFolders)
+{
+    put(topicFile, "Pics\r\n\tpics\r\n\t\r\n\tgen\r\n\tPics\r\n"
+                   "\t\\pard \\{bmc near.bmp\\} \\{bml Far.BMP\\} \\{bmr anim.gif\\} \\{bmc gone.bmp\\}\r\n"
+                   "Again\r\n\tagain\r\n\t\r\n\tgen\r\n\tAgain\r\n\t\\pard \\{bmc far.bmp\\}\r\n");
+    const auto one = [](int, int) { return std::uint32_t(1); };
+    const std::string near = test::makeBmp(8, 8, 8, {0, 0xFF0000}, one), far = test::makeBmp(9, 9, 24, {}, one);
+    ASSERT_TRUE(QDir(dir.path()).mkpath("first") && QDir(dir.path()).mkpath("second"));
+    put(path("near.bmp"), near);
+    put(path("second/near.bmp"), far); // beside the topic file wins
+    put(path("second/far.bmp"), far);
+    put(path("second/anim.gif"), "GIF89a" + std::string(8, '\1'));
+
+    const std::string file = utf8(topicFile);
+    const std::string gone =
+        file + ":6: warning: The picture \"gone.bmp\" is not in the topic file's folder nor in the picture folders\n";
+    const std::string gif = file + ":6: warning: The picture \"anim.gif\" cannot go into the help file: the help "
+                                   "file holds bitmaps and hotspot pictures, not GIF, JPEG, PNG or metafile pictures\n";
+    const Outcome run = kavrinc({topicFile, "--pictures", path("first"), "--pictures=" + path("second")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, gif + gone); // said once, in the order of the body
+    const test::HlpFile help = readBack(helpFile);
+    ASSERT_EQ(help.pictures.size(), 2u);
+    std::vector<int> shown;
+    for (const test::HlpTopic& topic : help.topics)
+        for (const test::HlpRun& run : topic.body.at(0).runs)
+            if (run.picture >= 0)
+                shown.push_back(run.picture);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(help.pictures.at(shown[0]).bits, 8u);
+    EXPECT_EQ(help.pictures.at(shown[1]).bits, 24u);
+    EXPECT_EQ(shown[2], shown[1]);
+
+    const Outcome check = shell("exec \"$KAVRINC\" check \"$@\"", {topicFile, "--pictures", path("second")});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.err, gif + gone);
+    const Outcome alone = shell("exec \"$KAVRINC\" check \"$@\"", {topicFile});
+    EXPECT_NE(alone.err.find(file + ":6: warning: The picture \"Far.BMP\" is not in the topic file's folder\n"),
+              std::string::npos)
+        << alone.err;
+    EXPECT_EQ(shell("exec \"$KAVRINC\" hlp \"$@\"", {topicFile, "--pictures="}).exitCode, 2);
+}
+
+// The kitchen sink as `kavrinc hlp` writes it, its pictures in a picture folder, opened in Wine's help
+// viewer: the first topic's three pictures and its table's coloured cells are on the screen.
+TEST_F(KavrincHlp, WinesHelpViewerShowsTheKitchenSinksPicturesAndTable)
+{
+    for (const char* tool : {"wine", "xvfb-run", "xwininfo", "import", "convert"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << "needs " << tool << " (apt-get install wine xvfb x11-utils imagemagick)";
+    const QString data = KAVRIN_TEST_DATA "/hlp/";
+    put(path("kitchen.txt"), readWholeFile(data + "kitchen_sink.txt"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("pictures"));
+    for (const auto& [name, bytes] : test::kitchenSinkPictures())
+        put(path("pictures/" + QString::fromStdString(name)), bytes);
+    const Outcome built = kavrinc({path("kitchen.txt"), "--heading", data + "header.rtf", "--pictures",
+                                   path("pictures"), "--title", "Kavrin Kitchen Sink"});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+
+    using Counts = std::map<std::uint32_t, long>;
+    auto count = [](const Counts& counts, std::uint32_t colour) { return counts.count(colour) ? counts.at(colour) : 0; };
+    auto shown = [&](const Counts& counts) {
+        return count(counts, test::kitchenGreen) >= 60 * 40 && count(counts, test::kitchenBlue) >= 50 * 30 &&
+               count(counts, test::kitchenYellow) >= 15 * 30 && count(counts, 0xC80000) >= 50;
+    };
+    const QString shot = path("shot.png");
+    const test::ViewerShot run = test::shootWinesHelpViewer(path("kitchen.hlp"), "Kavrin Kitchen Sink", shot,
+                                                            "kavrin-wine-prefix-kitchen", shown);
+    EXPECT_EQ(run.exitCode, 0) << run.said;
+
+    const Counts counts = test::colourCounts(shot);
+    EXPECT_GE(count(counts, test::kitchenGreen), 60 * 40);
+    EXPECT_GE(count(counts, test::kitchenBlue), 50 * 30);
+    EXPECT_GE(count(counts, test::kitchenYellow), 15 * 30);
+    EXPECT_GE(count(counts, 0xC80000), 50); // the cells' bold text, in the header's fourth colour
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Wine's help viewer as a test sees it: a help file shown under a virtual display, its screenshot, and the
 // pixels of each colour in it.
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,13 @@ inline std::string missingViewerTool()
     return {};
 }
 
+// A Wine prefix of this test program's own: another build's tests, ending their Wine server, leave it alone.
+inline QString winePrefix(const QString& name)
+{
+    const QByteArray build = QCoreApplication::applicationDirPath().toUtf8();
+    return QDir::temp().filePath(name + "-" + QString::number(qHash(build), 16));
+}
+
 struct ViewerShot {
     int exitCode = -1; // 0 once the window was there and the screenshot taken
     std::string said;  // the viewer's windows as the display lists them, and what went wrong
@@ -42,7 +50,7 @@ inline ViewerShot shootWinesHelpViewer(const QString& helpFile, const QString& t
                                        const QString& prefixName,
                                        const std::function<bool(const std::map<std::uint32_t, long>&)>& drawn)
 {
-    const QString prefix = QDir::temp().filePath(prefixName);
+    const QString prefix = winePrefix(prefixName);
     const QString enough = shot + ".enough";
     QFile::remove(shot);
     QFile::remove(enough);
