@@ -165,10 +165,11 @@ Body readRtf(std::string_view rtf, std::size_t line = 1, bool oneLine = false);
 // A whole RTF file as word processors write it. As readRtf, and besides: the words they add for their own
 // use are known and change nothing (styles, revision ids, list and page tables, layout); "{\*\footnote}"
 // and "{\*\shppict}" are read, "\nonshppict" skipped; a field shows its result; "\binN" data is passed
-// over; "\uN" shows its fallback characters (a symbol font's character as its byte); "\page" and
+// over; "\uN" is its byte in `codePage` (1252 when 0; a symbol font's character its low byte), else its fallback
+// characters show; "\page" and
 // "\pagebb" end the paragraph with a page break; an embedded "{\pict}" is a picture run where it stands;
 // and a group's end restores the paragraph formatting it began with, as word processors read it.
-Body readDocumentRtf(std::string_view rtf, std::size_t line = 1);
+Body readDocumentRtf(std::string_view rtf, std::size_t line = 1, int codePage = 0);
 
 // The characters a reader sees in the text, as the help compiler reads a footnote: escapes resolved, control
 // words, groups and hidden text gone, paragraphs joined by a blank.

@@ -1,6 +1,7 @@
 // The one reader of help-compiler RTF: one pass over the text, groups on a stack, every control word looked
 // up in one table.
 #include "body/body.h"
+#include "body/code_pages.h"
 #include "body/stored_body.h"
 
 #include <algorithm>
@@ -162,7 +163,21 @@ constexpr WordEntry words[] = {
     {"fldpriv", Word::Noise}, {"pnrnot", Word::Noise}, {"tlswg", Word::Noise},
     {"ltrsect", Word::Noise}, {"rtlsect", Word::Noise}, {"ltrdoc", Word::Noise}, {"rtldoc", Word::Noise},
     {"pgnstart", Word::Noise}, {"pgnrestart", Word::Noise}, {"titlepg", Word::Noise},
-    {"linemod", Word::Noise},
+    {"linemod", Word::Noise}, {"noqfpromote", Word::Noise}, {"mmathPr", Word::NoiseDestination},
+    {"trackmoves", Word::Noise}, {"trackformatting", Word::Noise}, {"relyonvml", Word::Noise},
+    {"dgmargin", Word::Noise}, {"useltbaln", Word::Noise}, {"nofeaturethrottle", Word::Noise},
+    {"ilfomacatclnup", Word::Noise}, {"sectlinegrid", Word::Noise}, {"fcs", Word::Noise},
+    {"cgrid", Word::Noise}, {"noproof", Word::Noise}, {"trftsWidthA", Word::Noise},
+    {"trftsWidthB", Word::Noise}, {"trwWidthA", Word::Noise}, {"trwWidthB", Word::Noise},
+    {"cltxlrtb", Word::Noise}, {"cltxtbrl", Word::Noise}, {"clshdrawnil", Word::Noise},
+    {"clNoWrap", Word::Noise}, {"clFitText", Word::Noise}, {"sqformat", Word::Noise},
+    {"spriority", Word::Noise}, {"additive", Word::Noise}, {"ssemihidden", Word::Noise},
+    {"sunhideused", Word::Noise}, {"slink", Word::Noise}, {"slocked", Word::Noise},
+    {"hyphcaps", Word::Noise}, {"hyphconsec", Word::Noise}, {"nolead", Word::Noise},
+    {"nocolbal", Word::Noise}, {"sprstsp", Word::Noise}, {"ltrmark", Word::Noise},
+    {"rtlmark", Word::Noise}, {"zwj", Word::Noise}, {"zwnj", Word::Noise}, {"zwbo", Word::Noise},
+    {"zwnbo", Word::Noise}, {"nestrow", Word::NoiseDestination}, {"nesttableprops", Word::NoiseDestination},
+    {"nonesttables", Word::NoiseDestination}, {"fprq", Word::Noise}, {"fbidi", Word::Noise},
 };
 
 // The table as an open-addressed hash of the words: one hash and, almost always, one comparison a word.
@@ -233,8 +248,9 @@ constexpr std::uint8_t noLink = 0, jumpLink = 1, popupLink = 2;
 class Reader {
 public:
     Reader(std::string_view text, std::size_t line, bool oneLine, const std::vector<Expansion>* replacements,
-           bool document = false)
-        : text_(text), line_(line), oneLine_(oneLine), replacements_(replacements), document_(document)
+           bool document = false, int codePage = 0)
+        : text_(text), line_(line), oneLine_(oneLine), replacements_(replacements), document_(document),
+          unicodePage_(codePage)
     {
     }
 
@@ -493,6 +509,7 @@ private:
         case Word::UnicodeSkip:
             state_.fallback = std::clamp(value, 0, 8);
             return;
+        case Word::Character: addChar(symbolCharacter(name), backslash); return;
         case Word::FontTable:
         case Word::ColourTable: {
             bool& seen = entry->word == Word::FontTable ? fontTableSeen_ : colourTableSeen_;
@@ -567,7 +584,6 @@ private:
             if (document_ && !state_.format.hidden) // the topic ends here
                 endParagraph(false);
             break;
-        case Word::Character: addChar(symbolCharacter(name), backslash); break;
         case Word::Pard:
             para_ = ParaFormat{};
             tabKind_ = Tab::Left;
@@ -622,17 +638,19 @@ private:
         }
     }
 
-    // "\uN": a symbol font's character (U+F020 to U+F0FF) as its byte and plain ASCII as itself, their
-    // fallback characters passed over; anything else shows its fallback, already in the code page.
+    // "\uN": a symbol font's character (U+F020 to U+F0FF) as its byte, anything else as its byte in the
+    // code page, their fallback characters passed over; what the code page lacks shows its fallback.
     void unicode(long long value, std::size_t backslash)
     {
         fallbackLeft_ = 0;
         if (value < 0)
             value += 65536;
-        const bool symbol = value >= 0xF020 && value <= 0xF0FF;
-        if (!symbol && (value < 0x20 || value >= 0x80))
+        const int byte = value >= 0xF020 && value <= 0xF0FF ? int(value & 0xFF)
+                         : value < 0x20                     ? -1
+                                                            : codePageByte(std::uint32_t(value), unicodePage_);
+        if (byte < 0)
             return;
-        addChar(char(value & 0xFF), backslash);
+        addChar(char(byte), backslash);
         fallbackLeft_ = state_.fallback;
     }
 
@@ -1008,6 +1026,7 @@ private:
     bool oneLine_;
     const std::vector<Expansion>* replacements_;
     bool document_; // a whole document, as word processors write it
+    int unicodePage_; // the code page "\uN" goes into
     std::size_t next_ = 0; // the next replacement to pass
     std::size_t starredAt_ = std::string_view::npos; // just after the last "{\*"
     int fallbackLeft_ = 0; // characters still to pass over after "\uN"
@@ -1060,7 +1079,10 @@ Body readBody(std::string_view storedBody, std::size_t line)
 
 Body readRtf(std::string_view rtf, std::size_t line, bool oneLine) { return Reader(rtf, line, oneLine, nullptr).run(); }
 
-Body readDocumentRtf(std::string_view rtf, std::size_t line) { return Reader(rtf, line, false, nullptr, true).run(); }
+Body readDocumentRtf(std::string_view rtf, std::size_t line, int codePage)
+{
+    return Reader(rtf, line, false, nullptr, true, codePage ? codePage : 1252).run();
+}
 
 std::string shownText(std::string_view rtf)
 {

@@ -2,6 +2,8 @@
 // the page breaks, the footnote marks taken out and every part given its own hotspots, pictures and tables.
 #include "body/rtf_document.h"
 
+#include "body/code_pages.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -57,6 +59,11 @@ public:
     {
         const std::size_t line = p.line < first_ ? 0 : std::min(p.line - first_, starts_.size() - 1);
         return starts_[line] + p.column;
+    }
+    Position position(std::size_t offset) const
+    {
+        const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+        return {first_ + std::size_t(after - starts_.begin()) - 1, offset - *(after - 1)};
     }
 
 private:
@@ -162,9 +169,82 @@ EmbeddedPicture pictureData(std::string_view text, std::size_t at)
     return picture;
 }
 
+// The characters a document gives as "\uN" (beyond ASCII and the symbol fonts'), and its "\ansicpgN".
+struct UnicodeText {
+    std::map<std::uint32_t, std::size_t> characters; // each with the offset of its first "\u"
+    int ansi = 0;
+};
+
+UnicodeText unicodeText(std::string_view text)
+{
+    UnicodeText found;
+    std::size_t at = 0;
+    while ((at = text.find('\\', at)) != std::string_view::npos) {
+        const std::size_t backslash = at++;
+        if (at >= text.size())
+            break;
+        if (!isLetter(text[at])) {
+            ++at;
+            continue;
+        }
+        const std::size_t nameStart = at;
+        while (at < text.size() && isLetter(text[at]))
+            ++at;
+        const std::string_view name = text.substr(nameStart, at - nameStart);
+        const bool negative = at < text.size() && text[at] == '-';
+        if (negative)
+            ++at;
+        std::size_t value = 0;
+        while (at < text.size() && isDigit(text[at]))
+            value = std::min<std::size_t>(value * 10 + std::size_t(text[at++] - '0'), text.size() + 65536);
+        if (name == "bin" && !negative) {
+            at += at < text.size() && text[at] == ' ' ? 1 : 0;
+            at += std::min(value, text.size() - at);
+        } else if (name == "ansicpg" && found.ansi == 0) {
+            found.ansi = int(std::min<std::size_t>(value, 65535));
+        } else if (name == "u") {
+            const std::uint32_t c = std::uint32_t(negative ? 65536 - std::min<std::size_t>(value, 65536) : value);
+            if (c >= 0x80 && !(c >= 0xF020 && c <= 0xF0FF))
+                found.characters.emplace(c, backslash);
+        }
+    }
+    return found;
+}
+
+// The code page that holds all of them: the header's, then the common ones; else the one holding most.
+int unicodePage(const UnicodeText& text)
+{
+    static constexpr int pages[] = {1252, 1250, 1251, 1253, 1254, 1257, 1255, 1256, 1258, 874};
+    int best = text.ansi, bestCount = -1;
+    auto count = [&](int page) {
+        int n = 0;
+        for (const auto& [c, at] : text.characters)
+            n += codePageByte(c, page) >= 0 ? 1 : 0;
+        return n;
+    };
+    if (text.ansi > 0) {
+        bestCount = count(text.ansi);
+        if (bestCount == int(text.characters.size()))
+            return text.ansi;
+    }
+    for (int page : pages) {
+        const int n = count(page);
+        if (n > bestCount) {
+            best = page;
+            bestCount = n;
+        }
+    }
+    return best;
+}
+
 class Splitter {
 public:
-    Splitter(std::string_view text, std::size_t line) : text_(text), offsets_(text, line), whole_(readDocumentRtf(text, line)) {}
+    Splitter(std::string_view text, std::size_t line)
+        : text_(text), offsets_(text, line), unicode_(unicodeText(text)),
+          unicodePage_(unicode_.characters.empty() ? 0 : unicodePage(unicode_)),
+          whole_(readDocumentRtf(text, line, unicodePage_))
+    {
+    }
 
     RtfDocument run()
     {
@@ -221,12 +301,16 @@ private:
         return charsetCodePage(f->charset);
     }
 
-    // The code page of the first run that needs one, else the header's, else the default font's.
+    // The code page all "\uN" characters fit in, else the one of the first run that needs one, else the
+    // header's, else the default font's.
     void codePage()
     {
-        int chosen = 0;
+        int chosen = unicodePage_;
         std::set<int> said;
-        for (const Paragraph& p : whole_.paragraphs)
+        for (const auto& [c, offset] : unicode_.characters)
+            if (codePageByte(c, chosen) < 0)
+                find(DocumentFinding::NotInCodePage, "U+" + hex(c), offsets_.position(offset));
+        for (const Paragraph& p : unicodePage_ == 0 ? whole_.paragraphs : noParagraphs_)
             for (const Run& run : p.runs) {
                 if (run.kind != Run::Text || run.format.hidden ||
                     std::none_of(run.text.begin(), run.text.end(), [](char c) { return (unsigned char)c >= 0x80; }))
@@ -492,11 +576,22 @@ private:
         return out;
     }
 
+    static std::string hex(std::uint32_t c)
+    {
+        std::string out;
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += "0123456789ABCDEF"[(c >> shift) & 0xF];
+        return out;
+    }
+
     std::string_view text_;
     Offsets offsets_;
+    UnicodeText unicode_;
+    int unicodePage_;
     Body whole_;
     RtfDocument doc_;
     std::vector<Range> ranges_;
+    const std::vector<Paragraph> noParagraphs_;
     struct Loose {
         std::vector<int> hotspots, pictures, tables;
     };

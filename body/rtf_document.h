@@ -59,6 +59,7 @@ struct DocumentFinding {
         SecondFootnote,   // a second "$", "+" or ">" in one topic: the first one counts (text: the mark)
         LateNonScrolling, // a "\keepn" paragraph after the scrolling text began: it scrolls
         OtherCodePage,    // text in a font of another code page than the document's (text: that code page)
+        NotInCodePage,    // a "\uN" character the document's code page lacks: its fallback shows (text: "U+0416")
         UnknownCodePage,  // "\ansicpgN" a help file cannot carry (text: N)
         NoPictureFormat,  // an embedded picture that names no format the reader knows
     } kind = UnknownFootnote;
