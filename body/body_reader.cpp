@@ -382,6 +382,12 @@ private:
         const bool wasHidden = state_.format.hidden;
         state_ = groups_.back().saved;
         if (groups_.back().paraSaved) {
+            // A paragraph still open keeps the formatting it was written in, should a page break or the
+            // end of the text end it (the topic's group of an RTF topic file closes before its "\page").
+            if (open_ && !unendedKept_) {
+                unended_ = para_;
+                unendedKept_ = true;
+            }
             para_ = std::move(paraStack_.back().first);
             tabKind_ = paraStack_.back().second;
             paraStack_.pop_back();
@@ -900,6 +906,7 @@ private:
             p.ended = false;
             pending_.clear();
             open_ = true;
+            unendedKept_ = false;
         }
         return body_.paragraphs.back();
     }
@@ -916,7 +923,7 @@ private:
             return;
         Paragraph& p = current(at_);
         p.ended = explicitEnd;
-        p.format = para_;
+        p.format = !explicitEnd && unendedKept_ ? unended_ : para_;
         p.list = list_;
         list_ = ListItem::None;
         if (para_.inTable || cellEnd) {
@@ -1031,6 +1038,8 @@ private:
     std::size_t starredAt_ = std::string_view::npos; // just after the last "{\*"
     int fallbackLeft_ = 0; // characters still to pass over after "\uN"
     std::vector<std::pair<ParaFormat, Tab::Kind>> paraStack_;
+    ParaFormat unended_; // the open paragraph's formatting before a group's end restored another
+    bool unendedKept_ = false;
     bool codePageSeen_ = false;
     bool linesFound_ = false;
     std::vector<std::size_t> lineStarts_; // the offset after each LF
