@@ -202,13 +202,16 @@ constexpr auto wordTable = [] {
     return table;
 }();
 
-// A word listed twice would be found once: the table holds each name once.
+// A word listed twice would be found once: each name is in the table once.
 constexpr bool namesUnique()
 {
-    for (std::size_t i = 0; i < std::size(words); ++i)
-        for (std::size_t j = i + 1; j < std::size(words); ++j)
-            if (words[i].name == words[j].name)
-                return false;
+    for (const WordEntry& entry : words) {
+        std::size_t found = 0;
+        for (std::size_t at = wordHash(entry.name); !wordTable[at].name.empty(); at = (at + 1) % wordSlots)
+            found += wordTable[at].name == entry.name ? 1 : 0;
+        if (found != 1)
+            return false;
+    }
     return true;
 }
 static_assert(namesUnique());
@@ -460,7 +463,7 @@ private:
                 length = std::min<std::size_t>(length * 10 + std::size_t(text_[i] - '0'), text_.size());
             if (at_ < text_.size() && text_[at_] == ' ')
                 ++at_;
-            if (text_[digits] != '-')
+            if (hasValue && text_[digits] != '-')
                 at_ += std::min(length, text_.size() - at_);
             fallbackLeft_ = 0;
             return;

@@ -173,6 +173,7 @@ EmbeddedPicture pictureData(std::string_view text, std::size_t at)
 struct UnicodeText {
     std::map<std::uint32_t, std::size_t> characters; // each with the offset of its first "\u"
     int ansi = 0;
+    std::size_t ansiAt = 0;
 };
 
 UnicodeText unicodeText(std::string_view text)
@@ -202,6 +203,7 @@ UnicodeText unicodeText(std::string_view text)
             at += std::min(value, text.size() - at);
         } else if (name == "ansicpg" && found.ansi == 0) {
             found.ansi = int(std::min<std::size_t>(value, 65535));
+            found.ansiAt = backslash;
         } else if (name == "u") {
             const std::uint32_t c = std::uint32_t(negative ? 65536 - std::min<std::size_t>(value, 65536) : value);
             if (c >= 0x80 && !(c >= 0xF020 && c <= 0xF0FF))
@@ -333,7 +335,7 @@ private:
         doc_.codePage = chosen;
         doc_.charset = codePageCharset(chosen);
         if (doc_.charset < 0) {
-            find(DocumentFinding::UnknownCodePage, std::to_string(chosen), {});
+            find(DocumentFinding::UnknownCodePage, std::to_string(chosen), offsets_.position(unicode_.ansiAt));
             doc_.charset = 0;
         }
     }
