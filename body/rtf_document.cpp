@@ -74,6 +74,32 @@ private:
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// A control word from its first letter; `at` moves past the blank that ends it.
+struct ControlWord {
+    std::string_view name;
+    bool negative = false, hasValue = false;
+    std::size_t value = 0; // at most the text's size and a bit, whatever the digits say
+};
+
+ControlWord controlWord(std::string_view text, std::size_t& at)
+{
+    ControlWord word;
+    const std::size_t start = at;
+    while (at < text.size() && isLetter(text[at]))
+        ++at;
+    word.name = text.substr(start, at - start);
+    word.negative = at < text.size() && text[at] == '-';
+    if (word.negative)
+        ++at;
+    while (at < text.size() && isDigit(text[at])) {
+        word.value = std::min<std::size_t>(word.value * 10 + std::size_t(text[at++] - '0'), text.size() + 65536);
+        word.hasValue = true;
+    }
+    if (at < text.size() && text[at] == ' ')
+        ++at;
+    return word;
+}
+
 int hexValue(char c)
 {
     if (isDigit(c))
@@ -121,22 +147,7 @@ EmbeddedPicture pictureData(std::string_view text, std::size_t at)
             at += text[at] == '\'' ? std::min<std::size_t>(3, text.size() - at) : 1;
             continue;
         }
-        const std::size_t nameStart = at;
-        while (at < text.size() && isLetter(text[at]))
-            ++at;
-        const std::string_view name = text.substr(nameStart, at - nameStart);
-        const bool negative = at < text.size() && text[at] == '-';
-        if (negative)
-            ++at;
-        unsigned long long value = 0;
-        bool hasValue = false;
-        while (at < text.size() && isDigit(text[at])) {
-            value = std::min<unsigned long long>(value * 10 + unsigned(text[at] - '0'), text.size());
-            hasValue = true;
-            ++at;
-        }
-        if (at < text.size() && text[at] == ' ')
-            ++at;
+        const auto [name, negative, hasValue, value] = controlWord(text, at);
         if (name == "bin") {
             const std::size_t length = negative ? 0 : std::min<std::size_t>(value, text.size() - at);
             if (depth == 1)
@@ -146,7 +157,7 @@ EmbeddedPicture pictureData(std::string_view text, std::size_t at)
         }
         if (depth != 1)
             continue;
-        const int n = negative ? 0 : int(std::min<unsigned long long>(value, 1u << 30));
+        const int n = negative ? 0 : int(std::min<std::size_t>(value, 1u << 30));
         if (name == "pngblip") picture.kind = EmbeddedPicture::Png;
         else if (name == "jpegblip") picture.kind = EmbeddedPicture::Jpeg;
         else if (name == "emfblip") picture.kind = EmbeddedPicture::Emf;
@@ -188,18 +199,8 @@ UnicodeText unicodeText(std::string_view text)
             ++at;
             continue;
         }
-        const std::size_t nameStart = at;
-        while (at < text.size() && isLetter(text[at]))
-            ++at;
-        const std::string_view name = text.substr(nameStart, at - nameStart);
-        const bool negative = at < text.size() && text[at] == '-';
-        if (negative)
-            ++at;
-        std::size_t value = 0;
-        while (at < text.size() && isDigit(text[at]))
-            value = std::min<std::size_t>(value * 10 + std::size_t(text[at++] - '0'), text.size() + 65536);
+        const auto [name, negative, hasValue, value] = controlWord(text, at);
         if (name == "bin" && !negative) {
-            at += at < text.size() && text[at] == ' ' ? 1 : 0;
             at += std::min(value, text.size() - at);
         } else if (name == "ansicpg" && found.ansi == 0) {
             found.ansi = int(std::min<std::size_t>(value, 65535));
