@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 
 namespace kavrin::body {
 
@@ -20,7 +21,7 @@ enum class Word : std::uint8_t {
     KeepNext, Keep, Page, FontTable, ColourTable, Roman, Swiss, Modern, Script, Decor, Red, Green, Blue,
     DefaultFont, Known, Charset, CodePage, UnicodeSkip, Field,
     // Known only in a whole document (readDocumentRtf); elsewhere unknown words, as they always were.
-    Noise, NoiseDestination, ShapePicture, Bin, Unicode, PageBefore, Character,
+    Noise, NoiseDestination, ShapePicture, AutoNumber, Bin, Unicode, PageBefore, Character,
 };
 
 struct WordEntry {
@@ -124,7 +125,7 @@ constexpr WordEntry words[] = {
     {"sftnnar", Word::Noise}, {"saftnnrlc", Word::Noise}, {"ftnbj", Word::Noise},
     {"ftnstart", Word::Noise}, {"ftnrstcont", Word::Noise}, {"ftnnar", Word::Noise},
     {"aenddoc", Word::Noise}, {"aftnrstcont", Word::Noise}, {"aftnstart", Word::Noise},
-    {"aftnnrlc", Word::Noise}, {"aftnnar", Word::Noise}, {"fet", Word::Noise}, {"chftn", Word::Noise},
+    {"aftnnrlc", Word::Noise}, {"aftnnar", Word::Noise}, {"revprop", Word::Noise}, {"pgncont", Word::Noise}, {"fet", Word::Noise}, {"chftn", Word::AutoNumber},
     {"chftnsep", Word::Noise}, {"chdate", Word::Noise}, {"chpgn", Word::Noise},
     {"adjustright", Word::Noise}, {"aspalpha", Word::Noise}, {"aspnum", Word::Noise},
     {"faauto", Word::Noise}, {"faroman", Word::Noise}, {"wrapdefault", Word::Noise},
@@ -544,6 +545,10 @@ private:
                 footnoteAt(backslash);
             state_.skip = true;
             return;
+        case Word::AutoNumber: // a footnote's automatic number: what follows has no mark
+            if (!state_.skip)
+                autoNumber_ = true;
+            return;
         case Word::Pict:
             if (!state_.skip) {
                 Picture p;
@@ -590,8 +595,10 @@ private:
         case Word::Page:
         case Word::PageBefore:
             addRun(Run::PageBreak, backslash);
-            if (document_ && !state_.format.hidden) // the topic ends here
+            if (document_ && !state_.format.hidden) { // the topic ends here
                 endParagraph(false);
+                pageEnded_ = true;
+            }
             break;
         case Word::Pard:
             para_ = ParaFormat{};
@@ -805,8 +812,9 @@ private:
         Footnote note;
         note.at = position(groups_.empty() ? backslash : groups_.back().open);
         // The character before the group is the footnote's mark; it stays in the text, where it stands.
+        const bool numbered = std::exchange(autoNumber_, false);
         note.paragraph = int(body_.paragraphs.size()) - (open_ ? 1 : 0);
-        if (open_ && !body_.paragraphs.back().runs.empty()) {
+        if (open_ && !numbered && !body_.paragraphs.back().runs.empty()) {
             const Run& last = body_.paragraphs.back().runs.back();
             if (last.kind == Run::Text && !last.text.empty()) {
                 note.mark = last.text.back();
@@ -871,6 +879,7 @@ private:
             }
             return;
         }
+        autoNumber_ = false;
         Paragraph& p = current(offset);
         if (!p.runs.empty()) {
             Run& last = p.runs.back();
@@ -910,6 +919,7 @@ private:
             pending_.clear();
             open_ = true;
             unendedKept_ = false;
+            pageEnded_ = false;
         }
         return body_.paragraphs.back();
     }
@@ -924,6 +934,10 @@ private:
         }
         if (!open_ && !explicitEnd)
             return;
+        if (pageEnded_ && !open_ && !cellEnd) { // "\page\par": the mark of the page break's own paragraph
+            pageEnded_ = false;
+            return;
+        }
         Paragraph& p = current(at_);
         p.ended = explicitEnd;
         p.format = !explicitEnd && unendedKept_ ? unended_ : para_;
@@ -1043,6 +1057,8 @@ private:
     std::vector<std::pair<ParaFormat, Tab::Kind>> paraStack_;
     ParaFormat unended_; // the open paragraph's formatting before a group's end restored another
     bool unendedKept_ = false;
+    bool pageEnded_ = false;  // a page break ended the last paragraph and nothing has come since
+    bool autoNumber_ = false; // "\chftn" stood since the last visible character
     bool codePageSeen_ = false;
     bool linesFound_ = false;
     std::vector<std::size_t> lineStarts_; // the offset after each LF

@@ -54,7 +54,8 @@ struct RtfTopic {
 // (unknown words, braces) are in RtfDocument::diagnostics.
 struct DocumentFinding {
     enum Kind {
-        UnknownFootnote,  // a footnote whose mark means nothing to the help compiler (text: the mark)
+        UnknownFootnote,  // a footnote whose mark means nothing to the help compiler (text: the mark; empty
+                          // for an automatic number or no text before it)
         EmptyFootnote,    // "#", "$", "+" or ">" with no text (text: the mark)
         SecondFootnote,   // a second "$", "+" or ">" in one topic: the first one counts (text: the mark)
         LateNonScrolling, // a "\keepn" paragraph after the scrolling text began: it scrolls

@@ -122,12 +122,15 @@ std::string findings(const RtfDocument& doc)
 }
 
 // The documents as their writers left them: every topic, footnote and part, the code page, and neither a
-// diagnostic nor a finding for the words and groups word processors add for themselves.
+// diagnostic nor a finding for the words and groups word processors add for themselves. The same document
+// through another word processor, which writes automatic numbers for the footnote marks: each footnote is
+// a finding, and the rest reads as before.
 TEST(RtfDocument, ReadsDocumentsAsTheirWritersLeftThem)
 {
     const struct {
         const char* file;
         const char* summary;
+        const char* findings = "";
     } rows[] = {
         {"rtf/libreoffice.rtf", R"(cp 1252 charset 0
 #intro $Introduction Kstart,overview +main:010
@@ -177,6 +180,24 @@ TEST(RtfDocument, ReadsDocumentsAsTheirWritersLeftThem)
 #Note $Note
   body: A popup.
 )"},
+        {"rtf/abiword.rtf", R"(cp 1252 charset 0
+# $
+  head: Introduction
+  body: Welcome to the sample help. See the details or a term.|Printed on , page .|A picture: [0]|<0.0>Key|<0.1>Action|<1.0>F1|<1.1>Help||\tFirst point|\tSecond point
+  links: popup "the details" details; popup "term" term_def
+  pictures: png 73 4x3 goal 80x60
+  table: 2 rows
+# $
+  head: Details
+  body: The details, with a [0] picture.
+  pictures: bmc logo.bmp
+# $
+  head: Term
+  body: A popup definition.
+)",
+         "unknown footnote @60:87; unknown footnote @61:183; unknown footnote @62:190; unknown footnote @63:192; "
+         "unknown footnote @81:87; unknown footnote @82:185; unknown footnote @83:185; unknown footnote @84:186; "
+         "unknown footnote @88:87"},
     };
     for (const auto& row : rows) {
         const std::string text = fixture(row.file);
@@ -184,7 +205,7 @@ TEST(RtfDocument, ReadsDocumentsAsTheirWritersLeftThem)
         const RtfDocument doc = readRtfDocument(text);
         EXPECT_EQ(summary(doc), row.summary) << row.file;
         EXPECT_TRUE(doc.diagnostics.empty()) << row.file << ": \\" << doc.diagnostics.front().word;
-        EXPECT_EQ(findings(doc), "") << row.file;
+        EXPECT_EQ(findings(doc), row.findings) << row.file;
     }
 }
 
