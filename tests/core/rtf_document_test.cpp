@@ -275,6 +275,15 @@ TEST(RtfDocument, NoiseIsKnownInWholeDocumentsOnly)
     EXPECT_EQ(body.diagnostics[1].word, "u");
 }
 
+// A footnote's text is what it shows: groups inside it that show nothing (bookmarks, a field's instruction)
+// add nothing, in a topic's RTF as in a whole document.
+TEST(RtfDocument, FootnoteTextLeavesOutWhatShowsNothing)
+{
+    const std::string rtf = "K{\\footnote K one{\\*\\bkmkstart x}{\\*\\bkmkend x};{\\field{\\*\\fldinst PAGE}}two}";
+    EXPECT_EQ(readRtf(rtf).footnotes.at(0).text, "one;two");
+    EXPECT_EQ(readDocumentRtf(rtf).footnotes.at(0).text, "one;two");
+}
+
 // What Save writes reads back as the topics it came from: the same IDs, titles, keywords, browse strings,
 // headings and bodies, paragraph for paragraph and run for run; the list tokens' bullet and number again
 // list items.
