@@ -269,7 +269,6 @@ private:
     struct Range {
         std::size_t from = 0, to = 0; // paragraphs
         Position end;                 // of the page break that ends it
-        bool last = false;
     };
 
     void find(DocumentFinding::Kind kind, std::string text, const Position& at)
@@ -388,7 +387,6 @@ private:
                        runs.end());
         }
         range.to = whole_.paragraphs.size();
-        range.last = true;
         ranges_.push_back(range);
     }
 

@@ -1,6 +1,7 @@
 // Whole RTF topic files read into topics: documents as a word processor, a hand and Kavrin itself wrote
 // them, Kavrin's own output read back as the topics it came from, and what the reader reports.
 #include "body/rtf_document.h"
+#include "core/body_text.h"
 #include "output/rtf_writer.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ std::string fixture(const std::string& name)
     return bytes.str();
 }
 
-// Paragraphs joined by "|": a tab "\t", a line break "\n", picture N "[N]", a bullet item starts "* ", a
-// number item "# ", a table cell "<row.cell>".
+// Paragraphs joined by "|" (runs as runsText writes them); a bullet item starts "* ", a number item "# ", a
+// table cell "<row.cell>".
 std::string shown(const Body& body)
 {
     std::string out;
@@ -32,14 +33,7 @@ std::string shown(const Body& body)
         out += p.list == ListItem::Bullet ? "* " : p.list == ListItem::Number ? "# " : "";
         if (p.table >= 0)
             out += "<" + std::to_string(p.row) + "." + std::to_string(p.cell) + ">";
-        for (const Run& run : p.runs)
-            switch (run.kind) {
-            case Run::Text: out += run.text; break;
-            case Run::Tab: out += "\\t"; break;
-            case Run::LineBreak: out += "\\n"; break;
-            case Run::PageBreak: out += "\\p"; break;
-            case Run::Picture: out += "[" + std::to_string(run.picture) + "]"; break;
-            }
+        out += test::runsText(p);
     }
     return out;
 }
