@@ -117,6 +117,9 @@ struct Footnote {
     char mark = 0;
     std::string text;
     Position at;
+    int paragraph = -1;        // the paragraph its mark lies in, or the next one to open when it has no mark
+    int run = -1;              // the run holding its mark; -1 when no text stood before the group
+    std::size_t markIndex = 0; // the mark's byte within that run's text
 };
 
 struct Diagnostic {
@@ -130,6 +133,7 @@ struct Font {
     int number = 0;   // N of "\fN"
     std::string face; // "Arial", blanks around it removed
     int family = 0;   // 0 any, 1 modern, 2 roman, 3 swiss, 4 script, 5 decorative
+    int charset = -1; // N of "\fcharsetN"; -1 when the entry names none
 };
 struct Colour {
     int red = 0, green = 0, blue = 0; // an empty entry is black
@@ -144,6 +148,7 @@ struct Body {
     std::vector<Font> fonts;     // of the first font table
     std::vector<Colour> colours; // of the first colour table
     int defaultFont = 0;         // "\deffN"
+    int codePage = 0;            // "\ansicpgN" of the header; 0 when there is none
     // In reading order, unclosed groups last and outermost first (of the first 4,096 levels). At most 100,000,
     // but the first stray "}" and the outermost unclosed "{" are always there.
     std::vector<Diagnostic> diagnostics;
@@ -157,6 +162,15 @@ Body readBody(std::string_view storedBody, std::size_t line = 1);
 // (its topics are the parts between page breaks, their footnotes among `footnotes`). Positions count lines
 // from `line`, except with `oneLine`, where every byte counts on `line` (a topic-file field).
 Body readRtf(std::string_view rtf, std::size_t line = 1, bool oneLine = false);
+
+// A whole RTF file as word processors write it. As readRtf, and besides: the words they add for their own
+// use are known and change nothing (styles, revision ids, list and page tables, layout); "{\*\footnote}"
+// and "{\*\shppict}" are read, "\nonshppict" skipped; a field shows its result; "\binN" data is passed
+// over; "\uN" is its byte in `codePage` (1252 when 0; a symbol font's character its low byte), else its fallback
+// characters show; "\page" and
+// "\pagebb" end the paragraph with a page break; an embedded "{\pict}" is a picture run where it stands;
+// and a group's end restores the paragraph formatting it began with, as word processors read it.
+Body readDocumentRtf(std::string_view rtf, std::size_t line = 1, int codePage = 0);
 
 // The characters a reader sees in the text, as the help compiler reads a footnote: escapes resolved, control
 // words, groups and hidden text gone, paragraphs joined by a blank.

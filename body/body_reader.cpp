@@ -1,11 +1,13 @@
 // The one reader of help-compiler RTF: one pass over the text, groups on a stack, every control word looked
 // up in one table.
 #include "body/body.h"
+#include "body/code_pages.h"
 #include "body/stored_body.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 
 namespace kavrin::body {
 
@@ -17,7 +19,9 @@ enum class Word : std::uint8_t {
     SpaceBefore, SpaceAfter, LineSpacing, Box, BorderTop, BorderLeft, BorderBottom, BorderRight, TabRight,
     TabCentre, TabLeft, TabStop, InTable, RowDefaults, RowGap, CellRight, Cell, Row, Pict, Footnote, Destination,
     KeepNext, Keep, Page, FontTable, ColourTable, Roman, Swiss, Modern, Script, Decor, Red, Green, Blue,
-    DefaultFont, Known,
+    DefaultFont, Known, Charset, CodePage, UnicodeSkip, Field,
+    // Known only in a whole document (readDocumentRtf); elsewhere unknown words, as they always were.
+    Noise, NoiseDestination, ShapePicture, AutoNumber, Bin, Unicode, PageBefore, Character,
 };
 
 struct WordEntry {
@@ -41,21 +45,144 @@ constexpr WordEntry words[] = {
     {"trowd", Word::RowDefaults}, {"cellx", Word::CellRight}, {"cell", Word::Cell}, {"row", Word::Row},
     {"pict", Word::Pict}, {"footnote", Word::Footnote}, {"fonttbl", Word::FontTable},
     {"colortbl", Word::ColourTable}, {"stylesheet", Word::Destination}, {"info", Word::Destination},
-    {"header", Word::Destination}, {"footer", Word::Destination}, {"field", Word::Destination},
+    {"header", Word::Destination}, {"footer", Word::Destination},
     {"fldinst", Word::Destination}, {"keepn", Word::KeepNext}, {"keep", Word::Keep}, {"page", Word::Page},
     {"slmult", Word::Known}, {"brdrs", Word::Known}, {"brdrth", Word::Known}, {"brdrdb", Word::Known},
     {"brdrsh", Word::Known}, {"brdrw", Word::Known}, {"brsp", Word::Known}, {"sect", Word::Known},
-    {"rtf", Word::Known}, {"ansi", Word::Known}, {"ansicpg", Word::Known}, {"deff", Word::DefaultFont},
-    {"uc", Word::Known}, {"nowrap", Word::Known}, {"widctlpar", Word::Known}, {"ltrpar", Word::Known},
-    {"lang", Word::Known}, {"cb", Word::Known}, {"highlight", Word::Known}, {"fcharset", Word::Known},
+    {"rtf", Word::Known}, {"ansi", Word::Known}, {"ansicpg", Word::CodePage}, {"deff", Word::DefaultFont},
+    {"uc", Word::UnicodeSkip}, {"nowrap", Word::Known}, {"widctlpar", Word::Known}, {"ltrpar", Word::Known},
+    {"lang", Word::Known}, {"cb", Word::Known}, {"highlight", Word::Known}, {"fcharset", Word::Charset},
     {"froman", Word::Roman}, {"fswiss", Word::Swiss}, {"fmodern", Word::Modern}, {"fscript", Word::Script},
     {"fdecor", Word::Decor}, {"fnil", Word::Known}, {"ftech", Word::Known}, {"trgaph", Word::RowGap},
     {"trleft", Word::Known}, {"trqc", Word::Known}, {"trql", Word::Known}, {"red", Word::Red},
     {"green", Word::Green}, {"blue", Word::Blue},
+    {"field", Word::Field}, {"shppict", Word::ShapePicture}, {"bin", Word::Bin}, {"u", Word::Unicode},
+    {"pagebb", Word::PageBefore},
+    {"bullet", Word::Character}, {"emdash", Word::Character}, {"endash", Word::Character},
+    {"lquote", Word::Character}, {"rquote", Word::Character}, {"ldblquote", Word::Character},
+    {"rdblquote", Word::Character}, {"emspace", Word::Character}, {"enspace", Word::Character},
+    {"qmspace", Word::Character},
+    // What word processors write for themselves, read and dropped in a whole document without a finding:
+    // the groups skipped whole, then the words that change nothing a help file shows. Field results,
+    // list and paragraph-number texts are shown, as a reader that knows no lists shows them.
+    {"nonshppict", Word::NoiseDestination}, {"listtable", Word::NoiseDestination},
+    {"listoverridetable", Word::NoiseDestination}, {"revtbl", Word::NoiseDestination},
+    {"rsidtbl", Word::NoiseDestination}, {"filetbl", Word::NoiseDestination},
+    {"pgdsctbl", Word::NoiseDestination}, {"xmlnstbl", Word::NoiseDestination},
+    {"latentstyles", Word::NoiseDestination}, {"themedata", Word::NoiseDestination},
+    {"colorschememapping", Word::NoiseDestination}, {"datastore", Word::NoiseDestination},
+    {"generator", Word::NoiseDestination}, {"userprops", Word::NoiseDestination},
+    {"headerl", Word::NoiseDestination}, {"headerr", Word::NoiseDestination},
+    {"headerf", Word::NoiseDestination}, {"footerl", Word::NoiseDestination},
+    {"footerr", Word::NoiseDestination}, {"footerf", Word::NoiseDestination},
+    {"ftnsep", Word::NoiseDestination}, {"ftnsepc", Word::NoiseDestination},
+    {"ftncn", Word::NoiseDestination}, {"aftnsep", Word::NoiseDestination},
+    {"aftnsepc", Word::NoiseDestination}, {"aftncn", Word::NoiseDestination},
+    {"xe", Word::NoiseDestination}, {"tc", Word::NoiseDestination}, {"txe", Word::NoiseDestination},
+    {"annotation", Word::NoiseDestination}, {"atnid", Word::NoiseDestination},
+    {"atnauthor", Word::NoiseDestination}, {"pgptbl", Word::NoiseDestination},
+    {"fldrslt", Word::Noise}, {"listtext", Word::Noise}, {"pntext", Word::Noise}, {"result", Word::Noise},
+    {"s", Word::Noise}, {"cs", Word::Noise}, {"ds", Word::Noise}, {"ts", Word::Noise},
+    {"sbasedon", Word::Noise}, {"snext", Word::Noise}, {"rtlch", Word::Noise}, {"ltrch", Word::Noise},
+    {"af", Word::Noise}, {"afs", Word::Noise}, {"alang", Word::Noise}, {"ab", Word::Noise},
+    {"ai", Word::Noise}, {"langfe", Word::Noise}, {"langnp", Word::Noise}, {"langfenp", Word::Noise},
+    {"adeflang", Word::Noise}, {"deflang", Word::Noise}, {"deflangfe", Word::Noise},
+    {"adeff", Word::Noise}, {"stshfdbch", Word::Noise}, {"stshfloch", Word::Noise},
+    {"stshfhich", Word::Noise}, {"stshfbi", Word::Noise}, {"hich", Word::Noise}, {"loch", Word::Noise},
+    {"dbch", Word::Noise}, {"nowidctlpar", Word::Noise}, {"hyphpar", Word::Noise}, {"rtlpar", Word::Noise},
+    {"kerning", Word::Noise}, {"ulc", Word::Noise}, {"super", Word::Noise}, {"sub", Word::Noise},
+    {"nosupersub", Word::Noise}, {"up", Word::Noise}, {"dn", Word::Noise}, {"ilvl", Word::Noise},
+    {"ls", Word::Noise}, {"lin", Word::Noise}, {"rin", Word::Noise}, {"noline", Word::Noise},
+    {"ltrrow", Word::Noise}, {"rtlrow", Word::Noise}, {"trpaddft", Word::Noise}, {"trpaddt", Word::Noise},
+    {"trpaddfl", Word::Noise}, {"trpaddl", Word::Noise}, {"trpaddfb", Word::Noise},
+    {"trpaddb", Word::Noise}, {"trpaddfr", Word::Noise}, {"trpaddr", Word::Noise},
+    {"trftsWidth", Word::Noise}, {"trwWidth", Word::Noise}, {"trautofit", Word::Noise},
+    {"trhdr", Word::Noise}, {"trkeep", Word::Noise}, {"trrh", Word::Noise}, {"tblind", Word::Noise},
+    {"tblindtype", Word::Noise}, {"tbllkhdrrows", Word::Noise}, {"tbllklastrow", Word::Noise},
+    {"tbllkhdrcols", Word::Noise}, {"tbllklastcol", Word::Noise}, {"tbllknocolband", Word::Noise},
+    {"irow", Word::Noise}, {"irowband", Word::Noise}, {"lastrow", Word::Noise},
+    {"trbrdrt", Word::Noise}, {"trbrdrl", Word::Noise}, {"trbrdrb", Word::Noise},
+    {"trbrdrr", Word::Noise}, {"trbrdrh", Word::Noise}, {"trbrdrv", Word::Noise},
+    {"clbrdrt", Word::Noise}, {"clbrdrl", Word::Noise}, {"clbrdrb", Word::Noise},
+    {"clbrdrr", Word::Noise}, {"clvertalt", Word::Noise}, {"clvertalc", Word::Noise},
+    {"clvertalb", Word::Noise}, {"clcbpat", Word::Noise}, {"clcfpat", Word::Noise},
+    {"clshdng", Word::Noise}, {"clwWidth", Word::Noise}, {"clftsWidth", Word::Noise},
+    {"clpadt", Word::Noise}, {"clpadl", Word::Noise}, {"clpadb", Word::Noise}, {"clpadr", Word::Noise},
+    {"clpadft", Word::Noise}, {"clpadfl", Word::Noise}, {"clpadfb", Word::Noise},
+    {"clpadfr", Word::Noise}, {"clmgf", Word::Noise}, {"clmrg", Word::Noise}, {"brdrnone", Word::Noise},
+    {"brdrnil", Word::Noise}, {"brdrcf", Word::Noise}, {"brdrdot", Word::Noise},
+    {"brdrdash", Word::Noise}, {"itap", Word::Noise}, {"nestcell", Word::Noise},
+    {"deftab", Word::Noise}, {"hyphauto", Word::Noise}, {"hyphhotz", Word::Noise},
+    {"viewscale", Word::Noise}, {"viewkind", Word::Noise}, {"viewzk", Word::Noise},
+    {"formshade", Word::Noise}, {"paperw", Word::Noise}, {"paperh", Word::Noise},
+    {"margl", Word::Noise}, {"margr", Word::Noise}, {"margt", Word::Noise}, {"margb", Word::Noise},
+    {"gutter", Word::Noise}, {"sectd", Word::Noise}, {"sbknone", Word::Noise}, {"sbkpage", Word::Noise},
+    {"pgndec", Word::Noise}, {"sectunlocked", Word::Noise}, {"pgwsxn", Word::Noise},
+    {"pghsxn", Word::Noise}, {"marglsxn", Word::Noise}, {"margrsxn", Word::Noise},
+    {"margtsxn", Word::Noise}, {"margbsxn", Word::Noise}, {"headery", Word::Noise},
+    {"footery", Word::Noise}, {"cols", Word::Noise}, {"colsx", Word::Noise}, {"linex", Word::Noise},
+    {"endnhere", Word::Noise}, {"sectdefaultcl", Word::Noise}, {"sftnbj", Word::Noise},
+    {"sftnnar", Word::Noise}, {"saftnnrlc", Word::Noise}, {"ftnbj", Word::Noise},
+    {"ftnstart", Word::Noise}, {"ftnrstcont", Word::Noise}, {"ftnnar", Word::Noise},
+    {"aenddoc", Word::Noise}, {"aftnrstcont", Word::Noise}, {"aftnstart", Word::Noise},
+    {"aftnnrlc", Word::Noise}, {"aftnnar", Word::Noise}, {"revprop", Word::Noise}, {"pgncont", Word::Noise}, {"fet", Word::Noise}, {"chftn", Word::AutoNumber},
+    {"chftnsep", Word::Noise}, {"chdate", Word::Noise}, {"chpgn", Word::Noise},
+    {"adjustright", Word::Noise}, {"aspalpha", Word::Noise}, {"aspnum", Word::Noise},
+    {"faauto", Word::Noise}, {"faroman", Word::Noise}, {"wrapdefault", Word::Noise},
+    {"outlinelevel", Word::Noise}, {"expnd", Word::Noise}, {"expndtw", Word::Noise},
+    {"charscalex", Word::Noise}, {"yts", Word::Noise}, {"rsid", Word::Noise}, {"rsidroot", Word::Noise},
+    {"insrsid", Word::Noise}, {"charrsid", Word::Noise}, {"pararsid", Word::Noise},
+    {"sectrsid", Word::Noise}, {"tblrsid", Word::Noise}, {"delrsid", Word::Noise},
+    {"styrsid", Word::Noise}, {"dntblnsbdb", Word::Noise}, {"noxlattoyen", Word::Noise},
+    {"expshrtn", Word::Noise}, {"noultrlspc", Word::Noise}, {"dntultrlspc", Word::Noise},
+    {"nospaceforul", Word::Noise}, {"nolnhtadjtbl", Word::Noise}, {"lytprtmet", Word::Noise},
+    {"horzdoc", Word::Noise}, {"vertdoc", Word::Noise}, {"widowctrl", Word::Noise},
+    {"ftnlytwnine", Word::Noise}, {"dghspace", Word::Noise}, {"dgvspace", Word::Noise},
+    {"dghorigin", Word::Noise}, {"dgvorigin", Word::Noise}, {"dghshow", Word::Noise},
+    {"dgvshow", Word::Noise}, {"jexpand", Word::Noise}, {"pgbrdrhead", Word::Noise},
+    {"pgbrdrfoot", Word::Noise}, {"splytwnine", Word::Noise}, {"htmautsp", Word::Noise},
+    {"alntblind", Word::Noise}, {"lytcalctblwd", Word::Noise}, {"lyttblrtgr", Word::Noise},
+    {"lnbrkrule", Word::Noise}, {"nobrkwrptbl", Word::Noise}, {"snaptogridincell", Word::Noise},
+    {"allowfieldendsel", Word::Noise}, {"wrppunct", Word::Noise}, {"asianbrkrule", Word::Noise},
+    {"newtblstyruls", Word::Noise}, {"nogrowautofit", Word::Noise}, {"usenormstyforlist", Word::Noise},
+    {"noindnmbrts", Word::Noise}, {"felnbrelev", Word::Noise}, {"nocxsptable", Word::Noise},
+    {"indrlsweleven", Word::Noise}, {"noafcnsttbl", Word::Noise}, {"afelev", Word::Noise},
+    {"utinl", Word::Noise}, {"hwelev", Word::Noise}, {"spltpgpar", Word::Noise},
+    {"notcvasp", Word::Noise}, {"notbrkcnstfrctbl", Word::Noise}, {"notvatxbx", Word::Noise},
+    {"krnprsnet", Word::Noise}, {"cachedcolbal", Word::Noise}, {"nouicompat", Word::Noise},
+    {"validatexml", Word::Noise}, {"xform", Word::Noise}, {"showplaceholdtext", Word::Noise},
+    {"ignoremixedcontent", Word::Noise}, {"saveinvalidxml", Word::Noise},
+    {"showxmlerrors", Word::Noise}, {"donotembedsysfont", Word::Noise},
+    {"donotembedlingdata", Word::Noise}, {"grfdocevents", Word::Noise}, {"themelang", Word::Noise},
+    {"themelangfe", Word::Noise}, {"themelangcs", Word::Noise}, {"fromtext", Word::Noise},
+    {"landscape", Word::Noise}, {"facingp", Word::Noise}, {"margmirror", Word::Noise},
+    {"psz", Word::Noise}, {"mwrapIndent", Word::Noise}, {"mintLim", Word::Noise},
+    {"mnaryLim", Word::Noise}, {"mdefJc", Word::Noise}, {"mdispDef", Word::Noise},
+    {"mbrkBin", Word::Noise}, {"mbrkBinSub", Word::Noise}, {"msmallFrac", Word::Noise},
+    {"mlMargin", Word::Noise}, {"mrMargin", Word::Noise}, {"mmathFont", Word::Noise},
+    {"fldedit", Word::Noise}, {"fldlock", Word::Noise}, {"flddirty", Word::Noise},
+    {"fldpriv", Word::Noise}, {"pnrnot", Word::Noise}, {"tlswg", Word::Noise},
+    {"ltrsect", Word::Noise}, {"rtlsect", Word::Noise}, {"ltrdoc", Word::Noise}, {"rtldoc", Word::Noise},
+    {"pgnstart", Word::Noise}, {"pgnrestart", Word::Noise}, {"titlepg", Word::Noise},
+    {"linemod", Word::Noise}, {"noqfpromote", Word::Noise}, {"mmathPr", Word::NoiseDestination},
+    {"trackmoves", Word::Noise}, {"trackformatting", Word::Noise}, {"relyonvml", Word::Noise},
+    {"dgmargin", Word::Noise}, {"useltbaln", Word::Noise}, {"nofeaturethrottle", Word::Noise},
+    {"ilfomacatclnup", Word::Noise}, {"sectlinegrid", Word::Noise}, {"fcs", Word::Noise},
+    {"cgrid", Word::Noise}, {"noproof", Word::Noise}, {"trftsWidthA", Word::Noise},
+    {"trftsWidthB", Word::Noise}, {"trwWidthA", Word::Noise}, {"trwWidthB", Word::Noise},
+    {"cltxlrtb", Word::Noise}, {"cltxtbrl", Word::Noise}, {"clshdrawnil", Word::Noise},
+    {"clNoWrap", Word::Noise}, {"clFitText", Word::Noise}, {"sqformat", Word::Noise},
+    {"spriority", Word::Noise}, {"additive", Word::Noise}, {"ssemihidden", Word::Noise},
+    {"sunhideused", Word::Noise}, {"slink", Word::Noise}, {"slocked", Word::Noise},
+    {"hyphcaps", Word::Noise}, {"hyphconsec", Word::Noise}, {"nolead", Word::Noise},
+    {"nocolbal", Word::Noise}, {"sprstsp", Word::Noise}, {"ltrmark", Word::Noise},
+    {"rtlmark", Word::Noise}, {"zwj", Word::Noise}, {"zwnj", Word::Noise}, {"zwbo", Word::Noise},
+    {"zwnbo", Word::Noise}, {"nestrow", Word::NoiseDestination}, {"nesttableprops", Word::NoiseDestination},
+    {"nonesttables", Word::NoiseDestination}, {"fprq", Word::Noise}, {"fbidi", Word::Noise},
 };
 
 // The table as an open-addressed hash of the words: one hash and, almost always, one comparison a word.
-constexpr std::size_t wordSlots = 512;
+constexpr std::size_t wordSlots = 2048;
 
 constexpr std::size_t wordHash(std::string_view name)
 {
@@ -75,6 +202,20 @@ constexpr auto wordTable = [] {
     }
     return table;
 }();
+
+// A word listed twice would be found once: each name is in the table once.
+constexpr bool namesUnique()
+{
+    for (const WordEntry& entry : words) {
+        std::size_t found = 0;
+        for (std::size_t at = wordHash(entry.name); !wordTable[at].name.empty(); at = (at + 1) % wordSlots)
+            found += wordTable[at].name == entry.name ? 1 : 0;
+        if (found != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(namesUnique());
 
 const WordEntry* lookUp(std::string_view name)
 {
@@ -110,8 +251,10 @@ constexpr std::uint8_t noLink = 0, jumpLink = 1, popupLink = 2;
 
 class Reader {
 public:
-    Reader(std::string_view text, std::size_t line, bool oneLine, const std::vector<Expansion>* replacements)
-        : text_(text), line_(line), oneLine_(oneLine), replacements_(replacements)
+    Reader(std::string_view text, std::size_t line, bool oneLine, const std::vector<Expansion>* replacements,
+           bool document = false, int codePage = 0)
+        : text_(text), line_(line), oneLine_(oneLine), replacements_(replacements), document_(document),
+          unicodePage_(codePage)
     {
     }
 
@@ -150,11 +293,13 @@ private:
         bool jump = false, popup = false; // what visible text would become if hidden text followed it
         bool skip = false;          // inside a destination that shows nothing
         int footnote = -1;          // the footnote whose text this is
+        int fallback = 1;           // "\ucN": the characters after "\uN" that stand for it
         enum Table : std::uint8_t { NoTable, Fonts, Colours } table = NoTable; // the header table being read
     };
     struct Group {
         State saved;
         std::size_t open;
+        bool paraSaved = false; // a whole document: the paragraph formatting to restore is on paraStack_
     };
 
     // The list stays within bounds whatever the text: past the limit only the first stray brace and the
@@ -215,10 +360,13 @@ private:
         else
             ++deeper_;
         ++at_;
+        fallbackLeft_ = 0;
         if (text_.compare(at_, 2, "\\*") == 0) {
             at_ += 2;
+            starredAt_ = at_;
             state_.skip = true;
             state_.table = State::NoTable;
+            state_.footnote = -1; // the text of a destination is not the footnote's
         }
     }
 
@@ -234,8 +382,20 @@ private:
             ++at_;
             return;
         }
+        fallbackLeft_ = 0;
         const bool wasHidden = state_.format.hidden;
         state_ = groups_.back().saved;
+        if (groups_.back().paraSaved) {
+            // A paragraph still open keeps the formatting it was written in, should a page break or the
+            // end of the text end it (the topic's group of an RTF topic file closes before its "\page").
+            if (open_ && !unendedKept_) {
+                unended_ = para_;
+                unendedKept_ = true;
+            }
+            para_ = std::move(paraStack_.back().first);
+            tabKind_ = paraStack_.back().second;
+            paraStack_.pop_back();
+        }
         groups_.pop_back();
         if (wasHidden && !state_.format.hidden)
             flushHidden(at_, true);
@@ -268,7 +428,7 @@ private:
                 const char* from = text_.data() + at_;
                 const auto read = std::from_chars(from, from + std::min<std::size_t>(2, text_.size() - at_), value, 16);
                 at_ += std::size_t(read.ptr - from);
-                if (read.ptr - from == 2)
+                if (read.ptr - from == 2 && !fallen())
                     addChar(char(value), backslash);
                 return;
             }
@@ -298,25 +458,68 @@ private:
             at_ = digits;
         else if (text_[digits] == '-')
             value = -value;
+        if (document_ && name == "bin") { // its data follows the blank: passed over whole
+            std::size_t length = 0;
+            for (std::size_t i = digits; i < at_ && isDigit(text_[i]); ++i)
+                length = std::min<std::size_t>(length * 10 + std::size_t(text_[i] - '0'), text_.size());
+            if (at_ < text_.size() && text_[at_] == ' ')
+                ++at_;
+            if (hasValue && text_[digits] != '-')
+                at_ += std::min(length, text_.size() - at_);
+            fallbackLeft_ = 0;
+            return;
+        }
         if (at_ < text_.size() && text_[at_] == ' ')
             ++at_;
+        if (document_ && name == "u" && hasValue) {
+            unicode(value, backslash);
+            return;
+        }
         word(name, hasValue, int(std::clamp<long long>(value, -32767, 32767)), backslash);
     }
 
     void word(std::string_view name, bool hasValue, int value, std::size_t backslash)
     {
         const WordEntry* entry = lookUp(name);
+        const bool starred = backslash == starredAt_ && !groups_.empty();
+        if (entry && entry->word >= Word::Noise && !document_)
+            entry = nullptr; // what only a whole document holds
         if (!entry) {
             if (!state_.skip)
                 diagnose(Diagnostic::UnknownWord, name, backslash);
             return;
         }
+        fallbackLeft_ = 0;
         const bool on = !hasValue || value != 0;
         CharFormat& f = state_.format;
         if (state_.table != State::NoTable && headerTable(entry->word, hasValue, value))
             return;
+        // A destination marked "\*" that a whole document's reader knows is read as if unmarked.
+        if (starred && document_ && (entry->word == Word::Footnote || entry->word == Word::ShapePicture))
+            state_.skip = groups_.back().saved.skip;
+        if (document_ && !state_.skip && paragraphWord(entry->word))
+            keepParagraphFormat();
         switch (entry->word) {
-        case Word::Destination: state_.skip = true; return;
+        case Word::Destination:
+        case Word::NoiseDestination:
+            state_.skip = true;
+            state_.footnote = -1;
+            return;
+        case Word::Field:
+            if (!document_) {
+                state_.skip = true;
+                state_.footnote = -1;
+            }
+            return;
+        case Word::CodePage:
+            if (hasValue && !codePageSeen_)
+                body_.codePage = value;
+            codePageSeen_ = true;
+            return;
+        case Word::UnicodeSkip:
+            state_.fallback = std::clamp(value, 0, 8);
+            return;
+        case Word::Character: addChar(symbolCharacter(name), backslash); return;
         case Word::FontTable:
         case Word::ColourTable: {
             bool& seen = entry->word == Word::FontTable ? fontTableSeen_ : colourTableSeen_;
@@ -342,13 +545,23 @@ private:
                 footnoteAt(backslash);
             state_.skip = true;
             return;
+        case Word::AutoNumber: // a footnote's automatic number: what follows has no mark
+            if (!state_.skip)
+                autoNumber_ = true;
+            return;
         case Word::Pict:
             if (!state_.skip) {
                 Picture p;
                 p.placement = Picture::Other;
                 p.command = "pict";
                 p.at = position(backslash);
+                const int index = int(body_.pictures.size());
                 body_.pictures.push_back(std::move(p));
+                if (document_ && !state_.format.hidden) { // where it stands in the text
+                    current(backslash).runs.push_back(
+                        {Run::Picture, {}, state_.format, -1, index, position(backslash)});
+                    pending_.push_back(passingLink());
+                }
             }
             state_.skip = true;
             return;
@@ -379,7 +592,14 @@ private:
         case Word::Par: endParagraph(true); break;
         case Word::Line: addRun(Run::LineBreak, backslash); break;
         case Word::TabChar: addRun(Run::Tab, backslash); break;
-        case Word::Page: addRun(Run::PageBreak, backslash); break;
+        case Word::Page:
+        case Word::PageBefore:
+            addRun(Run::PageBreak, backslash);
+            if (document_ && !state_.format.hidden) { // the topic ends here
+                endParagraph(false);
+                pageEnded_ = true;
+            }
+            break;
         case Word::Pard:
             para_ = ParaFormat{};
             tabKind_ = Tab::Left;
@@ -435,6 +655,67 @@ private:
         }
     }
 
+    // "\uN": a symbol font's character (U+F020 to U+F0FF) as its byte, anything else as its byte in the
+    // code page, their fallback characters passed over; what the code page lacks shows its fallback.
+    void unicode(long long value, std::size_t backslash)
+    {
+        fallbackLeft_ = 0;
+        if (value < 0)
+            value += 65536;
+        const int byte = value >= 0xF020 && value <= 0xF0FF ? int(value & 0xFF)
+                         : value < 0x20                     ? -1
+                                                            : codePageByte(std::uint32_t(value), unicodePage_);
+        if (byte < 0)
+            return;
+        addChar(char(byte), backslash);
+        fallbackLeft_ = state_.fallback;
+    }
+
+    // One fallback character passed over.
+    bool fallen()
+    {
+        if (fallbackLeft_ == 0)
+            return false;
+        --fallbackLeft_;
+        return true;
+    }
+
+    // The punctuation words, as the Windows code pages hold them.
+    static char symbolCharacter(std::string_view name)
+    {
+        if (name == "bullet") return '\x95';
+        if (name == "emdash") return '\x97';
+        if (name == "endash") return '\x96';
+        if (name == "lquote") return '\x91';
+        if (name == "rquote") return '\x92';
+        if (name == "ldblquote") return '\x93';
+        if (name == "rdblquote") return '\x94';
+        return ' ';
+    }
+
+    static bool paragraphWord(Word w)
+    {
+        switch (w) {
+        case Word::Pard: case Word::AlignLeft: case Word::Justify: case Word::Centre: case Word::AlignRight:
+        case Word::LeftIndent: case Word::RightIndent: case Word::FirstIndent: case Word::SpaceBefore:
+        case Word::SpaceAfter: case Word::LineSpacing: case Word::Box: case Word::BorderTop:
+        case Word::BorderLeft: case Word::BorderBottom: case Word::BorderRight: case Word::TabRight:
+        case Word::TabCentre: case Word::TabLeft: case Word::TabStop: case Word::InTable: case Word::KeepNext:
+        case Word::Keep:
+            return true;
+        default: return false;
+        }
+    }
+
+    // The paragraph formatting as the innermost group began with it, kept once per group that changes it.
+    void keepParagraphFormat()
+    {
+        if (groups_.empty() || deeper_ > 0 || groups_.back().paraSaved)
+            return;
+        paraStack_.emplace_back(para_, tabKind_);
+        groups_.back().paraSaved = true;
+    }
+
     // "\{bm... text\}": a picture reference. Not one unless its "\}" comes before any brace of a group.
     bool picture(std::size_t backslash)
     {
@@ -487,6 +768,10 @@ private:
                 inFont_ = true;
                 return true;
             }
+            if (word == Word::Charset) {
+                font_.charset = value;
+                return true;
+            }
             const int family = word == Word::Modern   ? 1
                                : word == Word::Roman  ? 2
                                : word == Word::Swiss  ? 3
@@ -528,10 +813,15 @@ private:
         Footnote note;
         note.at = position(groups_.empty() ? backslash : groups_.back().open);
         // The character before the group is the footnote's mark; it stays in the text, where it stands.
-        if (open_ && !body_.paragraphs.back().runs.empty()) {
+        const bool numbered = std::exchange(autoNumber_, false);
+        note.paragraph = int(body_.paragraphs.size()) - (open_ ? 1 : 0);
+        if (open_ && !numbered && !body_.paragraphs.back().runs.empty()) {
             const Run& last = body_.paragraphs.back().runs.back();
-            if (last.kind == Run::Text && !last.text.empty())
+            if (last.kind == Run::Text && !last.text.empty()) {
                 note.mark = last.text.back();
+                note.run = int(body_.paragraphs.back().runs.size()) - 1;
+                note.markIndex = last.text.size() - 1;
+            }
         }
         state_.footnote = int(body_.footnotes.size());
         body_.footnotes.push_back(std::move(note));
@@ -554,6 +844,10 @@ private:
         std::size_t end = at_ + 1;
         while (end < text_.size() && !special(text_[end])) // every replacement starts with a backslash
             ++end;
+        while (at_ < end && fallen())
+            ++at_;
+        if (at_ == end)
+            return;
         if (state_.skip || state_.format.hidden || end - at_ == 1) {
             for (; at_ < end; ++at_)
                 addChar(text_[at_], at_);
@@ -586,6 +880,7 @@ private:
             }
             return;
         }
+        autoNumber_ = false;
         Paragraph& p = current(offset);
         if (!p.runs.empty()) {
             Run& last = p.runs.back();
@@ -624,6 +919,8 @@ private:
             p.ended = false;
             pending_.clear();
             open_ = true;
+            unendedKept_ = false;
+            pageEnded_ = false;
         }
         return body_.paragraphs.back();
     }
@@ -638,9 +935,13 @@ private:
         }
         if (!open_ && !explicitEnd)
             return;
+        if (pageEnded_ && !open_ && !cellEnd) { // "\page\par": the mark of the page break's own paragraph
+            pageEnded_ = false;
+            return;
+        }
         Paragraph& p = current(at_);
         p.ended = explicitEnd;
-        p.format = para_;
+        p.format = !explicitEnd && unendedKept_ ? unended_ : para_;
         p.list = list_;
         list_ = ListItem::None;
         if (para_.inTable || cellEnd) {
@@ -749,7 +1050,17 @@ private:
     std::size_t line_;
     bool oneLine_;
     const std::vector<Expansion>* replacements_;
+    bool document_; // a whole document, as word processors write it
+    int unicodePage_; // the code page "\uN" goes into
     std::size_t next_ = 0; // the next replacement to pass
+    std::size_t starredAt_ = std::string_view::npos; // just after the last "{\*"
+    int fallbackLeft_ = 0; // characters still to pass over after "\uN"
+    std::vector<std::pair<ParaFormat, Tab::Kind>> paraStack_;
+    ParaFormat unended_; // the open paragraph's formatting before a group's end restored another
+    bool unendedKept_ = false;
+    bool pageEnded_ = false;  // a page break ended the last paragraph and nothing has come since
+    bool autoNumber_ = false; // "\chftn" stood since the last visible character
+    bool codePageSeen_ = false;
     bool linesFound_ = false;
     std::vector<std::size_t> lineStarts_; // the offset after each LF
 
@@ -797,6 +1108,11 @@ Body readBody(std::string_view storedBody, std::size_t line)
 }
 
 Body readRtf(std::string_view rtf, std::size_t line, bool oneLine) { return Reader(rtf, line, oneLine, nullptr).run(); }
+
+Body readDocumentRtf(std::string_view rtf, std::size_t line, int codePage)
+{
+    return Reader(rtf, line, false, nullptr, true, codePage ? codePage : 1252).run();
+}
 
 std::string shownText(std::string_view rtf)
 {

@@ -2,6 +2,7 @@
 // writer are tested against the same bodies (topic_check_test.cpp, hlp_writer_test.cpp).
 #include "body/body.h"
 #include "core/body_cases.h"
+#include "core/body_text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,7 @@ std::string shown(const Body& body)
     for (const Paragraph& p : body.paragraphs) {
         if (&p != &body.paragraphs.front())
             out += '|';
-        for (const Run& run : p.runs)
-            switch (run.kind) {
-            case Run::Text: out += run.text; break;
-            case Run::Tab: out += "\\t"; break;
-            case Run::LineBreak: out += "\\n"; break;
-            case Run::PageBreak: out += "\\p"; break;
-            case Run::Picture: out += "[" + std::to_string(run.picture) + "]"; break;
-            }
+        out += test::runsText(p);
     }
     return out;
 }
