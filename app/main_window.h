@@ -33,6 +33,8 @@ class THC31F;
 class ToolCommands;
 class ImportCommands;
 class OwnSettings;
+class PreviewCommands;
+class PreviewPane;
 class RecentFiles;
 class RtfCommands;
 class SnippetLibrary;
@@ -73,7 +75,9 @@ public:
     QLineEdit* Keywords = nullptr;
     QFrame* Panel1 = nullptr;
     QComboBox* cboLib = nullptr;
+    QSplitter* Splitter2 = nullptr; // the body editor and the preview beside it
     QPlainTextEdit* Editor = nullptr;
+    PreviewPane* Preview = nullptr;
     QComboBox* fontface = nullptr;
     QComboBox* fontsize = nullptr;
     QComboBox* fontcolors = nullptr;
@@ -107,6 +111,7 @@ public:
     SnippetLibrary& snippetLibrary() { return *library_; }
     ImportCommands& importCommands() { return *imports_; }
     HelpFileCommands& helpFileCommands() { return *helpFile_; }
+    PreviewCommands& previewCommands() { return *preview_; }
 
     // Commands of the shell.
     void FormCreate();
@@ -129,6 +134,7 @@ private:
     void buildToolCommands();
     void buildRememberedState();
     void keepTreeWidth();
+    void buildPreview();
 
     Services services_;
     CommandRunner runner_;
@@ -145,6 +151,7 @@ private:
     std::unique_ptr<SnippetLibrary> library_;
     std::unique_ptr<ImportCommands> imports_;
     std::unique_ptr<HelpFileCommands> helpFile_;
+    std::unique_ptr<PreviewCommands> preview_;
     std::unique_ptr<OwnSettings> ownSettings_;
     std::unique_ptr<RecentFiles> recent_;
     int keptTreeWidth_ = 0; // as the program's own settings file holds it; 0 for none

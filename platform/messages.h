@@ -323,3 +323,23 @@ inline const char* const importCsvOneFile = "with --csv only the topic file is n
 inline const char* const importTxtNeedsFile = "--txt needs at least one text FILE after the topic file";
 inline std::string cannotWriteOutput(const std::string& reason) { return "Cannot write to standard output: " + reason; }
 } // namespace kavrin::msg
+
+
+// The preview. Names are UTF-8.
+namespace kavrin::msg {
+inline std::string previewPictureMissing(const std::string& name)
+{
+    return "The picture \"" + oneLine(name) + "\" is in neither the topic file's folder nor a picture folder";
+}
+inline std::string previewPictureUnreadable(const std::string& name)
+{
+    return "The picture \"" + oneLine(name) + "\" cannot be shown: it is not a picture this program reads";
+}
+inline std::string previewFinding(std::size_t line, std::size_t column, const std::string& text)
+{
+    return "Line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + text;
+}
+inline const char* const pictureFoldersCaption = "Picture Folders";
+inline const char* const pictureFoldersPrompt =
+    "Folders searched for pictures after the topic file's folder, separated by \";\"";
+} // namespace kavrin::msg
