@@ -418,6 +418,8 @@ void TKavrinF::showEvent(QShowEvent* event)
     const QSize frame = frameGeometry().size() - size();
     if (frame.width() > 0 || frame.height() > 0)
         resize(size() - frame);
+    // Only a laid-out splitter can give the preview the width it had.
+    preview_->giveWidth();
 }
 
 void TKavrinF::FormCreate()

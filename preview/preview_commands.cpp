@@ -37,10 +37,8 @@ void PreviewCommands::load()
     pictureFolders_ = settings_.list(foldersSection, mostPictureFolders);
     keptWidth_ = std::max(0, settings_.number(windowSection, widthKey, 0));
     keptShown_ = settings_.number(windowSection, shownKey, 0) != 0 ? 1 : 0;
-    const int width = keptWidth_ > 0 ? keptWidth_ : px(designWidth);
-    const int total = std::max(splitter_.width(), width + px(160));
-    splitter_.setSizes({total - width, width});
     setShown(keptShown_ == 1);
+    giveWidth();
 }
 
 const hlp::RtfTables& PreviewCommands::header()
@@ -72,16 +70,23 @@ void PreviewCommands::Preview1Click()
     if (!show)
         keepLayout();
     setShown(show);
-    if (show && keptWidth_ > 0) {
-        const QList<int> sizes = splitter_.sizes();
-        const int total = sizes.value(0) + sizes.value(1);
-        if (total > keptWidth_)
-            splitter_.setSizes({total - keptWidth_, keptWidth_});
-    }
+    if (show)
+        giveWidth();
     if (keptShown_ != int(show)) {
         runner_.run([&] { settings_.setNumber(windowSection, shownKey, show ? 1 : 0); });
         keptShown_ = show;
     }
+}
+
+void PreviewCommands::giveWidth()
+{
+    if (!shown())
+        return;
+    const QList<int> sizes = splitter_.sizes();
+    const int total = std::max(sizes.value(0) + sizes.value(1), splitter_.width());
+    const int width = std::min(keptWidth_ > 0 ? keptWidth_ : px(designWidth), std::max(0, total - px(80)));
+    if (width > 0)
+        splitter_.setSizes({total - width, width});
 }
 
 void PreviewCommands::keepLayout()

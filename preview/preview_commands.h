@@ -36,6 +36,8 @@ public:
     void PictureFolders1Click();
 
     bool shown() const;
+    // The pane, when shown, at the width it had, the editor keeping some room.
+    void giveWidth();
     // The folders pictures are looked for in after the topic file's folder, in order; the help file writer
     // takes the same list.
     const QStringList& pictureFolders() const { return pictureFolders_; }
