@@ -96,8 +96,9 @@ TEST(PreviewDocument, ShowsTheTextTheModelReadsForEveryBody)
                     from = at + text.size();
                 }
         for (const body::Hotspot& h : model.hotspots)
-            if (!h.target.empty())
+            if (!h.target.empty()) {
                 EXPECT_FALSE(shown.contains(fromCp1252(h.target))) << "hidden target " << h.target;
+            }
     }
 }
 
@@ -287,7 +288,7 @@ TEST(PreviewPictures, AHotspotPictureShowsTheBitmapItCarries)
     }
     const std::string shg = makeShg(3, 2, [](int, int) { return 0x112233u; }, {});
     EXPECT_EQ(hotspotPictureImage(shg).pixel(0, 0), qRgb(0x11, 0x22, 0x33));
-    for (const std::string damaged : {std::string("lp"), shg.substr(0, 20), std::string("\x6C\x50\x01\x00\xFF\xFF\xFF\x7F", 8)})
+    for (const std::string& damaged : {std::string("lp"), shg.substr(0, 20), std::string("\x6C\x50\x01\x00\xFF\xFF\xFF\x7F", 8)})
         EXPECT_TRUE(hotspotPictureImage(damaged).isNull());
 }
 
