@@ -385,7 +385,7 @@ void TKavrinF::buildPreview()
         QStringList folders;
         if (!topics_->topicFileName().isEmpty())
             folders << QFileInfo(topics_->topicFileName()).absolutePath();
-        return folders + preview_->pictureFolders();
+        return folders + pictureFolders();
     };
     sources.header = [this]() -> const hlp::RtfTables& { return preview_->header(); };
     Preview->setSources(std::move(sources));
@@ -398,6 +398,8 @@ void TKavrinF::buildPreview()
     connect(Browse, &QLineEdit::textChanged, this, follow);
     preview_->load();
 }
+
+const QStringList& TKavrinF::pictureFolders() const { return preview_->pictureFolders(); }
 
 void TKavrinF::keepTreeWidth()
 {

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QAction;
@@ -112,6 +113,9 @@ public:
     ImportCommands& importCommands() { return *imports_; }
     HelpFileCommands& helpFileCommands() { return *helpFile_; }
     PreviewCommands& previewCommands() { return *preview_; }
+    // Where pictures are looked for after the topic file's folder (Utilities > Picture Folders); building the
+    // help file takes the same list.
+    const QStringList& pictureFolders() const;
 
     // Commands of the shell.
     void FormCreate();

@@ -144,27 +144,24 @@ private:
         reuseBlock_ = true;
         QTextTableCellFormat cell;
         const bool all = borders & body::BoxBorder;
-        const QBrush black(Qt::black);
-        if (all || (borders & body::TopBorder)) {
-            cell.setTopBorder(1);
-            cell.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            cell.setTopBorderBrush(black);
-        }
-        if (all || (borders & body::BottomBorder)) {
-            cell.setBottomBorder(1);
-            cell.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            cell.setBottomBorderBrush(black);
-        }
-        if (all || (borders & body::LeftBorder)) {
-            cell.setLeftBorder(1);
-            cell.setLeftBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            cell.setLeftBorderBrush(black);
-        }
-        if (all || (borders & body::RightBorder)) {
-            cell.setRightBorder(1);
-            cell.setRightBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            cell.setRightBorderBrush(black);
-        }
+        using F = QTextTableCellFormat;
+        const struct {
+            std::uint8_t bit;
+            void (F::*width)(qreal);
+            void (F::*style)(QTextFrameFormat::BorderStyle);
+            void (F::*brush)(const QBrush&);
+        } sides[] = {
+            {body::TopBorder, &F::setTopBorder, &F::setTopBorderStyle, &F::setTopBorderBrush},
+            {body::BottomBorder, &F::setBottomBorder, &F::setBottomBorderStyle, &F::setBottomBorderBrush},
+            {body::LeftBorder, &F::setLeftBorder, &F::setLeftBorderStyle, &F::setLeftBorderBrush},
+            {body::RightBorder, &F::setRightBorder, &F::setRightBorderStyle, &F::setRightBorderBrush},
+        };
+        for (const auto& side : sides)
+            if (all || (borders & side.bit)) {
+                (cell.*side.width)(1);
+                (cell.*side.style)(QTextFrameFormat::BorderStyle_Solid);
+                (cell.*side.brush)(QBrush(Qt::black));
+            }
         box_->cellAt(0, 0).setFormat(cell);
         cellCursor_ = box_->cellAt(0, 0).firstCursorPosition();
     }

@@ -1,5 +1,7 @@
 #include "preview/preview_pictures.h"
 
+#include "hlp/hlp_bytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,30 +11,11 @@
 
 namespace kavrin {
 
+using hlp::put16;
+using hlp::put32;
+
 namespace {
 
-// Little-endian fields and the compressed integers of picture records; a read past the end marks it.
-struct Fields {
-    std::string_view s;
-    std::size_t at = 0;
-    bool bad = false;
-
-    std::uint32_t field(std::size_t bytes)
-    {
-        if (at + bytes > s.size()) {
-            bad = true;
-            at = s.size();
-            return 0;
-        }
-        std::uint32_t v = 0;
-        for (std::size_t i = bytes; i-- > 0;)
-            v = (v << 8) | static_cast<unsigned char>(s[at + i]);
-        at += bytes;
-        return v;
-    }
-    std::uint32_t cushort() { return (at < s.size() && (s[at] & 1)) ? field(2) >> 1 : field(1) >> 1; }
-    std::uint32_t culong() { return (at < s.size() && (s[at] & 1)) ? field(4) >> 1 : field(2) >> 1; }
-};
 
 // Stops once `most` bytes are out, so a hostile stream cannot grow past what the picture needs.
 std::string lz77Unpack(std::string_view in, std::size_t most)
@@ -78,32 +61,21 @@ std::string rleUnpack(std::string_view in, std::size_t most)
     return out;
 }
 
-void put16(std::string& out, std::uint32_t v)
-{
-    out += char(v & 0xFF);
-    out += char((v >> 8) & 0xFF);
-}
-void put32(std::string& out, std::uint32_t v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 constexpr std::size_t mostPixelBytes = 64u << 20;
 
 } // namespace
 
 QImage hotspotPictureImage(std::string_view bytes)
 {
-    Fields file{bytes};
-    const std::uint32_t magic = file.field(2), count = file.field(2);
+    hlp::ByteReader file{bytes};
+    const std::uint32_t magic = file.u16(), count = file.u16();
     if (file.bad || (magic != 0x506C && magic != 0x706C) || count == 0)
         return {};
-    const std::uint32_t start = file.field(4);
+    const std::uint32_t start = file.u32();
     if (file.bad || start >= bytes.size())
         return {};
-    Fields p{bytes.substr(start)};
-    const std::uint32_t type = p.field(1), packing = p.field(1);
+    hlp::ByteReader p{bytes.substr(start)};
+    const std::uint32_t type = p.u8(), packing = p.u8();
     if (type != 6 || packing > 3)
         return {};
     p.culong(); // dots per inch across and down
@@ -113,8 +85,8 @@ QImage hotspotPictureImage(std::string_view bytes)
     p.culong(); // important colours
     const std::uint32_t dataSize = p.culong();
     p.culong(); // hotspot size
-    const std::uint32_t dataAt = p.field(4);
-    p.field(4); // hotspot offset
+    const std::uint32_t dataAt = p.u32();
+    p.u32(); // hotspot offset
     if (p.bad || planes != 1 || (bits != 1 && bits != 4 && bits != 8 && bits != 24) || width == 0 || height == 0)
         return {};
     const std::uint32_t colours = bits <= 8 ? (coloursUsed ? coloursUsed : 1u << bits) : 0;

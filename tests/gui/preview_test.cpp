@@ -313,15 +313,6 @@ protected:
         window->topicCommands().selectNode(window->tree().root().children[0].get());
     }
 
-    void restart()
-    {
-        window.reset();
-        window = std::make_unique<TKavrinF>(Services{dialogs, help, nullptr, buildFolders(configDir)});
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
     QTextBrowser* page() const { return window->Preview->page(); }
 
     // A real click on the text `text` of the preview's page.
