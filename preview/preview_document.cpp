@@ -47,8 +47,11 @@ public:
         cursor_ = QTextCursor(&doc);
         cursor_.movePosition(QTextCursor::End);
         reuseBlock_ = doc.isEmpty();
+        // One edit: Qt otherwise rescans its frames after every change, which grows with the tables so far.
+        cursor_.beginEditBlock();
         for (std::size_t i = from; i < to; ++i)
             paragraph(model_.paragraphs[i]);
+        cursor_.endEditBlock();
     }
 
 private:
@@ -372,6 +375,7 @@ private:
 std::unique_ptr<QTextDocument> newDocument()
 {
     auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
     doc->setDocumentMargin(6);
     doc->setIndentWidth(24);
     return doc;
