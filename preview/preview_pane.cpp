@@ -68,6 +68,8 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent)
     auto* popupLayout = new QVBoxLayout(popup_);
     popupLayout->setContentsMargins(1, 1, 1, 1);
     popupText_ = browser(popup_, "PreviewPopupText");
+    popupText_->setMinimumSize(1, 1); // the frame fits a one-line popup
+    popupText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     popupLayout->addWidget(popupText_);
 
     pause_.setSingleShot(true);
@@ -142,7 +144,7 @@ void PreviewPane::showPopup(const PreviewTopic& topic)
     popupShown_ = std::move(page);
     const int width = std::min(420, std::max(200, page_->width() - 20));
     popupShown_.page->setTextWidth(width - 8);
-    const int height = std::min(400, int(std::ceil(popupShown_.page->size().height())) + 8);
+    const int height = std::min(400, int(std::ceil(popupShown_.page->size().height())) + 6);
     popup_->resize(width, height);
     QPoint at = QCursor::pos() + QPoint(8, 8);
     if (const QScreen* screen = QGuiApplication::screenAt(QCursor::pos())) {
