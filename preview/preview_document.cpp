@@ -29,6 +29,8 @@ constexpr std::string_view headingEnd = " \\fs20\\par}";
 
 const QColor hotspotGreen(0, 128, 0);
 
+constexpr std::size_t mostColumns = 64, mostCells = 100000;
+
 double pixels(int twips) { return twips / 15.0; } // at 96 dots per inch
 
 QString folded(const std::string& text) { return fromCp1252(text).toLower(); }
@@ -88,26 +90,31 @@ private:
                 format.setBorder(1);
                 format.setBorderCollapse(true);
                 format.setCellPadding(3);
+                // A hand-written table can claim any number of cells; what lies beyond these limits joins the
+                // last row or column shown.
+                columns = std::min(columns, mostColumns);
+                const std::size_t rows = std::clamp<std::size_t>(t.rows.size(), 1, mostCells / columns);
                 QList<QTextLength> widths;
                 int left = 0;
                 if (!t.rows.empty())
                     for (const int right : t.rows.front().cellRight) {
+                        if (widths.size() == qsizetype(columns))
+                            break;
                         widths.append(QTextLength(QTextLength::FixedLength, pixels(std::max(right - left, 150))));
                         left = right;
                     }
                 if (widths.size() == qsizetype(columns))
                     format.setColumnWidthConstraints(widths);
                 enterBlock();
-                tableObject_ = cursor_.insertTable(int(std::max<std::size_t>(1, t.rows.size())), int(columns), format);
+                tableObject_ = cursor_.insertTable(int(rows), int(columns), format);
                 filled_.clear();
                 reuseBlock_ = true; // the block after the table
             }
-            QTextTableCell cell = tableObject_->cellAt(std::max(0, p.row), std::max(0, p.cell));
-            if (cell.isValid()) {
-                cellCursor_ = cell.lastCursorPosition();
-                reuseCell_ = filled_.insert({cell.row(), cell.column()}).second;
-                return cellCursor_;
-            }
+            const QTextTableCell cell = tableObject_->cellAt(std::clamp(p.row, 0, tableObject_->rows() - 1),
+                                                             std::clamp(p.cell, 0, tableObject_->columns() - 1));
+            cellCursor_ = cell.lastCursorPosition();
+            reuseCell_ = filled_.insert({cell.row(), cell.column()}).second;
+            return cellCursor_;
         }
         leaveTable();
         if (p.format.borders) {

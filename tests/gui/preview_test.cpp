@@ -187,6 +187,28 @@ TEST(PreviewDocument, TablesAndBordersStandInTheirCells)
     }
 }
 
+// Cells past the table's rows and columns, and more columns than a page can show, stay in the one table.
+TEST(PreviewDocument, ATableBeyondItsOwnOrAnyLimitsStaysOneTable)
+{
+    std::string body = "\\trowd";
+    for (int i = 1; i <= 100; ++i)
+        body += "\\cellx" + std::to_string(i * 100);
+    body += "\\intbl ";
+    for (int i = 0; i < 100; ++i)
+        body += "c" + std::to_string(i) + "\\cell ";
+    body += "\\row\\intbl late\\cell\\pard after";
+    const PreviewPage page = preview(body);
+    QTextCursor cursor(page.page.get());
+    cursor.setPosition(find(*page.page, "c99").block.position());
+    const QTextTable* table = cursor.currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columns(), 64);
+    cursor.setPosition(find(*page.page, "late").block.position());
+    EXPECT_EQ(cursor.currentTable(), table);
+    cursor.setPosition(find(*page.page, "after").block.position());
+    EXPECT_EQ(cursor.currentTable(), nullptr);
+}
+
 TEST(PreviewDocument, HotspotsAreGreenAndOnlyJumpsAndPopupsHereAnswer)
 {
     const PreviewPage page = preview(R"({\uldb Jump}{\v Target} {\ul Pop}{\v Defn} {\uldb Mac}{\v !Exit()} )"
