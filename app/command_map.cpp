@@ -3,6 +3,7 @@
 #include "check/check_commands.h"
 #include "hlp/help_file_commands.h"
 #include "output/rtf_commands.h"
+#include "preview/preview_commands.h"
 #include "project/tool_commands.h"
 #include "topics/import_commands.h"
 #include "topics/topic_commands.h"
@@ -30,6 +31,8 @@ template <void (ImportCommands::*handler)()>
 void imports(K& window) { (window.importCommands().*handler)(); }
 template <void (HelpFileCommands::*handler)()>
 void helpFile(K& window) { (window.helpFileCommands().*handler)(); }
+template <void (PreviewCommands::*handler)()>
+void preview(K& window) { (window.previewCommands().*handler)(); }
 
 template <void (SnippetLibrary::*handler)()>
 void library(K& window) { (window.snippetLibrary().*handler)(); }
@@ -104,6 +107,7 @@ const std::vector<MenuRow>& menuRows()
         {"Topic1", "Delete1", "&Delete", "Ctrl+F3", -1, topics<&TopicCommands::Delete1Click>},
         separator("Topic1", "N4"),
         {"Topic1", "GetTopic", "Get Topic &Text", "F4", -1, topics<&TopicCommands::getTopicClick>},
+        {"Topic1", "Preview1", "&Preview", "F9", -1, preview<&PreviewCommands::Preview1Click>},
 
         menu("", "Utilities1", "&Utilities"),
         {"Utilities1", "ShapeEditor1", "&Hotspot Editor", "", -1, tools<&ToolCommands::ShapeEditor1Click>, false,
@@ -118,6 +122,8 @@ const std::vector<MenuRow>& menuRows()
         {"Utilities1", "ContentsFile1", "&Contents File", "", -1, shell<&K::ContentsFile1Click>},
         {"Utilities1", "CheckTopics1", "Check Topics", "", -1, checks<&CheckCommands::CheckTopics1Click>},
         {"Utilities1", "BuildHelpFile1", "Build Help File", "", -1, helpFile<&HelpFileCommands::BuildHelpFile1Click>},
+        {"Utilities1", "PictureFolders1", "Picture &Folders...", "", -1,
+         preview<&PreviewCommands::PictureFolders1Click>},
 
         menu("", "Help1", "&Help"),
         {"Help1", "Contents1", "&Contents", "F1", 19, shell<&K::Contents1Click>},

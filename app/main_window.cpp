@@ -16,10 +16,13 @@
 #include "platform/own_settings.h"
 #include "platform/program_starter.h"
 #include "platform/window_shortcuts.h"
+#include "preview/preview_commands.h"
+#include "preview/preview_pane.h"
 #include "project/hc31_window.h"
 #include "project/help_tools.h"
 #include "project/tool_commands.h"
 #include "topics/import_commands.h"
+#include "topics/panel_text.h"
 #include "topics/recent_files.h"
 #include "topics/topic_commands.h"
 #include "topics/topic_model.h"
@@ -134,6 +137,7 @@ TKavrinF::TKavrinF(Services services, QWidget* parent)
     buildCommands();
     buildToolCommands();
     buildRememberedState();
+    buildPreview();
     FormCreate();
     // The project window exists from start-up on, hidden until the Utilities menu shows it.
     hc31_ = std::make_unique<THC31F>(services_.dialogs, *services_.starter, services_.folders.program,
@@ -159,6 +163,7 @@ void TKavrinF::buildToolCommands()
     helpFile_->showHelpFile = [this](const QString& helpFile) {
         showHelpFile(*services_.starter, services_.dialogs, helpFile, this);
     };
+    helpFile_->pictureFolders = [this] { return pictureFolders(); };
 }
 
 void TKavrinF::buildLayout()
@@ -243,11 +248,18 @@ void TKavrinF::buildLayout()
     cboLib->setGeometry(px(16), px(4), px(145), px(24));
     cboLib->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    Editor = named(new LongLineEdit(Panel2), "Editor");
+    Splitter2 = named(new QSplitter(Qt::Horizontal, Panel2), "Splitter2");
+    Splitter2->setHandleWidth(px(3));
+    Splitter2->setChildrenCollapsible(false);
+    right->addWidget(Splitter2, 1);
+    Editor = named(new LongLineEdit(Splitter2), "Editor");
     Editor->setFont(sansFont(true));
     Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor->setTabChangesFocus(false);
-    right->addWidget(Editor, 1);
+    Preview = new PreviewPane(Splitter2);
+    // The editor takes what the window gains; the preview keeps its width.
+    Splitter2->setStretchFactor(0, 1);
+    Splitter2->setStretchFactor(1, 0);
 
     ToolBar1 = named(new QToolBar(this), "ToolBar1");
     ToolBar1->setMovable(false);
@@ -344,6 +356,53 @@ void TKavrinF::buildRememberedState()
             w->installEventFilter(drops);
 }
 
+void TKavrinF::buildPreview()
+{
+    preview_ = std::make_unique<PreviewCommands>(*Splitter2, *Preview, *action("Preview1"), *ownSettings_,
+                                                 services_.dialogs, runner_, services_.folders.program + "heading");
+    PreviewPane::Sources sources;
+    sources.current = [this] {
+        return PreviewTopic{toCp1252(TopicTitle->text()).bytes, Browse->text().isEmpty(),
+                            storeBody(bodyEditor_->text().bytes)};
+    };
+    auto topicOf = [this](const std::string& id) -> Node* {
+        for (const auto& child : tree_.root().children)
+            if (isCompleteTopic(tree_, *child) && QString::fromLatin1(child->child(IdField).text.c_str())
+                                                          .compare(QString::fromLatin1(id.c_str()), Qt::CaseInsensitive) == 0)
+                return child.get();
+        return nullptr;
+    };
+    sources.topic = [topicOf](const std::string& id) -> std::optional<PreviewTopic> {
+        const Node* node = topicOf(id);
+        if (!node)
+            return std::nullopt;
+        const Topic topic = readTopic(*node);
+        return PreviewTopic{topic.title, topic.browse.empty(), topic.body};
+    };
+    sources.jump = [this, topicOf](const std::string& id) {
+        if (const Node* node = topicOf(id))
+            topics_->selectNode(node);
+    };
+    sources.pictureFolders = [this] {
+        QStringList folders;
+        if (!topics_->topicFileName().isEmpty())
+            folders << QFileInfo(topics_->topicFileName()).absolutePath();
+        return folders + pictureFolders();
+    };
+    sources.header = [this]() -> const HeaderTables& { return preview_->header(); };
+    Preview->setSources(std::move(sources));
+    auto follow = [this] {
+        if (preview_->shown())
+            Preview->refreshSoon();
+    };
+    connect(Editor, &QPlainTextEdit::textChanged, this, follow);
+    connect(TopicTitle, &QLineEdit::textChanged, this, follow);
+    connect(Browse, &QLineEdit::textChanged, this, follow);
+    preview_->load();
+}
+
+const QStringList& TKavrinF::pictureFolders() const { return preview_->pictureFolders(); }
+
 void TKavrinF::keepTreeWidth()
 {
     const int width = Splitter1->sizes().value(0);
@@ -363,6 +422,8 @@ void TKavrinF::showEvent(QShowEvent* event)
     const QSize frame = frameGeometry().size() - size();
     if (frame.width() > 0 || frame.height() > 0)
         resize(size() - frame);
+    // Only a laid-out splitter can give the preview the width it had.
+    preview_->giveWidth();
 }
 
 void TKavrinF::FormCreate()
@@ -413,6 +474,7 @@ void TKavrinF::closeEvent(QCloseEvent* event)
         return;
     }
     keepTreeWidth();
+    preview_->keepLayout();
     QMainWindow::closeEvent(event);
 }
 

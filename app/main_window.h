@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QAction;
@@ -33,6 +34,8 @@ class THC31F;
 class ToolCommands;
 class ImportCommands;
 class OwnSettings;
+class PreviewCommands;
+class PreviewPane;
 class RecentFiles;
 class RtfCommands;
 class SnippetLibrary;
@@ -73,7 +76,9 @@ public:
     QLineEdit* Keywords = nullptr;
     QFrame* Panel1 = nullptr;
     QComboBox* cboLib = nullptr;
+    QSplitter* Splitter2 = nullptr; // the body editor and the preview beside it
     QPlainTextEdit* Editor = nullptr;
+    PreviewPane* Preview = nullptr;
     QComboBox* fontface = nullptr;
     QComboBox* fontsize = nullptr;
     QComboBox* fontcolors = nullptr;
@@ -107,6 +112,10 @@ public:
     SnippetLibrary& snippetLibrary() { return *library_; }
     ImportCommands& importCommands() { return *imports_; }
     HelpFileCommands& helpFileCommands() { return *helpFile_; }
+    PreviewCommands& previewCommands() { return *preview_; }
+    // Where pictures are looked for after the topic file's folder (Utilities > Picture Folders); building the
+    // help file takes the same list.
+    const QStringList& pictureFolders() const;
 
     // Commands of the shell.
     void FormCreate();
@@ -129,6 +138,7 @@ private:
     void buildToolCommands();
     void buildRememberedState();
     void keepTreeWidth();
+    void buildPreview();
 
     Services services_;
     CommandRunner runner_;
@@ -145,6 +155,7 @@ private:
     std::unique_ptr<SnippetLibrary> library_;
     std::unique_ptr<ImportCommands> imports_;
     std::unique_ptr<HelpFileCommands> helpFile_;
+    std::unique_ptr<PreviewCommands> preview_;
     std::unique_ptr<OwnSettings> ownSettings_;
     std::unique_ptr<RecentFiles> recent_;
     int keptTreeWidth_ = 0; // as the program's own settings file holds it; 0 for none

@@ -19,7 +19,8 @@ void HelpFileCommands::BuildHelpFile1Click()
         return;
     }
     const HelpFileResult result =
-        writeHelpFile(tree_, {topicFile, programFolder_ + "heading", {}, {}, {}, mapFileBeside(topicFile)});
+        writeHelpFile(tree_, {topicFile, programFolder_ + "heading", {}, {}, {}, mapFileBeside(topicFile),
+                              pictureFolders ? pictureFolders() : QStringList()});
     std::string report;
     for (const std::string& finding : result.findings)
         report += finding + "\n";

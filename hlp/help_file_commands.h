@@ -2,6 +2,7 @@
 // The main window's share of the help file: Utilities > Build Help File compiles the topic tree into a help
 // file beside the saved topic file and offers to show it.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <utility>
 
@@ -20,6 +21,8 @@ public:
 
     // Shows a written help file in the help viewer; while unset, the command does not offer it.
     std::function<void(const QString& helpFile)> showHelpFile;
+    // The folders the author named for pictures, searched after the topic file's folder; unset: none.
+    std::function<QStringList()> pictureFolders;
 
     void BuildHelpFile1Click();
 

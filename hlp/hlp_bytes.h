@@ -2,6 +2,7 @@
 // Little-endian fields and the compressed integers of the help file's topic records.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kavrin::hlp {
 
@@ -40,5 +41,31 @@ inline void putCsshort(std::string& out, int v)
         put16(out, unsigned(v + 16384) * 2 + 1);
 }
 inline void putCslong(std::string& out, int v) { put16(out, unsigned(v + 16384) * 2); }
+
+// Reads little-endian fields and the picture records' compressed integers; a read past the end marks it.
+struct ByteReader {
+    std::string_view s;
+    std::size_t at = 0;
+    bool bad = false;
+
+    std::uint64_t field(std::size_t bytes)
+    {
+        if (at + bytes > s.size()) {
+            bad = true;
+            at = s.size();
+            return 0;
+        }
+        std::uint64_t v = 0;
+        for (std::size_t i = bytes; i-- > 0;)
+            v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+        at += bytes;
+        return v;
+    }
+    unsigned u8() { return unsigned(field(1)); }
+    unsigned u16() { return unsigned(field(2)); }
+    std::uint32_t u32() { return std::uint32_t(field(4)); }
+    unsigned cushort() { return (at < s.size() && (s[at] & 1)) ? u16() >> 1 : u8() >> 1; }
+    std::uint32_t culong() { return (at < s.size() && (s[at] & 1)) ? u32() >> 1 : u16() >> 1; }
+};
 
 } // namespace kavrin::hlp

@@ -14,31 +14,7 @@ namespace {
 constexpr unsigned pictureDib = 6;
 constexpr unsigned packedNone = 0, packedLz77 = 2;
 
-// Reads little-endian fields and the picture records' compressed integers; a read past the end marks it.
-struct Reader {
-    std::string_view s;
-    std::size_t at = 0;
-    bool bad = false;
-
-    std::uint64_t field(std::size_t bytes)
-    {
-        if (at + bytes > s.size()) {
-            bad = true;
-            at = s.size();
-            return 0;
-        }
-        std::uint64_t v = 0;
-        for (std::size_t i = bytes; i-- > 0;)
-            v = (v << 8) | static_cast<unsigned char>(s[at + i]);
-        at += bytes;
-        return v;
-    }
-    unsigned u8() { return unsigned(field(1)); }
-    unsigned u16() { return unsigned(field(2)); }
-    std::uint32_t u32() { return std::uint32_t(field(4)); }
-    unsigned cushort() { return (at < s.size() && (s[at] & 1)) ? u16() >> 1 : u8() >> 1; }
-    std::uint32_t culong() { return (at < s.size() && (s[at] & 1)) ? u32() >> 1 : u16() >> 1; }
-};
+using Reader = ByteReader;
 
 // The compressed unsigned long of picture headers: below 0x8000 two bytes, else four.
 void putCulong(std::string& out, std::uint32_t v)

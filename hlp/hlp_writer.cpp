@@ -2,7 +2,7 @@
 
 #include "body/body.h"
 #include "hlp/hlp_format.h"
-#include "markup/markup_lists.h"
+#include "markup/header_tables.h"
 #include "output/rtf_writer.h"
 #include "platform/messages.h"
 #include "topics/context_hash.h"
@@ -51,40 +51,6 @@ std::uint8_t knownFamily(const body::Font& entry)
         return std::uint8_t(entry.family);
     return isSymbolFace(entry.face) ? 5 : 3;
 }
-
-// The RTF header's font and colour tables. A header without a font table gets the toolbar's font list, one
-// without a colour table its colour list, so the markup commands' numbers always mean what the toolbar showed.
-struct HeaderTables {
-    std::vector<body::Font> fonts;
-    std::vector<body::Colour> colours;
-    int defaultFont = 0;
-
-    explicit HeaderTables(std::string_view header)
-    {
-        body::Body file = body::readRtf(header);
-        defaultFont = file.defaultFont;
-        fonts = std::move(file.fonts);
-        colours = std::move(file.colours);
-        if (fonts.empty())
-            for (std::size_t i = 0; i < fontFaces.size(); ++i)
-                fonts.push_back({int(i), std::string(fontFaces[i]), 0});
-        if (colours.empty())
-            for (const NamedColour& c : kavrin::colours)
-                colours.push_back({c.red, c.green, c.blue});
-    }
-
-    const body::Font* font(int number) const
-    {
-        for (const body::Font& entry : fonts)
-            if (entry.number == number)
-                return &entry;
-        return nullptr;
-    }
-    body::Colour colour(int index) const
-    {
-        return index < 0 || std::size_t(index) >= colours.size() ? body::Colour{} : colours[std::size_t(index)];
-    }
-};
 
 // What a |FONT descriptor tells apart of a run's character format.
 struct Look {

@@ -480,3 +480,23 @@ inline std::string projectCaseMatches(const std::string& name, const std::string
     return quoted(name) + " matches several names that differ only in letter case: " + taken + " is taken";
 }
 } // namespace kavrin::msg
+
+
+// The preview. Names are UTF-8.
+namespace kavrin::msg {
+inline std::string previewPictureMissing(const std::string& name)
+{
+    return "The picture \"" + oneLine(name) + "\" is in neither the topic file's folder nor a picture folder";
+}
+inline std::string previewPictureUnreadable(const std::string& name)
+{
+    return "The picture \"" + oneLine(name) + "\" cannot be shown: it is not a picture this program reads";
+}
+inline std::string previewFinding(std::size_t line, std::size_t column, const std::string& text)
+{
+    return "Line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + text;
+}
+inline const char* const pictureFoldersCaption = "Picture Folders";
+inline const char* const pictureFoldersPrompt =
+    "Folders searched for pictures after the topic file's folder, separated by \";\"";
+} // namespace kavrin::msg

@@ -1,10 +1,12 @@
 #include "hlp/help_file_commands.h"
 #include "support/hlp_reader.h"
 #include "support/main_window_fixture.h"
+#include "support/test_pictures.h"
 #include "topics/context_hash.h"
 #include "topics/topic.h"
 #include "topics/topic_commands.h"
 
+#include <QDir>
 #include <QPlainTextEdit>
 
 using namespace kavrin;
@@ -103,4 +105,17 @@ TEST_F(BuildHelpFile, TakesTheMapFileBesideTheTopicFile)
     ASSERT_EQ(file.map.size(), 1u);
     EXPECT_EQ(file.map[0].first, 5u);
     EXPECT_EQ(file.topicAt(file.map[0].second)->title, "Note");
+}
+
+TEST_F(BuildHelpFile, TakesPicturesFromThePictureFoldersTheAuthorNamed)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("art"));
+    writeFile(path("art/logo.bmp"), QByteArray::fromStdString(makeBmp(2, 2, 24, {}, [](int, int) { return 0x808080u; })));
+    openTopics("Pictured\r\n\tpictured\r\n\t\r\n\tmain:010\r\n\tPictured\r\n\t\\pard \\{bmc logo.bmp\\}\r\n");
+    dialogs.answerInput(path("art"));
+    trigger("PictureFolders1");
+    dialogs.answer(Answer::No);
+    trigger("BuildHelpFile1");
+    EXPECT_TRUE(dialogs.texts("message").isEmpty()) << dialogs.texts("message").join("\n").toStdString();
+    EXPECT_EQ(readBack().pictures.size(), 1u);
 }

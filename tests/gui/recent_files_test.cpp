@@ -42,16 +42,6 @@ protected:
         MainWindowTest::SetUp();
     }
 
-    // A new window over the same configuration folder, as the next run of the program.
-    void restart()
-    {
-        window.reset();
-        window = std::make_unique<TKavrinF>(Services{dialogs, help, nullptr, buildFolders(configDir)});
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
     // A topic file whose one topic is titled as its bare name.
     QString topicFileNamed(const QString& name)
     {

@@ -40,6 +40,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
+    // A new window over the same configuration folder, as the next run of the program.
+    void restart()
+    {
+        window.reset();
+        window = std::make_unique<TKavrinF>(Services{dialogs, help, nullptr, buildFolders(configDir)});
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
     void trigger(const char* name)
     {
         QAction* a = window->action(name);
