@@ -22,7 +22,7 @@ int rtfCommand(const Arguments& parsed, const ProgramFolders& folders)
             return exitOk;
         case RtfResult::NoTopics:
             // As in the program: an empty tree is not an error, and an earlier RTF topic file stays.
-            say("No topics: nothing written");
+            say(msg::noTopicsNothingWritten);
             return exitOk;
         case RtfResult::WouldReplaceTopicFile:
             say(msg::rtfWouldReplaceTopicFile(utf8(topicFile)));

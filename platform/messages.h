@@ -41,6 +41,7 @@ inline std::string invalidLevel(long long level, const std::string& item)
 }
 
 inline const char* const clearAllTopics = "Clear All Topics?";
+inline const char* const noTopicsNothingWritten = "No topics: nothing written";
 // Asked before work changed since it was last opened or saved is replaced or the program ends.
 inline std::string saveChanges(const std::string& name) { return "Save changes to " + name + "?"; }
 inline const char* const untitled = "Untitled";
