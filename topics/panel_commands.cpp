@@ -13,6 +13,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTreeView>
 
 namespace kavrin {
 
@@ -262,7 +263,10 @@ void TopicCommands::TopicsMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers,
     panel_.body.insert(linkText(node->text, node->child(IdField).text, linkMode_ == 1));
 }
 
-bool TopicCommands::TopicsDragOver(QObject* source) const { return qobject_cast<QTreeView*>(source) != nullptr; }
+bool TopicCommands::TopicsDragOver(QObject* source) const
+{
+    return qobject_cast<TopicView*>(source) || qobject_cast<QTreeView*>(source);
+}
 
 void TopicCommands::TopicsDragDrop(QObject*, QPoint point)
 {
