@@ -116,11 +116,17 @@ void TopicCommands::TopicsChange()
     if (!node || !isCompleteTopic(tree_, *node))
         return;
     const PanelTexts panel = showTopic(readTopic(*node));
-    panel_.title.setText(fromCp1252(panel.title));
-    panel_.id.setText(fromCp1252(panel.id));
-    panel_.keywords.setText(fromCp1252(panel.keywords));
-    panel_.browse.setText(fromCp1252(panel.browse));
-    panel_.body.setText(panel.body);
+    // A box whose text stays is not set again: setting lays the text out and repaints the box.
+    const auto show = [](QLineEdit& box, const std::string& bytes) {
+        if (const QString text = fromCp1252(bytes); box.text() != text)
+            box.setText(text);
+    };
+    show(panel_.title, panel.title);
+    show(panel_.id, panel.id);
+    show(panel_.keywords, panel.keywords);
+    show(panel_.browse, panel.browse);
+    if (const Cp1252Text body = panel_.body.text(); !body.ok() || body.bytes != panel.body)
+        panel_.body.setText(panel.body);
 }
 
 void TopicCommands::TopicsClick() { TopicsChange(); }
