@@ -31,8 +31,8 @@ std::string nodeName(const TopicTree& tree, const Node& node)
 {
     if (tree.isTopLevel(node))
         return titleName;
-    if (tree.isTopLevel(*node.parent) && node.row < topicFieldCount)
-        return fieldName(TopicField(node.row));
+    if (tree.isTopLevel(*node.parent) && node.row() < topicFieldCount)
+        return fieldName(TopicField(node.row()));
     return "text";
 }
 } // namespace
