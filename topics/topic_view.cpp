@@ -1,11 +1,13 @@
 #include "topics/topic_view.h"
 
 #include <QDrag>
+#include <QIcon>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -490,8 +492,42 @@ void TopicView::paintEvent(QPaintEvent* event)
         if (focused && shown.index == current)
             option.state |= QStyle::State_HasFocus;
         option.viewItemPosition = QStyleOptionViewItem::OnlyOne;
-        itemDelegateForIndex(shown.index)->paint(&painter, option, shown.index);
+        paintRow(painter, option, shown.index);
     }
+}
+
+void TopicView::paintRow(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (option.rect.isEmpty())
+        return;
+    // A row is drawn once into a picture kept under everything it shows, on the view's own background; a
+    // repaint of rows that did not change (scrolling, a selection moving) copies them instead of laying their
+    // text out again.
+    const QColor background = viewport()->palette().color(viewport()->backgroundRole());
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QString key = QStringLiteral("kavrin-row|%1|%2|%3|%4x%5@%6|%7|%8|%9")
+                            .arg(index.data(Qt::DisplayRole).toString())
+                            .arg(index.data(Qt::DecorationRole).value<QIcon>().cacheKey())
+                            .arg(static_cast<int>(option.state))
+                            .arg(option.rect.width())
+                            .arg(option.rect.height())
+                            .arg(ratio)
+                            .arg(option.palette.cacheKey())
+                            .arg(option.font.key())
+                            .arg(background.rgba());
+    QPixmap row;
+    if (!QPixmapCache::find(key, &row)) {
+        row = QPixmap(option.rect.size() * ratio);
+        row.setDevicePixelRatio(ratio);
+        row.fill(background);
+        QPainter rowPainter(&row);
+        QStyleOptionViewItem atOrigin = option;
+        atOrigin.rect.moveTo(0, 0);
+        itemDelegateForIndex(index)->paint(&rowPainter, atOrigin, index);
+        rowPainter.end();
+        QPixmapCache::insert(key, row);
+    }
+    painter.drawPixmap(option.rect.topLeft(), row);
 }
 
 void TopicView::keyPressEvent(QKeyEvent* event)

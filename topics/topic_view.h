@@ -8,6 +8,7 @@
 // short list per expanded node. Finding a row's place costs a step per expanded top-level node and nothing per
 // top-level row; rows are all of one height.
 #include <QAbstractItemView>
+#include <QStyleOptionViewItem>
 #include <QPersistentModelIndex>
 #include <QMultiHash>
 #include <vector>
@@ -102,6 +103,7 @@ private:
     int rowHeight() const;
     int visibleRows() const;
     QRect rowRect(int position, int level) const;
+    void paintRow(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     // Keyed by the index's internal id: a persistent index's hash follows its row, which moves.
     QMultiHash<quintptr, QPersistentModelIndex> expanded_;
