@@ -4,6 +4,7 @@
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
 
+#include <QPixmapCache>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -159,4 +160,41 @@ TEST_F(TopicViewRows, CurrentRowIsScrolledIntoSight)
     EXPECT_EQ(view.verticalScrollBar()->maximum(),
               1000 + 5 * topicFieldCount - view.viewport()->height() / view.visualRect(at("T0")).height())
         << "one scroll step per row, every shown row reachable";
+}
+
+// Drawn rows are kept and copied; whatever changes what a row shows draws it anew, just as a first drawing
+// would.
+TEST_F(TopicViewRows, RowsAreDrawnAnewWhenWhatTheyShowChanges)
+{
+    model->setPictureLookup([](const Node& n) { return n.text.starts_with("P") ? std::pair{21, 22} : std::pair{0, 23}; });
+    view.resize(300, 200);
+    view.expand(at("T1"));
+    const auto drawn = [&] {
+        view.viewport()->repaint();
+        return view.viewport()->grab().toImage();
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"label", [&] { model->setText(top("T0"), "Renamed"); }},
+        {"picture", [&] { model->setText(top("T2"), "Popup"); }},
+        {"selected", [&] { view.setCurrentIndex(at("T3")); }},
+        {"selection moved", [&] { view.setCurrentIndex(at("T4")); }},
+        {"field label", [&] { model->setText(top("T1").child(IdField), "other id"); }},
+        {"narrower", [&] { view.resize(200, 200); }},
+        {"background", [&] {
+             QPalette palette = view.palette();
+             palette.setColor(QPalette::Base, Qt::yellow);
+             view.setPalette(palette);
+         }},
+    };
+    for (const auto& c : changes) {
+        QImage before = drawn();
+        c.apply();
+        const QImage kept = drawn();
+        EXPECT_NE(kept, before) << c.change;
+        QPixmapCache::clear();
+        EXPECT_EQ(kept, drawn()) << c.change << ": drawn as if for the first time";
+    }
 }
