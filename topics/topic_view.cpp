@@ -1,5 +1,7 @@
 #include "topics/topic_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDrag>
 #include <QIcon>
 #include <QDropEvent>
@@ -7,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPixmapCache>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -34,8 +37,14 @@ public:
 };
 } // namespace
 
+namespace {
+QAccessibleInterface* viewAccessible(const QString&, QObject* object);
+}
+
 TopicView::TopicView(QWidget* parent) : QAbstractItemView(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(viewAccessible), true);
+    Q_UNUSED(accessible);
     setItemDelegate(new LabelDelegate(this));
     indentation_ = style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -655,6 +664,138 @@ void TopicView::dropEvent(QDropEvent* event)
 {
     event->acceptProposedAction();
     emit dragDrop(event->source(), event->position().toPoint());
+}
+
+// ---- Accessibility ----
+
+namespace {
+// One shown row, as assistive tools see it: a tree item with its label, place and state.
+class RowAccessible : public QAccessibleInterface {
+public:
+    RowAccessible(TopicView* view, const QModelIndex& index) : view_(view), index_(index) {}
+    const QPersistentModelIndex& index() const { return index_; }
+
+    bool isValid() const override { return view_ && index_.isValid(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? index_.data(Qt::DisplayRole).toString() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::Role role() const override { return QAccessible::TreeItem; }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect shown = view_->visualRect(index_);
+        return shown.isValid() ? QRect(view_->viewport()->mapToGlobal(shown.topLeft()), shown.size()) : QRect();
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.selectable = s.focusable = true;
+        s.selected = view_->selectionModel()->isSelected(index_);
+        s.focused = view_->hasFocus() && view_->currentIndex() == index_;
+        s.invisible = !view_->viewport()->rect().intersects(view_->visualRect(index_));
+        if (view_->model()->hasChildren(index_)) {
+            s.expandable = true;
+            s.expanded = view_->isExpanded(index_);
+            s.collapsed = !s.expanded;
+        }
+        return s;
+    }
+
+private:
+    QPointer<TopicView> view_;
+    QPersistentModelIndex index_;
+};
+
+// The view as a tree whose children are its shown rows, in the order drawn.
+class ViewAccessible : public QAccessibleWidget {
+public:
+    explicit ViewAccessible(TopicView* view) : QAccessibleWidget(view, QAccessible::Tree) {}
+    ~ViewAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(rows_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return view()->shownRowCount(); }
+    QAccessibleInterface* child(int position) const override
+    {
+        const QModelIndex index = view()->shownIndex(position);
+        if (!index.isValid())
+            return nullptr;
+        if (const auto it = rows_.constFind(index.internalId()); it != rows_.constEnd()) {
+            auto* row = static_cast<RowAccessible*>(QAccessible::accessibleInterface(*it));
+            if (row && row->index() == index)
+                return row;
+            QAccessible::deleteAccessibleInterface(*it); // the node it stood for is gone
+        }
+        auto* row = new RowAccessible(view(), index);
+        rows_.insert(index.internalId(), QAccessible::registerAccessibleInterface(row));
+        return row;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto* row = dynamic_cast<const RowAccessible*>(child);
+        return row && row->isValid() ? view()->shownPosition(row->index()) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return index.isValid() ? child(view()->shownPosition(index)) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const int position = view()->shownPosition(view()->currentIndex());
+        return position < 0 ? nullptr : child(position);
+    }
+
+private:
+    TopicView* view() const { return static_cast<TopicView*>(widget()); }
+    mutable QHash<quintptr, QAccessible::Id> rows_;
+};
+
+QAccessibleInterface* viewAccessible(const QString&, QObject* object)
+{
+    auto* view = qobject_cast<TopicView*>(object);
+    return view ? new ViewAccessible(view) : nullptr;
+}
+} // namespace
+
+int TopicView::shownRowCount() const { return shownCount(); }
+
+QModelIndex TopicView::shownIndex(int position) const
+{
+    const std::vector<Shown> rows = shownRows(position, 1);
+    return rows.empty() ? QModelIndex() : rows.front().index;
+}
+
+int TopicView::shownPosition(const QModelIndex& index) const
+{
+    int position = -1;
+    located(index, &position);
+    return position;
+}
+
+void TopicView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    if (QAccessible::isActive() && hasFocus())
+        if (const int position = shownPosition(current); position >= 0) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(position);
+            QAccessible::updateAccessibility(&event);
+        }
 }
 
 } // namespace kavrin

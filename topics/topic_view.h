@@ -39,6 +39,12 @@ public:
     void collapse(const QModelIndex& index);
     void expandRecursively(const QModelIndex& index);
 
+    // The rows as drawn, from the top: how many, the one at a position, and the position of one (-1 when it
+    // is not shown).
+    int shownRowCount() const;
+    QModelIndex shownIndex(int position) const;
+    int shownPosition(const QModelIndex& index) const;
+
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
@@ -65,6 +71,7 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -4,7 +4,9 @@
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
 
+#include <QAccessible>
 #include <QPixmapCache>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -197,4 +199,49 @@ TEST_F(TopicViewRows, RowsAreDrawnAnewWhenWhatTheyShowChanges)
         QPixmapCache::clear();
         EXPECT_EQ(kept, drawn()) << c.change << ": drawn as if for the first time";
     }
+}
+
+// Assistive tools see a tree whose items are the rows drawn, with their labels, places and states.
+TEST_F(TopicViewRows, AssistiveToolsSeeTheShownRows)
+{
+    view.expand(at("T1"));
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->role(), QAccessible::Tree);
+    const auto names = [&] {
+        QStringList out;
+        for (int i = 0; i < tree->childCount(); ++i) {
+            QAccessibleInterface* row = tree->child(i);
+            EXPECT_EQ(row, tree->child(i)) << "one item per row";
+            EXPECT_EQ(tree->indexOfChild(row), i);
+            EXPECT_EQ(row->role(), QAccessible::TreeItem);
+            out << row->text(QAccessible::Name);
+        }
+        return out;
+    };
+    QStringList labels = expected();
+    labels.replaceInStrings(QRegularExpression("^>*"), "");
+    EXPECT_EQ(names(), labels);
+
+    view.setCurrentIndex(model->indexOf(&top("T1").child(KeywordsField)));
+    EXPECT_TRUE(view.selectionModel()->isSelected(view.currentIndex()));
+    QAccessibleInterface* current = tree->child(view.shownPosition(view.currentIndex()));
+    EXPECT_EQ(current->text(QAccessible::Name), "T1.kw");
+    EXPECT_TRUE(current->state().selected);
+    const QAccessible::State t1 = tree->child(1)->state();
+    EXPECT_TRUE(t1.expandable && t1.expanded && !t1.collapsed);
+    EXPECT_TRUE(tree->child(0)->state().collapsed);
+    const QRect t2 = view.visualRect(at("T2"));
+    QAccessibleInterface* hit = tree->childAt(view.viewport()->mapToGlobal(t2.center()).x(),
+                                              view.viewport()->mapToGlobal(t2.center()).y());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->text(QAccessible::Name), "T2");
+    EXPECT_EQ(hit->rect().topLeft(), view.viewport()->mapToGlobal(t2.topLeft()));
+
+    // After a change the items follow the rows, and an item of a node that went is no longer valid.
+    QAccessibleInterface* first = tree->child(0);
+    model->remove(top("T0"));
+    EXPECT_FALSE(first->isValid());
+    labels.removeFirst();
+    EXPECT_EQ(names(), labels);
 }
