@@ -29,6 +29,7 @@ protected:
             tree.insert(tree.root(), tree.topCount(), topicNode(t));
         model = std::make_unique<TopicModel>(tree);
         view.setModel(model.get());
+        view.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
         view.resize(300, 2000);
         view.show();
     }
@@ -244,4 +245,21 @@ TEST_F(TopicViewRows, AssistiveToolsSeeTheShownRows)
     EXPECT_FALSE(first->isValid());
     labels.removeFirst();
     EXPECT_EQ(names(), labels);
+}
+
+// A double click opens a topic to show its fields, and closes it again; a node without children stays as it is.
+TEST_F(TopicViewRows, DoubleClickOpensAndClosesATopic)
+{
+    const auto doubleClick = [&](const QModelIndex& index) {
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
+    };
+    doubleClick(at("T2"));
+    EXPECT_TRUE(view.isExpanded(at("T2")));
+    const QModelIndex field = model->index(IdField, 0, at("T2"));
+    EXPECT_EQ(view.indexAt(view.visualRect(at("T2")).center() + QPoint(0, view.visualRect(at("T2")).height())), field);
+    doubleClick(field);
+    EXPECT_FALSE(view.isExpanded(field));
+    doubleClick(at("T2"));
+    EXPECT_FALSE(view.isExpanded(at("T2")));
+    EXPECT_EQ(view.indexAt(view.visualRect(at("T2")).center() + QPoint(0, view.visualRect(at("T2")).height())), at("T3"));
 }
