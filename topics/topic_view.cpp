@@ -3,14 +3,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDrag>
-#include <QIcon>
 #include <QDropEvent>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -35,11 +35,9 @@ public:
         return editor;
     }
 };
-} // namespace
 
-namespace {
 QAccessibleInterface* viewAccessible(const QString&, QObject* object);
-}
+} // namespace
 
 TopicView::TopicView(QWidget* parent) : QAbstractItemView(parent)
 {

@@ -6,11 +6,11 @@
 // insert or remove, so an edit at a million topics cost what a million rows cost. Here the rows shown are the
 // top-level rows of the model plus, for each expanded top-level node, the rows shown below it, kept as one
 // short list per expanded node. Finding a row's place costs a step per expanded top-level node and nothing per
-// top-level row; rows are all of one height.
+// top-level row; rows are all of one height. Assistive tools see the shown rows as the items of a tree.
 #include <QAbstractItemView>
-#include <QStyleOptionViewItem>
-#include <QPersistentModelIndex>
 #include <QMultiHash>
+#include <QPersistentModelIndex>
+#include <QStyleOptionViewItem>
 #include <vector>
 
 namespace kavrin {
@@ -100,7 +100,6 @@ private:
     void blocksChanged(); // expansion or a change below the top level
     void rowsGone(const QModelIndex& parent);
     std::vector<Shown> collectBelow(const QModelIndex& head) const;
-    void forgetRemoved();
     bool isTopLevel(const QModelIndex& index) const { return index.parent() == rootIndex(); }
     int shownCount() const;
     // The shown rows from position `first` on, at most `count` of them.
