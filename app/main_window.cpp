@@ -180,10 +180,8 @@ void TKavrinF::buildLayout()
 
     Topics = named(new TopicView(Splitter1), "Topics");
     Topics->setModel(model_);
-    Topics->setHeaderHidden(true);
     Topics->setRootIsDecorated(false);
     Topics->setIndentation(px(19));
-    Topics->setUniformRowHeights(true);
     Topics->setIconSize(QSize(16, 16));
     Topics->setFont(sansFont(true));
     Topics->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);

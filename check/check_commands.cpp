@@ -74,7 +74,7 @@ void CheckCommands::CheckFindingsDblClick(int row)
     if (!topic || tree_.isRoot(*topic))
         return;
     topics_.selectNode(topic);
-    const bool inBody = finding.node->parent == topic && finding.node->row == BodyField;
+    const bool inBody = finding.node->parent == topic && finding.node->row() == BodyField;
     if (inBody && isCompleteTopic(tree_, *topic)) {
         // The body may have been committed since the check; the offset then stops at its end.
         editor_.setCaret(shownBodyOffset(finding.node->text, finding.column));

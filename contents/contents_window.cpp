@@ -120,8 +120,6 @@ void THelpContentF::buildLayout()
     // Read-only: no label editing, no dragging; the tree is only picked from.
     CTopics = named(new TopicView(Splitter1), "CTopics");
     CTopics->setModel(model_);
-    CTopics->setHeaderHidden(true);
-    CTopics->setUniformRowHeights(true);
     CTopics->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CTopics->setSelectionMode(QAbstractItemView::SingleSelection);
     CTopics->setDragEnabled(false);

@@ -13,6 +13,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTreeView>
 
 namespace kavrin {
 
@@ -30,8 +31,8 @@ std::string nodeName(const TopicTree& tree, const Node& node)
 {
     if (tree.isTopLevel(node))
         return titleName;
-    if (tree.isTopLevel(*node.parent) && node.row < topicFieldCount)
-        return fieldName(TopicField(node.row));
+    if (tree.isTopLevel(*node.parent) && node.row() < topicFieldCount)
+        return fieldName(TopicField(node.row()));
     return "text";
 }
 } // namespace
@@ -115,11 +116,17 @@ void TopicCommands::TopicsChange()
     if (!node || !isCompleteTopic(tree_, *node))
         return;
     const PanelTexts panel = showTopic(readTopic(*node));
-    panel_.title.setText(fromCp1252(panel.title));
-    panel_.id.setText(fromCp1252(panel.id));
-    panel_.keywords.setText(fromCp1252(panel.keywords));
-    panel_.browse.setText(fromCp1252(panel.browse));
-    panel_.body.setText(panel.body);
+    // A box whose text stays is not set again: setting lays the text out and repaints the box.
+    const auto show = [](QLineEdit& box, const std::string& bytes) {
+        if (const QString text = fromCp1252(bytes); box.text() != text)
+            box.setText(text);
+    };
+    show(panel_.title, panel.title);
+    show(panel_.id, panel.id);
+    show(panel_.keywords, panel.keywords);
+    show(panel_.browse, panel.browse);
+    if (const Cp1252Text body = panel_.body.text(); !body.ok() || body.bytes != panel.body)
+        panel_.body.setText(panel.body);
 }
 
 void TopicCommands::TopicsClick() { TopicsChange(); }
@@ -262,7 +269,10 @@ void TopicCommands::TopicsMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers,
     panel_.body.insert(linkText(node->text, node->child(IdField).text, linkMode_ == 1));
 }
 
-bool TopicCommands::TopicsDragOver(QObject* source) const { return qobject_cast<QTreeView*>(source) != nullptr; }
+bool TopicCommands::TopicsDragOver(QObject* source) const
+{
+    return qobject_cast<TopicView*>(source) || qobject_cast<QTreeView*>(source);
+}
 
 void TopicCommands::TopicsDragDrop(QObject*, QPoint point)
 {

@@ -73,7 +73,7 @@ QModelIndex TopicModel::indexOf(const Node* n) const
 {
     if (!n || tree_.isRoot(*n) || hidden(*n))
         return {};
-    return createIndex(static_cast<int>(n->row), 0, const_cast<Node*>(n));
+    return createIndex(static_cast<int>(n->row()), 0, const_cast<Node*>(n));
 }
 
 const Node& TopicModel::parentNode(const QModelIndex& index) const
@@ -119,8 +119,8 @@ bool TopicModel::hasChildren(const QModelIndex& parent) const
 
 void TopicModel::noteChildren(const Node& parent)
 {
-    if (tree_.isTopLevel(parent) && parent.row < topHasChildren_.size())
-        topHasChildren_[parent.row] = parent.childCount() > 0;
+    if (tree_.isTopLevel(parent) && parent.row() < topHasChildren_.size())
+        topHasChildren_[parent.row()] = parent.childCount() > 0;
 }
 
 int TopicModel::columnCount(const QModelIndex&) const { return 1; }
@@ -193,7 +193,7 @@ QModelIndex TopicModel::insertAt(Node& parent, std::size_t row, std::unique_ptr<
     beginInsertRows(indexOf(&parent), r, r);
     Node& inserted = tree_.insert(parent, row, std::move(n));
     if (tree_.isRoot(parent))
-        topHasChildren_.insert(topHasChildren_.begin() + static_cast<std::ptrdiff_t>(inserted.row),
+        topHasChildren_.insert(topHasChildren_.begin() + static_cast<std::ptrdiff_t>(inserted.row()),
                                !inserted.children.empty());
     else
         noteChildren(parent);
@@ -209,12 +209,12 @@ QModelIndex TopicModel::addAtEnd(const Node* sibling, std::unique_ptr<Node> n)
 
 QModelIndex TopicModel::insertBefore(const Node& before, std::unique_ptr<Node> n)
 {
-    return insertAt(*before.parent, before.row, std::move(n));
+    return insertAt(*before.parent, before.row(), std::move(n));
 }
 
 void TopicModel::remove(Node& n)
 {
-    const int r = static_cast<int>(n.row);
+    const int r = static_cast<int>(n.row());
     Node& parent = *n.parent;
     beginRemoveRows(indexOf(&parent), r, r);
     tree_.remove(n);
@@ -230,8 +230,8 @@ void TopicModel::moveBefore(Node& n, const Node& target)
     if (TopicTree::isWithin(target, n))
         return;
     Node& to = *target.parent;
-    const int from = static_cast<int>(n.row);
-    const int dest = static_cast<int>(target.row);
+    const int from = static_cast<int>(n.row());
+    const int dest = static_cast<int>(target.row());
     if (n.parent == &to && (dest == from || dest == from + 1))
         return; // already just before the target
     Node& oldParent = *n.parent;
@@ -240,7 +240,7 @@ void TopicModel::moveBefore(Node& n, const Node& target)
         topHasChildren_.erase(topHasChildren_.begin() + from);
     tree_.moveBefore(n, target);
     if (tree_.isRoot(to))
-        topHasChildren_.insert(topHasChildren_.begin() + static_cast<std::ptrdiff_t>(n.row), !n.children.empty());
+        topHasChildren_.insert(topHasChildren_.begin() + static_cast<std::ptrdiff_t>(n.row()), !n.children.empty());
     noteChildren(oldParent);
     noteChildren(to);
     endMoveRows();

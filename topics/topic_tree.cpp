@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
@@ -108,7 +109,9 @@ Node& Node::addChild(std::string t)
 {
     auto node = std::make_unique<Node>(std::move(t));
     node->parent = this;
-    node->row = children.size();
+    node->row_ = children.size();
+    if (rowsKnown_ == children.size())
+        ++rowsKnown_;
     // A node that gets children is almost always a topic, with its five field nodes.
     if (children.empty())
         children.reserve(5);
@@ -116,10 +119,30 @@ Node& Node::addChild(std::string t)
     return *children.back();
 }
 
-void TopicTree::renumber(Node& parent, std::size_t from)
+std::size_t Node::row() const
 {
-    for (std::size_t i = from; i < parent.children.size(); ++i)
-        parent.children[i]->row = i;
+    if (!parent)
+        return 0;
+    const auto& siblings = parent->children;
+    if (row_ < siblings.size() && siblings[row_].get() == this)
+        return row_;
+    // From the first row not known; from the start when that misses (a node taken out, or a list emptied).
+    for (std::size_t from : {std::min(parent->rowsKnown_, siblings.size()), std::size_t{0}}) {
+        for (std::size_t i = from; i < siblings.size(); ++i) {
+            siblings[i]->row_ = i;
+            if (siblings[i].get() == this) {
+                parent->rowsKnown_ = std::max(parent->rowsKnown_, i + 1);
+                return i;
+            }
+        }
+        parent->rowsKnown_ = 0;
+    }
+    return row_;
+}
+
+void TopicTree::rowsMoved(Node& parent, std::size_t from)
+{
+    parent.rowsKnown_ = std::min(parent.rowsKnown_, from);
 }
 
 Node& TopicTree::insert(Node& parent, std::size_t row, std::unique_ptr<Node> node)
@@ -127,9 +150,10 @@ Node& TopicTree::insert(Node& parent, std::size_t row, std::unique_ptr<Node> nod
     if (row > parent.children.size())
         row = parent.children.size();
     node->parent = &parent;
+    node->row_ = row;
     Node& inserted = *node;
     parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(row), std::move(node));
-    renumber(parent, row);
+    rowsMoved(parent, row);
     return inserted;
 }
 
@@ -141,16 +165,16 @@ Node& TopicTree::addAtEnd(const Node* sibling, std::unique_ptr<Node> node)
 
 Node& TopicTree::insertBefore(const Node& before, std::unique_ptr<Node> node)
 {
-    return insert(*before.parent, before.row, std::move(node));
+    return insert(*before.parent, before.row(), std::move(node));
 }
 
 std::unique_ptr<Node> TopicTree::take(Node& node)
 {
     Node& parent = *node.parent;
-    const std::size_t row = node.row;
+    const std::size_t row = node.row();
     std::unique_ptr<Node> taken = std::move(parent.children[row]);
     parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(row));
-    renumber(parent, row);
+    rowsMoved(parent, row);
     taken->parent = nullptr;
     return taken;
 }
@@ -172,13 +196,14 @@ void TopicTree::moveBefore(Node& node, const Node& target)
     Node& parent = *target.parent;
     std::unique_ptr<Node> taken = take(node);
     // Taking the node out may have shifted the target up by one.
-    insert(parent, target.row, std::move(taken));
+    insert(parent, target.row(), std::move(taken));
 }
 
 void TopicTree::clear()
 {
     std::vector<std::unique_ptr<Node>> old = std::move(root_.children);
     root_.children.clear();
+    root_.rowsKnown_ = 0;
 }
 
 int TopicTree::level(const Node& node) const
@@ -192,7 +217,8 @@ int TopicTree::level(const Node& node) const
 Node* TopicTree::nextSibling(const Node& node) const
 {
     const Node& parent = *node.parent;
-    return node.row + 1 < parent.children.size() ? parent.children[node.row + 1].get() : nullptr;
+    const std::size_t next = node.row() + 1;
+    return next < parent.children.size() ? parent.children[next].get() : nullptr;
 }
 
 } // namespace kavrin

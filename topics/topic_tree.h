@@ -11,7 +11,6 @@ namespace kavrin {
 struct Node {
     std::string text;
     Node* parent = nullptr; // the tree's invisible root for a top-level node
-    std::size_t row = 0;    // position among the parent's children
     std::vector<std::unique_ptr<Node>> children;
 
     explicit Node(std::string t = {}) : text(std::move(t)) {}
@@ -27,6 +26,18 @@ struct Node {
     // The child at that position; asking for one that does not exist is the list-index error.
     Node& child(std::size_t index) const;
     Node& addChild(std::string text);
+
+    // Position among the parent's children. Kept lazily: an insert or a remove in the middle of a million
+    // topics would otherwise renumber half a million nodes. A stored row is trusted only when the parent holds
+    // this node there; otherwise the rows are put right from the first one not known up to this node.
+    std::size_t row() const;
+
+private:
+    friend class TopicTree;
+    mutable std::size_t row_ = 0;
+    // As a parent: how many of its first children are known to have their rows right. Only where a stale
+    // row's search starts; a row is never taken from here.
+    mutable std::size_t rowsKnown_ = 0;
 };
 
 class TopicTree {
@@ -61,7 +72,8 @@ public:
 
 private:
     std::unique_ptr<Node> take(Node& node);
-    static void renumber(Node& parent, std::size_t from);
+    // The rows from `from` on have moved; they are put right when next asked for.
+    static void rowsMoved(Node& parent, std::size_t from);
     Node root_;
 };
 

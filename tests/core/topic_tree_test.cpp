@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kavrin;
 
 namespace {
@@ -13,7 +15,7 @@ std::string titles(const TopicTree& tree)
     std::string out;
     const auto& top = tree.root().children;
     for (std::size_t i = 0; i < top.size(); ++i)
-        out += top[i]->text + (top[i]->row == i ? " " : "! ");
+        out += top[i]->text + (top[i]->row() == i ? " " : "! ");
     return out;
 }
 
@@ -38,6 +40,45 @@ TEST(TopicTree, AddInsertAndRemoveKeepOrderAndRows)
     tree.remove(*tree.root().children[0]);
     EXPECT_EQ(titles(tree), "before B B C D E end ");
     EXPECT_EQ(tree.firstTop()->text, "before B");
+}
+
+// Rows after a change in the middle are put right only when asked for: whichever node is asked first, in
+// whatever order, each answers its place, and the operations that go by rows land where they should.
+TEST(TopicTree, RowsAreRightInAnyOrderOfAsking)
+{
+    const std::function<void(TopicTree&)> changes[] = {
+        [](TopicTree& t) { t.insertBefore(*t.root().children[20], std::make_unique<Node>("in")); },
+        [](TopicTree& t) { t.remove(*t.root().children[5]); },
+        [](TopicTree& t) { t.moveBefore(*t.root().children[30], *t.root().children[2]); },
+        [](TopicTree& t) { t.moveBefore(*t.root().children[1], *t.root().children[35]); },
+        [](TopicTree& t) { t.insertBefore(*t.root().children[0], std::make_unique<Node>("first")); },
+        [](TopicTree& t) { t.remove(*t.root().children.back()); },
+        [](TopicTree& t) { t.addAtEnd(nullptr, std::make_unique<Node>("last")); },
+    };
+    // Each order is tried from a fresh tree through every change.
+    const std::function<std::vector<std::size_t>(std::size_t)> orders[] = {
+        [](std::size_t n) { std::vector<std::size_t> o; for (std::size_t i = n; i-- > 0;) o.push_back(i); return o; },
+        [](std::size_t n) { std::vector<std::size_t> o{n / 2}; for (std::size_t i = 0; i < n; ++i) o.push_back(i); return o; },
+        [](std::size_t n) { std::vector<std::size_t> o; for (std::size_t i = 0; i < n; ++i) o.push_back(i * 7 % n); return o; },
+    };
+    for (std::size_t order = 0; order < std::size(orders); ++order) {
+        TopicTree tree;
+        for (int i = 0; i < 40; ++i)
+            tree.addAtEnd(nullptr, std::make_unique<Node>(std::to_string(i)));
+        for (std::size_t step = 0; step < std::size(changes); ++step) {
+            changes[step](tree);
+            const auto& top = tree.root().children;
+            for (const std::size_t i : orders[order](top.size()))
+                ASSERT_EQ(top[i]->row(), i) << "order " << order << ", change " << step << ", node " << i;
+        }
+        // By rows: the node before which something goes, and the one after a node.
+        Node& middle = *tree.root().children[17];
+        tree.insertBefore(*tree.root().children[3], std::make_unique<Node>("x"));
+        EXPECT_EQ(tree.nextSibling(middle), tree.root().children[19].get());
+        tree.insertBefore(middle, std::make_unique<Node>("y"));
+        EXPECT_EQ(tree.root().children[18]->text, "y");
+        EXPECT_EQ(titles(tree).find('!'), std::string::npos);
+    }
 }
 
 TEST(TopicTree, MoveBeforeTarget)
