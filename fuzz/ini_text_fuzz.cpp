@@ -9,7 +9,6 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Names as the program gives them: one line, no blanks at the ends, and no character that would make the key
 // line another kind of line.
@@ -18,14 +17,14 @@ bool plainName(std::string_view name, std::string_view refused)
     if (name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos ||
         name.find_first_of(refused) != std::string_view::npos)
         return false;
-    return name.empty() || (!isBlank(name.front()) && !isBlank(name.back()));
+    return name.empty() || (!kavrin::isIniBlank(name.front()) && !kavrin::isIniBlank(name.back()));
 }
 
 std::string asRead(std::string_view value)
 {
-    while (!value.empty() && isBlank(value.front()))
+    while (!value.empty() && kavrin::isIniBlank(value.front()))
         value.remove_prefix(1);
-    while (!value.empty() && isBlank(value.back()))
+    while (!value.empty() && kavrin::isIniBlank(value.back()))
         value.remove_suffix(1);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);

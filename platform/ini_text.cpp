@@ -4,6 +4,8 @@
 
 namespace kavrin {
 
+bool isIniBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
+
 namespace {
 
 struct Line {
@@ -34,15 +36,12 @@ std::vector<Line> linesOf(std::string_view text)
     return lines;
 }
 
-// The blanks Windows' reader trims around names and values: space, tab, vertical tab, form feed and the old
-// end-of-file mark Ctrl+Z.
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
 
 std::string_view trim(std::string_view text)
 {
-    while (!text.empty() && isBlank(text.front()))
+    while (!text.empty() && isIniBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
+    while (!text.empty() && isIniBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }

@@ -8,6 +8,10 @@
 
 namespace kavrin {
 
+// The blanks Windows' reader trims around names and values: space, tab, vertical tab, form feed and the old
+// end-of-file mark Ctrl+Z.
+bool isIniBlank(char c);
+
 // The key's value, or `defaultValue` when the section or the key is missing.
 std::string iniReadString(std::string_view text, std::string_view section, std::string_view key,
                           std::string_view defaultValue);
