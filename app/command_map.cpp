@@ -2,6 +2,7 @@
 
 #include "check/check_commands.h"
 #include "hlp/help_file_commands.h"
+#include "html/html_commands.h"
 #include "output/rtf_commands.h"
 #include "project/tool_commands.h"
 #include "topics/import_commands.h"
@@ -117,6 +118,7 @@ const std::vector<MenuRow>& menuRows()
         {"Utilities1", "ContentsFile1", "&Contents File", "", -1, shell<&K::ContentsFile1Click>},
         {"Utilities1", "CheckTopics1", "Check Topics", "", -1, checks<&CheckCommands::CheckTopics1Click>},
         {"Utilities1", "BuildHelpFile1", "Build Help File", "", -1, helpFile<&HelpFileCommands::BuildHelpFile1Click>},
+        {"Utilities1", "ExportHTML1", "Export HTML", "", -1, [](K& window) { window.htmlCommands().ExportHTML1Click(); }},
 
         menu("", "Help1", "&Help"),
         {"Help1", "Contents1", "&Contents", "F1", 19, shell<&K::Contents1Click>},

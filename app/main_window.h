@@ -26,6 +26,7 @@ namespace kavrin {
 class BodyEditor;
 class CheckCommands;
 class HelpFileCommands;
+class HtmlCommands;
 class HelpViewer;
 class THelpContentF;
 class ProgramStarter;
@@ -100,6 +101,7 @@ public:
     SnippetLibrary& snippetLibrary() { return *library_; }
     ImportCommands& importCommands() { return *imports_; }
     HelpFileCommands& helpFileCommands() { return *helpFile_; }
+    HtmlCommands& htmlCommands() { return *html_; }
 
     // Commands of the shell.
     void FormCreate();
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<SnippetLibrary> library_;
     std::unique_ptr<ImportCommands> imports_;
     std::unique_ptr<HelpFileCommands> helpFile_;
+    std::unique_ptr<HtmlCommands> html_;
     MenuBuilder menus_;
     bool outerSized_ = false;
 };

@@ -46,6 +46,12 @@ const Command commands[] = {
      "    Compiles TOPICFILE into a help file, by default beside it under its name with the extension \".hlp\".\n"
      "    The title defaults to the topic file's name; fonts and colours come from the RTF header FILE.\n"
      "    Errors of the topic check refuse the build; nothing is written then.\n"},
+    {"html", htmlCommand, {{"--output", "--title", "--heading", "--pictures"}, {}, 1, 1},
+     "kavrinc html TOPICFILE [--output DIR] [--title TEXT] [--heading FILE] [--pictures DIR]\n"
+     "    Writes TOPICFILE as a static web site into DIR, by default \"NAME_html\" beside it: a page per topic,\n"
+     "    the contents, a keyword index and a search. Pictures are looked for in DIR of --pictures, by default\n"
+     "    beside TOPICFILE, and converted to PNG. Errors of the topic check refuse the export, and a failed\n"
+     "    export leaves an earlier site in DIR as it was.\n"},
 };
 
 std::string usage()

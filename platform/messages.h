@@ -264,6 +264,20 @@ inline std::string helpShowQuestion(const std::string& helpFile)
 }
 } // namespace kavrin::msg
 
+// The web site exported from the topic tree.
+namespace kavrin::msg {
+inline const char* const htmlNoTopics = "The topic tree holds no topics: no web site was written.";
+inline const char* const htmlNotWritten = "The web site was not written: the topics have errors.";
+inline const char* const htmlNeedsFileName =
+    "The topic file has no name yet. Save it first: the web site is built beside it.";
+inline std::string htmlNotASite(const std::string& folder)
+{
+    return "The web site was not written: " + folder +
+           " holds files of another kind, and an export replaces its folder whole. Choose an empty folder.";
+}
+inline std::string htmlWritten(const std::string& folder) { return "Web site written: " + folder; }
+} // namespace kavrin::msg
+
 namespace kavrin::msg {
 
 // The table command's questions and answers.
