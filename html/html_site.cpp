@@ -540,8 +540,8 @@ img.left { float: left; margin: 0 0.5em 0.5em 0; } img.right { float: right; mar
     {
         static const char* const generic[] = {"sans-serif", "monospace", "serif", "sans-serif", "cursive", "fantasy"};
         std::string face;
-        for (const char c : text(f.face))
-            if (c != '"' && c != '\\' && c != ';' && c != '{' && c != '}')
+        for (const char c : cp1252ToUtf8(f.face))
+            if (c != '"' && c != '\\' && c != '<' && static_cast<unsigned char>(c) >= 0x20)
                 face += c;
         const char* family = generic[f.family >= 0 && f.family < 6 ? f.family : 0];
         return face.empty() ? family : "\"" + face + "\", " + family;
