@@ -42,11 +42,12 @@ TEST_F(CheckWindow, ItemFollowsTheUtilitiesOfTheProgram)
 {
     // After "&Contents File", the last of the menu's own items; "Build Help File" follows it.
     const QList<QAction*> items = window->findChild<QMenu*>("Utilities1")->actions();
-    ASSERT_GE(items.size(), 2);
-    const QAction* check = items[items.size() - 2];
-    EXPECT_EQ(check->objectName(), "CheckTopics1");
-    EXPECT_EQ(check->text(), "Check Topics");
-    EXPECT_EQ(items[items.size() - 3]->objectName(), "ContentsFile1");
+    const qsizetype at = items.indexOf(window->findChild<QAction*>("CheckTopics1"));
+    ASSERT_GE(at, 1);
+    ASSERT_LT(at, items.size() - 1);
+    EXPECT_EQ(items[at]->text(), "Check Topics");
+    EXPECT_EQ(items[at - 1]->objectName(), "ContentsFile1");
+    EXPECT_EQ(items[at + 1]->objectName(), "BuildHelpFile1");
 }
 
 TEST_F(CheckWindow, ListsTheFindingsAndJumpsToThePlaceInTheBody)
