@@ -140,7 +140,16 @@ std::string pictureAsPng(const QString& file, std::string& problem)
     return png.toStdString();
 }
 
-void writeSiteFolder(const QString& target, const std::map<std::string, std::string>& files)
+struct SiteFolder::Impl {
+    QString full;
+    bool replacing = false;
+    QTemporaryDir building;
+    std::set<QString> folders;
+
+    explicit Impl(const QString& target) : full(QFileInfo(target).absoluteFilePath()), building(full + ".tmp-XXXXXX") {}
+};
+
+SiteFolder::SiteFolder(const QString& target)
 {
     const QFileInfo info(target);
     const QString full = info.absoluteFilePath();
@@ -152,31 +161,37 @@ void writeSiteFolder(const QString& target, const std::map<std::string, std::str
         if (!empty && !QFileInfo(old.filePath(html::siteMarker)).isFile())
             throw KavrinError(msg::htmlNotASite(utf8(full)));
     }
-    QTemporaryDir building(full + ".tmp-XXXXXX");
-    if (!building.isValid())
+    impl_ = std::make_unique<Impl>(target);
+    impl_->replacing = info.exists();
+    if (!impl_->building.isValid())
         cannotCreate(full);
-    const QDir into(building.path());
-    std::set<QString> folders;
-    for (const auto& [name, bytes] : files) {
-        const QString relative = QString::fromStdString(name);
-        const QString folder = QFileInfo(relative).path();
-        if (folder != "." && folders.insert(folder).second && !into.mkpath(folder))
-            cannotCreate(full + "/" + folder);
-        QFile file(into.filePath(relative));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.flush()) {
-            file.close();
-            cannotCreate(full + "/" + relative);
-        }
-        file.close();
-        if (file.error() != QFileDevice::NoError)
-            cannotCreate(full + "/" + relative);
-    }
+}
+
+SiteFolder::~SiteFolder() = default;
+
+void SiteFolder::write(const std::string& name, std::string_view bytes)
+{
+    const QDir into(impl_->building.path());
+    const QString relative = QString::fromStdString(name);
+    const QString folder = QFileInfo(relative).path();
+    if (folder != "." && impl_->folders.insert(folder).second && !into.mkpath(folder))
+        cannotCreate(impl_->full + "/" + folder);
+    QFile file(into.filePath(relative));
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError)
+        cannotCreate(impl_->full + "/" + relative);
+}
+
+void SiteFolder::commit()
+{
+    QTemporaryDir& building = impl_->building;
+    const QString& full = impl_->full;
     if (!synced(building.path()))
         cannotCreate(full);
     usualPermissions(building.path());
-
-    if (!info.exists()) {
+    if (!impl_->replacing) {
         if (!renamed(building.path(), full))
             cannotCreate(full);
         building.setAutoRemove(false);
@@ -233,12 +248,12 @@ HtmlExportResult exportHtml(const TopicTree& tree, const HtmlExportRequest& requ
         if (options.title.empty())
             options.title = toCp1252(fromUtf8(replaceExtension(bareFileName(file), ""))).bytes;
     }
-    const QDir folder(pictureFolder);
-    options.pictures = [&folder](const std::string& name) {
+    const QDir pictures(pictureFolder);
+    options.pictures = [&pictures](const std::string& name) {
         html::PictureResult picture;
-        const QString found = pictureFile(folder, fromCp1252(name));
+        const QString found = pictureFile(pictures, fromCp1252(name));
         if (found.isEmpty()) {
-            picture.problem = "there is no such file in " + utf8(folder.absolutePath());
+            picture.problem = "there is no such file in " + utf8(pictures.absolutePath());
             return picture;
         }
         std::string png = pictureAsPng(found, picture.problem);
@@ -247,15 +262,17 @@ HtmlExportResult exportHtml(const TopicTree& tree, const HtmlExportRequest& requ
         return picture;
     };
 
-    html::Site site;
+    std::unique_ptr<SiteFolder> folder;
     if (!checkFailed && tree.topCount() > 0) {
-        site = html::buildSite(tree, header, options);
+        folder = std::make_unique<SiteFolder>(result.output);
+        std::vector<html::Note> notes = html::buildSite(
+            tree, header, options, [&](const std::string& name, std::string_view bytes) { folder->write(name, bytes); });
         // A missing picture the check already named is said once.
         std::set<std::size_t> missing;
         for (const Finding& finding : findings)
             if (finding.kind == "missing-picture")
                 missing.insert(finding.line);
-        for (html::Note& note : site.notes)
+        for (html::Note& note : notes)
             if (!missing.count(note.line) || note.message.find("no such file") == std::string::npos)
                 findings.push_back({note.error ? Finding::Severity::Error : Finding::Severity::Warning, "html",
                                     nullptr, note.line, 0, std::move(note.message)});
@@ -274,7 +291,7 @@ HtmlExportResult exportHtml(const TopicTree& tree, const HtmlExportRequest& requ
         result.refusal = msg::htmlNotWritten;
         return result;
     }
-    writeSiteFolder(result.output, site.files);
+    folder->commit();
     result.written = true;
     return result;
 }

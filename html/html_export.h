@@ -6,8 +6,9 @@
 #include "topics/topic_tree.h"
 
 #include <QString>
-#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavrin {
@@ -35,10 +36,25 @@ QString htmlFolderName(const QString& topicFileName);
 // .mrb) through the bitmap it holds. Empty, with `problem` set, when it cannot be converted.
 std::string pictureAsPng(const QString& file, std::string& problem);
 
-// Writes `files` as the folder `target`, whole: built in "TARGET.tmp-XXXXXX" beside it, then swapped in. An
-// existing target is replaced only when it is empty or an earlier site (it holds the site's marker file).
-// Failures throw KavrinError ("Cannot create file %s" naming the file in the target).
-void writeSiteFolder(const QString& target, const std::map<std::string, std::string>& files);
+// A folder written whole: its files go into "TARGET.tmp-XXXXXX" beside it, and commit() swaps that in. Until
+// then, and whenever a step fails, the target stays as it was and the temporary folder goes. An existing
+// target is replaced only when it is empty or an earlier site (it holds the site's marker file). Failures
+// throw KavrinError ("Cannot create file %s" naming the file in the target).
+class SiteFolder {
+public:
+    explicit SiteFolder(const QString& target);
+    ~SiteFolder();
+    SiteFolder(const SiteFolder&) = delete;
+    SiteFolder& operator=(const SiteFolder&) = delete;
+
+    // `name` is relative, "/" between folders.
+    void write(const std::string& name, std::string_view bytes);
+    void commit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // Failed platform operations throw KavrinError: the header that cannot be read, a topic node with fewer
 // than five field nodes, a site that cannot be written.

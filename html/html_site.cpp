@@ -161,8 +161,8 @@ private:
 
 class SiteWriter {
 public:
-    SiteWriter(const TopicTree& tree, std::string_view header, const SiteOptions& options)
-        : options_(options), header_(body::readRtf(header))
+    SiteWriter(const TopicTree& tree, std::string_view header, const SiteOptions& options, const FileSink& sink)
+        : options_(options), sink_(sink), header_(body::readRtf(header))
     {
         for (const TopicLines& lines : topicsWithLines(tree)) {
             PageTopic& t = topics_.emplace_back();
@@ -173,7 +173,7 @@ public:
         siteTitle_ = text(options.title);
     }
 
-    Site build()
+    std::vector<Note> build()
     {
         Names pages{"index", "keywords", "search", "search-index", "style", "pictures"};
         for (std::size_t t = 0; t < topics_.size(); ++t) {
@@ -190,20 +190,20 @@ public:
         for (std::size_t t = 0; t < topics_.size(); ++t) {
             words_.clear();
             seen_.clear();
-            site_.files[topics_[t].page] = topicPage(t);
+            sink_(topics_[t].page, topicPage(t));
             appendIndexEntry(index, t);
         }
         index += "];\n";
-        site_.files["search-index.js"] = std::move(index);
-        site_.files["index.html"] = contentsPage();
-        site_.files["keywords.html"] = keywordPage();
-        site_.files["search.html"] = searchPage();
-        site_.files["search.js"] = searchScript();
-        site_.files["style.css"] = styleSheet();
-        site_.files[siteMarker] = "This folder was written by Kavrin's HTML export; the next export replaces it whole.\n";
-        std::stable_sort(site_.notes.begin(), site_.notes.end(),
-                         [](const Note& a, const Note& b) { return a.line < b.line; });
-        return std::move(site_);
+        sink_("search-index.js", index);
+        std::string().swap(index);
+        sink_("index.html", contentsPage());
+        sink_("keywords.html", keywordPage());
+        sink_("search.html", searchPage());
+        sink_("search.js", searchScript());
+        sink_("style.css", styleSheet());
+        sink_(siteMarker, "This folder was written by Kavrin's HTML export; the next export replaces it whole.\n");
+        std::stable_sort(notes_.begin(), notes_.end(), [](const Note& a, const Note& b) { return a.line < b.line; });
+        return std::move(notes_);
     }
 
 private:
@@ -824,9 +824,9 @@ img.left { float: left; margin: 0 0.5em 0.5em 0; } img.right { float: right; mar
             if (result.png) {
                 std::string stem = picture.name.substr(0, picture.name.rfind('.'));
                 file = "pictures/" + pictureNames_.take(safeFileName(stem), ".png");
-                site_.files[file] = std::move(*result.png);
+                sink_(file, *result.png);
             } else {
-                site_.notes.push_back({false, picture.at.line,
+                notes_.push_back({false, picture.at.line,
                                        "The picture \"" + text(picture.name) + "\" is left out of the site: " +
                                            result.problem});
             }
@@ -898,6 +898,7 @@ img.left { float: left; margin: 0 0.5em 0.5em 0; } img.right { float: right; mar
     }
 
     const SiteOptions& options_;
+    const FileSink& sink_;
     const body::Body header_;
     std::string siteTitle_;
     std::vector<PageTopic> topics_;
@@ -909,7 +910,7 @@ img.left { float: left; margin: 0 0.5em 0.5em 0; } img.right { float: right; mar
     std::string words_;
     std::unordered_set<std::string> seen_;
     int noteDepth_ = 0;
-    Site site_;
+    std::vector<Note> notes_;
 };
 
 } // namespace
@@ -938,9 +939,18 @@ std::string safeFileName(std::string_view id)
     return name;
 }
 
+std::vector<Note> buildSite(const TopicTree& tree, std::string_view header, const SiteOptions& options,
+                            const FileSink& sink)
+{
+    return SiteWriter(tree, header, options, sink).build();
+}
+
 Site buildSite(const TopicTree& tree, std::string_view header, const SiteOptions& options)
 {
-    return SiteWriter(tree, header, options).build();
+    Site site;
+    site.notes = buildSite(tree, header, options,
+                           [&site](const std::string& name, std::string_view bytes) { site.files[name] = bytes; });
+    return site;
 }
 
 } // namespace kavrin::html

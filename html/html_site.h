@@ -47,7 +47,14 @@ inline constexpr const char* siteMarker = ".kavrin-site";
 // starting with "." and never empty. Clashes are settled by the caller.
 std::string safeFileName(std::string_view id);
 
-// Topic nodes with fewer than five field nodes throw the list-index error, as every reader of topics does.
+// Takes each file of the site as soon as it is made, so that the site is never held whole.
+using FileSink = std::function<void(const std::string& name, std::string_view bytes)>;
+
+// The site's files go to `sink`; the notes come back in line order. Topic nodes with fewer than five field
+// nodes throw the list-index error, as every reader of topics does.
+std::vector<Note> buildSite(const TopicTree& tree, std::string_view header, const SiteOptions& options,
+                            const FileSink& sink);
+// The same, the files gathered.
 Site buildSite(const TopicTree& tree, std::string_view header, const SiteOptions& options);
 
 } // namespace kavrin::html
