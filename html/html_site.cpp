@@ -2,6 +2,7 @@
 
 #include "body/body.h"
 #include "platform/codepage.h"
+#include "topics/browse_sequence.h"
 #include "topics/topic.h"
 #include "topics/topic_lines.h"
 
@@ -112,31 +113,6 @@ struct PageTopic {
     int previous = -1, next = -1;
 };
 
-// The browse sequences: "group:key" chains the topics of a group by key, a text without ":" is a key of the
-// unnamed group; equal keys keep the tree's order, groups go by name. Popups take no part.
-std::vector<std::pair<std::string, std::vector<std::size_t>>> browseSequences(const std::vector<PageTopic>& topics)
-{
-    std::map<std::string, std::vector<std::pair<std::string, std::size_t>>> groups;
-    for (std::size_t t = 0; t < topics.size(); ++t) {
-        const std::string& browse = topics[t].topic.browse;
-        if (browse.empty())
-            continue;
-        const std::size_t colon = browse.find(':');
-        if (colon == std::string::npos)
-            groups[""].push_back({browse, t});
-        else
-            groups[browse.substr(0, colon)].push_back({browse.substr(colon + 1), t});
-    }
-    std::vector<std::pair<std::string, std::vector<std::size_t>>> sequences;
-    for (auto& [name, members] : groups) {
-        std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        auto& sequence = sequences.emplace_back(name, std::vector<std::size_t>{});
-        for (const auto& member : members)
-            sequence.second.push_back(member.second);
-    }
-    return sequences;
-}
-
 // Hands out file names so that no two differ only in letter case (as many file systems would merge them).
 class Names {
 public:
@@ -180,7 +156,9 @@ public:
             topics_[t].page = pages.take(safeFileName(topics_[t].topic.id), ".html");
             byId_.emplace(folded(topics_[t].topic.id), t); // the first of equal IDs, as the check says
         }
-        sequences_ = browseSequences(topics_);
+        sequences_ = browseSequences(topics_.size(), [this](std::size_t t) -> const std::string& {
+            return topics_[t].topic.browse;
+        });
         for (const auto& [name, members] : sequences_)
             for (std::size_t i = 0; i < members.size(); ++i) {
                 topics_[members[i]].previous = i ? int(members[i - 1]) : -1;
@@ -330,7 +308,7 @@ private:
             std::string target = rest.substr(equals + 1);
             const bool otherFile = target.find('@') != std::string::npos;
             target = trimmed(target.substr(0, target.find_first_of("@>")));
-            const auto found = otherFile ? byId_.end() : byId_.find(folded(target));
+            const auto found = otherFile || target.empty() ? byId_.end() : byId_.find(folded(target));
             const std::string label = text(trimmed(rest.substr(0, equals)));
             out += found == byId_.end() ? "<span class=\"inert\">" + label + "</span>" : topicLink(found->second, label);
         }
@@ -578,7 +556,7 @@ img.left { float: left; margin: 0 0.5em 0.5em 0; } img.right { float: right; mar
 
     int topicOf(const body::Hotspot& h) const
     {
-        if (h.otherFile || h.kind == body::Hotspot::Macro || h.kind == body::Hotspot::Hidden)
+        if (h.otherFile || h.kind == body::Hotspot::Macro || h.kind == body::Hotspot::Hidden || h.target.empty())
             return -1;
         const auto found = byId_.find(folded(h.target));
         return found == byId_.end() ? -1 : int(found->second);
@@ -887,13 +865,12 @@ img.left { float: left; margin: 0 0.5em 0.5em 0; } img.right { float: right; mar
         out += '[';
         appendScriptString(out, topics_[t].page);
         out += ',';
-        appendScriptString(out, text(topics_[t].title));
+        // Script strings, not HTML: the search page sets them as text.
+        appendScriptString(out, cp1252ToUtf8(topics_[t].title));
         out += ',';
-        appendScriptString(out, text(plainField(topics_[t].topic.keywords)));
+        appendScriptString(out, cp1252ToUtf8(plainField(topics_[t].topic.keywords)));
         out += ',';
-        std::string words;
-        appendText(words, words_);
-        appendScriptString(out, words);
+        appendScriptString(out, cp1252ToUtf8(words_));
         out += "],\n";
     }
 
@@ -903,7 +880,7 @@ img.left { float: left; margin: 0 0.5em 0.5em 0; } img.right { float: right; mar
     std::string siteTitle_;
     std::vector<PageTopic> topics_;
     std::unordered_map<std::string, std::size_t> byId_;
-    std::vector<std::pair<std::string, std::vector<std::size_t>>> sequences_;
+    std::vector<BrowseSequence> sequences_;
     std::unordered_map<std::string, std::string> pictures_; // folded name -> site file ("" when left out)
     Names pictureNames_;
     std::set<int> sizes_;

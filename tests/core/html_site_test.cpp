@@ -166,7 +166,7 @@ TEST(HtmlSite, TheSearchIndexHoldsEachTopicsWordsOnceAndCannotEndItsScript)
               "Head word"),
     });
     EXPECT_EQ(page(site, "search-index.js"),
-              "var kavrinIndex=[\n[\"alpha.html\",\"Alpha &quot;one&quot;\",\"keyword\",\"head word beta gamma "
+              "var kavrinIndex=[\n[\"alpha.html\",\"Alpha \\\"one\\\"\",\"keyword\",\"head word beta gamma "
               "script \xc3\xa9" "cole\"],\n];\n");
 }
 
