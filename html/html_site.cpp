@@ -230,11 +230,11 @@ private:
                 appendRuns(out, heading, paragraph, Mode::Phrasing, 0);
             }
             out += "</h1></header>\n";
-            collectWords(topic.topic.heading, heading);
+            collectWords(heading);
         }
         out += "<main>\n";
         const body::Body content = body::readBody(topic.topic.body, topic.lines.fields[BodyField]);
-        collectWords(topic.topic.body, content);
+        collectWords(content);
         const std::size_t before = out.size();
         appendBody(out, content, Mode::Page);
         if (out.size() == before)
@@ -825,7 +825,7 @@ img.left { float: left; margin: 0 0.5em 0.5em 0; } img.right { float: right; mar
 
     // --- the search index
 
-    void collectWords(std::string_view, const body::Body& b)
+    void collectWords(const body::Body& b)
     {
         for (const body::Paragraph& p : b.paragraphs)
             for (const body::Run& run : p.runs)
