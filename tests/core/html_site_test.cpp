@@ -2,6 +2,7 @@
 // index and the style sheet, from small trees whose faults show in a few lines of HTML.
 #include "html/hotspot_bitmap.h"
 #include "html/html_site.h"
+#include "hlp/lz77.h"
 #include "support/test_pictures.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
@@ -234,6 +235,32 @@ TEST(HotspotPictureBitmap, TakesThePlainBitmapOutOfAHotspotPicture)
     EXPECT_EQ(u32(18), 3u); // width
     EXPECT_EQ(u32(22), 2u); // height
     EXPECT_EQ(bmp->substr(u32(10)), test::bitmapRows(3, 2, 24, [](int x, int y) { return std::uint32_t(0x102030 * (x + 1) + y); }));
+
+    // The same pixels LZ77-packed, as the help compiler stores them: 8 bits a pixel with a palette of two.
+    const std::string rows = test::bitmapRows(40, 3, 8, [](int x, int y) { return std::uint32_t((x / 7 + y) & 1); });
+    const std::string packed = hlp::lz77Compress(rows);
+    ASSERT_LT(packed.size(), rows.size());
+    std::string head;
+    test::le(head, 6, 1);
+    test::le(head, 2, 1); // LZ77
+    for (const std::uint32_t v : {96u, 96u})
+        test::le(head, v * 2, 2);
+    test::le(head, 2, 1);  // planes 1
+    test::le(head, 16, 1); // 8 bits
+    for (const std::uint32_t v : {40u, 3u, 2u, 0u, std::uint32_t(packed.size()), 0u})
+        test::le(head, v * 2, 2);
+    const std::size_t dataAt = head.size() + 8 + 8;
+    test::le(head, dataAt, 4);
+    test::le(head, 0, 4);
+    const std::string palette("\x00\x00\x00\x00\xff\xff\xff\x00", 8);
+    std::string file;
+    test::le(file, 0x706C, 2);
+    test::le(file, 1, 2);
+    test::le(file, 8, 4);
+    const std::optional<std::string> unpacked = hotspotPictureBitmap(file + head + palette + packed);
+    ASSERT_TRUE(unpacked);
+    EXPECT_EQ(unpacked->substr(54, 8), palette);
+    EXPECT_EQ(unpacked->substr(62), rows);
 
     EXPECT_FALSE(hotspotPictureBitmap("lP\x01\x00\x08\x00\x00\x00\x08\x00")); // a metafile
     EXPECT_FALSE(hotspotPictureBitmap(shg.substr(0, shg.size() - 7 - 4))); // the pixels cut short
