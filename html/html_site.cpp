@@ -467,6 +467,7 @@ a.jump { color: #008000; }
 .popup-link > summary { display: inline; color: #008000; text-decoration: underline dotted; cursor: pointer; }
 .popup-link > summary::-webkit-details-marker { display: none; }
 details.popup-link { display: inline; }
+details.popup-link:not([open]) { display: inline-block; } /* a closed note does not break the line */
 details.popup-link[open] > .note { display: block; margin: 0.3em 0 0.6em 1em; padding: 0.4em 0.8em;
   border: 1px solid #999; background: #ffffe8; }
 a.popup { color: #008000; text-decoration: underline dotted; }
