@@ -2,6 +2,7 @@
 
 #include "check/check_commands.h"
 #include "hlp/help_file_commands.h"
+#include "html/html_commands.h"
 #include "output/rtf_commands.h"
 #include "preview/preview_commands.h"
 #include "project/tool_commands.h"
@@ -31,6 +32,8 @@ template <void (ImportCommands::*handler)()>
 void imports(K& window) { (window.importCommands().*handler)(); }
 template <void (HelpFileCommands::*handler)()>
 void helpFile(K& window) { (window.helpFileCommands().*handler)(); }
+template <void (HtmlCommands::*handler)()>
+void html(K& window) { (window.htmlCommands().*handler)(); }
 template <void (PreviewCommands::*handler)()>
 void preview(K& window) { (window.previewCommands().*handler)(); }
 
@@ -122,6 +125,7 @@ const std::vector<MenuRow>& menuRows()
         {"Utilities1", "ContentsFile1", "&Contents File", "", -1, shell<&K::ContentsFile1Click>},
         {"Utilities1", "CheckTopics1", "Check Topics", "", -1, checks<&CheckCommands::CheckTopics1Click>},
         {"Utilities1", "BuildHelpFile1", "Build Help File", "", -1, helpFile<&HelpFileCommands::BuildHelpFile1Click>},
+        {"Utilities1", "ExportHTML1", "Export HTML", "", -1, html<&HtmlCommands::ExportHTML1Click>},
         {"Utilities1", "PictureFolders1", "Picture &Folders...", "", -1,
          preview<&PreviewCommands::PictureFolders1Click>},
 

@@ -4,6 +4,7 @@
 #include "check/check_commands.h"
 #include "contents/contents_window.h"
 #include "hlp/help_file_commands.h"
+#include "html/html_commands.h"
 #include "markup/markup_commands.h"
 #include "markup/markup_lists.h"
 #include "markup/snippet_library.h"
@@ -164,6 +165,7 @@ void TKavrinF::buildToolCommands()
         showHelpFile(*services_.starter, services_.dialogs, helpFile, this);
     };
     helpFile_->pictureFolders = [this] { return pictureFolders(); };
+    html_->pictureFolders = [this] { return pictureFolders(); };
 }
 
 void TKavrinF::buildLayout()
@@ -316,6 +318,7 @@ void TKavrinF::buildSubsystems()
                                               services_.folders.config, runner_);
     imports_ = std::make_unique<ImportCommands>(*model_, *topics_, services_.dialogs, OpenDialog1);
     helpFile_ = std::make_unique<HelpFileCommands>(tree_, *topics_, services_.folders.program, services_.dialogs);
+    html_ = std::make_unique<HtmlCommands>(tree_, *topics_, services_.folders.program, services_.dialogs);
 }
 
 void TKavrinF::buildCommands()

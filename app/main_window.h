@@ -27,6 +27,7 @@ namespace kavrin {
 class BodyEditor;
 class CheckCommands;
 class HelpFileCommands;
+class HtmlCommands;
 class HelpViewer;
 class THelpContentF;
 class ProgramStarter;
@@ -116,6 +117,7 @@ public:
     // Where pictures are looked for after the topic file's folder (Utilities > Picture Folders); building the
     // help file takes the same list.
     const QStringList& pictureFolders() const;
+    HtmlCommands& htmlCommands() { return *html_; }
 
     // Commands of the shell.
     void FormCreate();
@@ -159,6 +161,7 @@ private:
     std::unique_ptr<OwnSettings> ownSettings_;
     std::unique_ptr<RecentFiles> recent_;
     int keptTreeWidth_ = 0; // as the program's own settings file holds it; 0 for none
+    std::unique_ptr<HtmlCommands> html_;
     MenuBuilder menus_;
     bool outerSized_ = false;
 };

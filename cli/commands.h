@@ -11,5 +11,6 @@ int cntCommand(const Arguments& args, const ProgramFolders& folders);
 int checkCommand(const Arguments& args, const ProgramFolders& folders);
 int importCommand(const Arguments& args, const ProgramFolders& folders);
 int hlpCommand(const Arguments& args, const ProgramFolders& folders);
+int htmlCommand(const Arguments& args, const ProgramFolders& folders);
 
 } // namespace kavrin::cli

@@ -49,6 +49,12 @@ const Command commands[] = {
      "    Errors of the topic check refuse the build; nothing is written then. Pictures are looked for\n"
      "    beside TOPICFILE, then in each DIR in turn.\n"
      "    The map FILE (lines \"ID number\" or \"#define ID number\") gives applications' help numbers.\n"},
+    {"html", htmlCommand, {{"--output", "--title", "--heading"}, {}, 1, 1, {"--pictures"}},
+     "kavrinc html TOPICFILE [--output DIR] [--title TEXT] [--heading FILE] [--pictures DIR]...\n"
+     "    Writes TOPICFILE as a static web site into DIR, by default \"NAME_html\" beside it: a page per topic,\n"
+     "    the contents, a keyword index and a search. Pictures are looked for beside TOPICFILE, then in each\n"
+     "    DIR of --pictures in turn, and converted to PNG. Errors of the topic check refuse the export, and a failed\n"
+     "    export leaves an earlier site in DIR as it was.\n"},
 };
 
 std::string usage()

@@ -241,6 +241,7 @@ inline std::string mapTooManyNumbers(std::size_t most)
 inline const char* const mapLineForm =
     "not a map line (\"ID number\" or \"#define ID number\", the number decimal or 0x hex up to 0xFFFFFFFF): left out";
 
+inline const char* const noSuchPictureFile = "there is no such file";
 inline const char* const pictureUnknownKind = "it is neither a bitmap (.bmp) nor a hotspot picture (.shg, .mrb)";
 inline const char* const pictureKindNotHeld =
     "the help file holds bitmaps and hotspot pictures, not GIF, JPEG, PNG or metafile pictures";
@@ -308,6 +309,20 @@ inline std::string helpShowQuestion(const std::string& helpFile)
 {
     return "The help file " + helpFile + " is written. Show it in the help viewer?";
 }
+} // namespace kavrin::msg
+
+// The web site exported from the topic tree.
+namespace kavrin::msg {
+inline const char* const htmlNoTopics = "The topic tree holds no topics: no web site was written.";
+inline const char* const htmlNotWritten = "The web site was not written: the topics have errors.";
+inline const char* const htmlNeedsFileName =
+    "The topic file has no name yet. Save it first: the web site is built beside it.";
+inline std::string htmlNotASite(const std::string& folder)
+{
+    return "The web site was not written: " + folder +
+           " holds files of another kind, and an export replaces its folder whole. Choose an empty folder.";
+}
+inline std::string htmlWritten(const std::string& folder) { return "Web site written: " + folder; }
 } // namespace kavrin::msg
 
 namespace kavrin::msg {

@@ -12,6 +12,8 @@ packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   unrtf
+  # The exported web site is checked with tidy and linkchecker, and shown in a headless Chromium where one is.
+  tidy linkchecker
   fonts-dejavu-core
   desktop-file-utils appstream man-db
   clang libclang-rt-14-dev

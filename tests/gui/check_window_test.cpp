@@ -43,10 +43,9 @@ TEST_F(CheckWindow, ItemFollowsTheUtilitiesOfTheProgram)
 {
     // After "&Contents File", the last of the menu's own items; "Build Help File" follows it.
     const QList<QAction*> items = window->findChild<QMenu*>("Utilities1")->actions();
-    qsizetype at = 0;
-    while (at < items.size() && items[at]->objectName() != "CheckTopics1")
-        ++at;
-    ASSERT_TRUE(at > 0 && at + 1 < items.size());
+    const qsizetype at = items.indexOf(window->findChild<QAction*>("CheckTopics1"));
+    ASSERT_GE(at, 1);
+    ASSERT_LT(at, items.size() - 1);
     EXPECT_EQ(items[at]->text(), "Check Topics");
     EXPECT_EQ(items[at - 1]->objectName(), "ContentsFile1");
     EXPECT_EQ(items[at + 1]->objectName(), "BuildHelpFile1");

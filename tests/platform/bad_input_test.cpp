@@ -156,7 +156,8 @@ TEST(BadInput, RunningOutOfMemoryIsSaidPlainly)
     QTemporaryDir dir;
     const QString file = dir.filePath("huge.txt");
     put(file, manyTopics(400000)); // about 20 MB, far more as a tree
-    const Outcome run = kavrinc({"rtf", file}, {.prefix = {"prlimit", "--as=" + QString::number(64 << 20)}});
+    // 96 MiB: kavrinc maps Qt's picture library too (for the web site's pictures) before it reads a byte.
+    const Outcome run = kavrinc({"rtf", file}, {.prefix = {"prlimit", "--as=" + QString::number(96 << 20)}});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "The file is too large to open: " + file.toStdString() + ".\n");
 #endif

@@ -180,7 +180,7 @@ TEST(KavrincUsage, BadArguments)
     } rows[] = {
         {{}, "kavrinc: no command given"},
         {{"--levl"}, "kavrinc: unknown option --levl"},
-        {{"html", "guide.txt"}, "kavrinc: unknown command html"},
+        {{"pdf", "guide.txt"}, "kavrinc: unknown command pdf"},
         {{"rtf"}, "kavrinc rtf: no topic file given"},
         {{"rtf", "a.txt", "b.txt"}, "kavrinc rtf: takes one topic file, not 2"},
         {{"rtf", "a.txt", "--heading"}, "kavrinc rtf: --heading needs a value"},

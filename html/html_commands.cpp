@@ -1,0 +1,32 @@
+#include "html/html_commands.h"
+
+#include "html/html_export.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "platform/qt_text.h"
+#include "topics/topic_commands.h"
+
+namespace kavrin {
+
+void HtmlCommands::ExportHTML1Click()
+{
+    // The panel's edits reach the tree first, as they would before a save.
+    topics_.getTopicClick();
+    const QString topicFile = topics_.topicFileName();
+    if (topicFile.isEmpty()) {
+        dialogs_.message(msg::htmlNeedsFileName);
+        return;
+    }
+    const HtmlExportResult result = exportHtml(tree_, {topicFile, programFolder_ + "heading", {}, {},
+                                                        pictureFolders ? pictureFolders() : QStringList()});
+    std::string report;
+    for (const std::string& finding : result.findings)
+        report += finding + "\n";
+    if (!result.written) {
+        dialogs_.errorMessage(fromUtf8(report + (report.empty() ? "" : "\n") + result.refusal));
+        return;
+    }
+    dialogs_.message(fromUtf8(report + (report.empty() ? "" : "\n") + msg::htmlWritten(utf8(result.output))));
+}
+
+} // namespace kavrin
