@@ -5,6 +5,7 @@
 #include "markup/header_tables.h"
 #include "output/rtf_writer.h"
 #include "platform/messages.h"
+#include "topics/browse_sequence.h"
 #include "topics/context_hash.h"
 #include "topics/topic_file.h"
 #include "topics/topic_lines.h"
@@ -508,16 +509,6 @@ private:
     std::set<std::string> said_;
 };
 
-std::string trim(std::string_view text)
-{
-    std::size_t a = 0, b = text.size();
-    while (a < b && (text[a] == ' ' || text[a] == '\t'))
-        ++a;
-    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t'))
-        --b;
-    return std::string(text.substr(a, b - a));
-}
-
 // Topic IDs that share a hash: the help file keeps the first, the others are errors on their ID lines.
 void noteSharedHashes(const std::vector<SourceTopic>& topics, std::vector<Note>& notes)
 {
@@ -537,30 +528,16 @@ void noteSharedHashes(const std::vector<SourceTopic>& topics, std::vector<Note>&
     }
 }
 
-// The browse sequences: "group:key" chains the topics of a group by key, a browse text without ":" is a key
-// of the unnamed group; equal keys keep the tree's order. Popups take no part. True when any chain was made.
+// The browse sequences as links between their topics; true when any chain was made.
 bool linkBrowseSequences(const std::vector<SourceTopic>& topics, HelpFileWriter& file)
 {
-    std::map<std::string, std::vector<std::pair<std::string, std::size_t>>> groups;
-    for (std::size_t t = 0; t < topics.size(); ++t) {
-        const std::string& browse = topics[t].topic.browse;
-        if (browse.empty())
-            continue;
-        const std::size_t colon = browse.find(':');
-        if (colon == std::string::npos)
-            groups[""].push_back({browse, t});
-        else
-            groups[browse.substr(0, colon)].push_back({browse.substr(colon + 1), t});
-    }
     bool linked = false;
-    for (auto& [name, members] : groups) {
-        std::stable_sort(members.begin(), members.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i + 1 < members.size(); ++i) {
-            file.linkBrowse(members[i].second, members[i + 1].second);
+    for (const BrowseSequence& sequence :
+         browseSequences(topics.size(), [&](std::size_t t) -> const std::string& { return topics[t].topic.browse; }))
+        for (std::size_t i = 0; i + 1 < sequence.members.size(); ++i) {
+            file.linkBrowse(sequence.members[i], sequence.members[i + 1]);
             linked = true;
         }
-    }
     return linked;
 }
 
@@ -634,7 +611,7 @@ HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_vi
         std::string_view rest = topics[t].topic.keywords;
         while (!rest.empty()) {
             const std::size_t semi = rest.find(';');
-            file.addKeyword(trim(rest.substr(0, semi)), t);
+            file.addKeyword(trimBlanks(rest.substr(0, semi)), t);
             rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
         }
     }

@@ -25,16 +25,6 @@ std::string folded(std::string_view text)
     return out;
 }
 
-std::string trimmed(std::string_view text)
-{
-    std::size_t a = 0, b = text.size();
-    while (a < b && (text[a] == ' ' || text[a] == '\t'))
-        ++a;
-    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t'))
-        --b;
-    return std::string(text.substr(a, b - a));
-}
-
 void appendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
@@ -282,7 +272,7 @@ private:
             std::size_t level = 0, i = 0;
             while (i < line.size() && line[i] >= '0' && line[i] <= '9' && level < 100)
                 level = level * 10 + std::size_t(line[i++] - '0');
-            const std::string rest = trimmed(line.substr(i));
+            const std::string rest = std::string(trimBlanks(line.substr(i)));
             if (rest.empty())
                 continue;
             level = std::clamp<std::size_t>(level, 1, depth + 1);
@@ -307,9 +297,9 @@ private:
             }
             std::string target = rest.substr(equals + 1);
             const bool otherFile = target.find('@') != std::string::npos;
-            target = trimmed(target.substr(0, target.find_first_of("@>")));
+            target = std::string(trimBlanks(target.substr(0, target.find_first_of("@>"))));
             const auto found = otherFile || target.empty() ? byId_.end() : byId_.find(folded(target));
-            const std::string label = text(trimmed(rest.substr(0, equals)));
+            const std::string label = text(std::string(trimBlanks(rest.substr(0, equals))));
             out += found == byId_.end() ? "<span class=\"inert\">" + label + "</span>" : topicLink(found->second, label);
         }
         while (depth > 0) {
@@ -355,7 +345,7 @@ private:
             std::size_t start = 0;
             while (start <= all.size()) {
                 const std::size_t end = std::min(all.find(';', start), all.size());
-                const std::string keyword = trimmed(std::string_view(all).substr(start, end - start));
+                const std::string keyword = std::string(trimBlanks(std::string_view(all).substr(start, end - start)));
                 start = end + 1;
                 if (keyword.empty())
                     continue;

@@ -41,4 +41,14 @@ Topic readTopic(const Node& node)
                  node.child(BodyField).text};
 }
 
+std::string_view trimBlanks(std::string_view text)
+{
+    std::size_t a = 0, b = text.size();
+    while (a < b && (text[a] == ' ' || text[a] == '\t'))
+        ++a;
+    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t'))
+        --b;
+    return text.substr(a, b - a);
+}
+
 } // namespace kavrin

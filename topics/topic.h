@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kavrin {
 
@@ -24,6 +25,9 @@ struct Topic {
 // How messages name a topic's texts.
 inline constexpr const char* titleName = "title";
 const char* fieldName(TopicField field); // "ID", "keywords", "browse sequence", "heading", "body"
+
+// The text without the blanks and tabs at its ends, as keywords and contents lines are read.
+std::string_view trimBlanks(std::string_view text);
 
 // The texts of a newly created topic.
 Topic newTopic();
