@@ -12,13 +12,15 @@ packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   unrtf
-  # The exported web site is checked with tidy and linkchecker, and shown in a headless Chromium where one is.
-  tidy linkchecker
+  # The exported web site is checked with tidy and linkchecker, and shown in a headless Chromium.
+  tidy linkchecker chromium
   fonts-dejavu-core
   desktop-file-utils appstream man-db
   clang libclang-rt-14-dev
-  # The tests that compare with Windows' own code run it under Wine, built with mingw-w64.
+  # The tests that compare with Windows' own code run it under Wine, built with mingw-w64; the help files are
+  # opened in Wine's viewer on a virtual display and its screenshots read.
   wine wine64 gcc-mingw-w64-x86-64
+  xvfb xauth x11-utils imagemagick
 )
 case "${1:-}" in
   --run) packages=("${run_packages[@]}") ;;
