@@ -125,6 +125,9 @@ private:
     std::unordered_set<std::string> taken_;
 };
 
+// The names the site's own files take, which no topic's page may take.
+Names pageNames() { return Names{"index", "keywords", "search", "search-index", "style", "pictures"}; }
+
 class SiteWriter {
 public:
     SiteWriter(const TopicTree& tree, std::string_view header, const SiteOptions& options, const FileSink& sink)
@@ -141,7 +144,7 @@ public:
 
     std::vector<Note> build()
     {
-        Names pages{"index", "keywords", "search", "search-index", "style", "pictures"};
+        Names pages = pageNames();
         for (std::size_t t = 0; t < topics_.size(); ++t) {
             topics_[t].page = pages.take(safeFileName(topics_[t].topic.id), ".html");
             byId_.emplace(folded(topics_[t].topic.id), t); // the first of equal IDs, as the check says
@@ -906,6 +909,8 @@ std::string safeFileName(std::string_view id)
             return "_" + name;
     return name;
 }
+
+std::string topicPageName(std::string_view id) { return pageNames().take(safeFileName(id), ".html"); }
 
 std::vector<Note> buildSite(const TopicTree& tree, std::string_view header, const SiteOptions& options,
                             const FileSink& sink)

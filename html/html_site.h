@@ -46,6 +46,9 @@ inline constexpr const char* siteMarker = ".kavrin-site";
 // A topic ID as a page's bare name: letters, digits, "-", "_" and "." kept, anything else "_", never
 // starting with "." and never empty. Clashes are settled by the caller.
 std::string safeFileName(std::string_view id);
+// The page of the topic `id` in a site where no other topic's ID makes the same name: "Intro" is
+// "Intro.html", "index" is "index-2.html" (the site's own pages keep theirs).
+std::string topicPageName(std::string_view id);
 
 // Takes each file of the site as soon as it is made, so that the site is never held whole.
 using FileSink = std::function<void(const std::string& name, std::string_view bytes)>;

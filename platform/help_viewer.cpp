@@ -1,6 +1,6 @@
 #include "platform/help_viewer.h"
 
-#include "platform/file_name.h"
+#include "html/html_site.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 
@@ -29,9 +29,14 @@ void applicationHelpJump(HelpViewer& help, const QString& programFolder, const Q
         help.jumpId(helpFile, topicId);
 }
 
-QString helpPageOf(const QString& helpFile)
+QString helpSiteOf(const QString& helpFile)
 {
-    return QString::fromStdString(replaceExtension(utf8(helpFile), ".html"));
+    return QFileInfo(QFileInfo(helpFile).absolutePath() + "/help").absoluteFilePath() + "/";
+}
+
+QString helpPageOf(const QString& helpFile, const QString& topicId)
+{
+    return helpSiteOf(helpFile) + QString::fromStdString(html::topicPageName(toCp1252(topicId).bytes));
 }
 
 // The help's own window: the page, a toolbar, the index beside the page and the find bar below it.
@@ -132,6 +137,9 @@ public:
             indexPanel->hide();
     }
 
+    void showPage(const QString& file) { page->setSource(QUrl::fromLocalFile(file)); }
+
+    QString helpFile;
     QAction *back, *forward, *index, *find;
     QTextBrowser* page;
     QWidget *indexPanel, *findBar;
@@ -210,9 +218,7 @@ private:
     {
         if (!item)
             return;
-        QUrl url = page->source();
-        url.setFragment(item->data(Qt::UserRole).toString());
-        page->setSource(url);
+        showPage(helpPageOf(helpFile, item->data(Qt::UserRole).toString()));
         page->setFocus();
     }
 
@@ -253,7 +259,7 @@ QTextBrowser* QtHelpViewer::browser() const { return window_ ? window_->page : n
 
 bool QtHelpViewer::showContents(const QString& helpFile)
 {
-    const QString page = helpPageOf(helpFile);
+    const QString page = helpSiteOf(helpFile) + "index.html";
     if (!QFileInfo(page).isFile()) {
         // The viewer speaks for itself about a missing help file.
         QMessageBox::warning(nullptr, "Kavrin Help", "Cannot find the help file " + page + ".");
@@ -262,7 +268,8 @@ bool QtHelpViewer::showContents(const QString& helpFile)
     if (!window_)
         window_ = std::make_unique<HelpWindow>();
     if (loaded_ != helpFile) {
-        window_->page->setSource(QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath()));
+        window_->helpFile = helpFile;
+        window_->showPage(page);
         window_->page->clearHistory();
         window_->setIndex(index_ ? index_(helpFile) : QList<HelpIndexEntry>());
         loaded_ = helpFile;
@@ -278,9 +285,9 @@ void QtHelpViewer::jumpId(const QString& helpFile, const QString& topicId)
 {
     if (!window_ || loaded_ != helpFile)
         return;
-    QUrl url = window_->page->source();
-    url.setFragment(topicId);
-    window_->page->setSource(url);
+    // An ID the site has no page for shows the contents rather than an empty page.
+    const QString page = helpPageOf(helpFile, topicId);
+    window_->showPage(QFileInfo(page).isFile() ? page : helpSiteOf(helpFile) + "index.html");
     // The first topic shown is where the history starts: Back never leads to the page's top unasked.
     if (fresh_)
         window_->page->clearHistory();

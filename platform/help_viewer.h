@@ -34,8 +34,8 @@ using HelpIndexReader = std::function<QList<HelpIndexEntry>(const QString& helpF
 
 class HelpWindow;
 
-// Shows a help file by its HTML rendering, the file of the same name with the extension ".html" beside it;
-// topics are the page's anchors. The window goes back and forward through the topics shown, finds text on
+// Shows a help file by its HTML rendering, the site that `kavrinc html` writes into the folder "help" beside
+// it: the contents are its index.html, each topic is its own page. The window goes back and forward through the topics shown, finds text on
 // the page and lists the index that `index` reads (no index without one).
 class QtHelpViewer : public HelpViewer {
 public:
@@ -53,7 +53,8 @@ private:
     bool fresh_ = false; // loaded, no topic shown yet
 };
 
-// The page a help file is shown by.
-QString helpPageOf(const QString& helpFile);
+// The folder of the site a help file is shown by (ends in "/"), and the page of one of its topics there.
+QString helpSiteOf(const QString& helpFile);
+QString helpPageOf(const QString& helpFile, const QString& topicId);
 
 } // namespace kavrin

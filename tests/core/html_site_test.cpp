@@ -89,6 +89,11 @@ TEST(HtmlSite, IdsThatMakeOneFileNameGetNumberedAndLinksFindTheirOwnPage)
     EXPECT_EQ(mainOf(page(site, "A_B-2.html")), "<p>Back to <a class=\"jump\" href=\"a_b.html\">blank</a>.</p>\n");
     EXPECT_NE(page(site, "index-2.html").find("Not the contents."), std::string::npos);
     EXPECT_NE(page(site, "index.html").find("<a href=\"index-2.html\">Index</a>"), std::string::npos);
+    // A topic's page by its ID alone, where no other ID makes its name: the site's own pages keep theirs.
+    for (const char* id : {"a b", "index", "Colon"})
+        EXPECT_TRUE(siteOf({topic("T", id, "", "x")}).files.count(topicPageName(id))) << id;
+    EXPECT_EQ(topicPageName("index"), "index-2.html");
+    EXPECT_EQ(topicPageName("a:b"), "a_b.html");
 }
 
 TEST(HtmlSite, PopupsOpenInPlaceJumpsAreLinksAndWhatLeadsNowhereIsInert)

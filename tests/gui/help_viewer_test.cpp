@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,18 +21,26 @@ using namespace kavrin;
 
 namespace {
 
-// Three sections, each tall enough that showing one scrolls the page; "needle" stands twice on it.
-std::string page()
+// The help's site: three topic pages, each tall enough to scroll; "needle" stands twice on One and Three.
+std::string page(const std::string& id)
 {
-    std::string html = "<html><body>";
-    for (const char* id : {"One", "Two", "Three"}) {
-        html += std::string("<a name=\"") + id + "\"></a><h2>" + id + "</h2>";
-        for (int i = 0; i < 60; ++i)
-            html += "<p>Line " + std::to_string(i) + " of " + id + ".</p>";
-        if (std::string(id) != "Two")
-            html += "<p>A needle in " + std::string(id) + ".</p>";
+    std::string html = "<html><body><h1>" + id + "</h1>";
+    for (int i = 0; i < 60; ++i) {
+        html += "<p>Line " + std::to_string(i) + " of " + id + ".</p>";
+        if (i == 30 && id != "Two")
+            html += "<p>The first needle of " + id + ".</p>";
     }
-    return html + "<p><a href=\"#One\">Back to one</a></p></body></html>";
+    if (id != "Two")
+        html += "<p>A needle in " + id + ".</p>";
+    return html + "<p><a href=\"One.html\">Back to one</a></p></body></html>";
+}
+
+void putSite(const QTemporaryDir& dir)
+{
+    QDir(dir.path()).mkdir("help");
+    for (const char* id : {"One", "Two", "Three"})
+        test::put(dir.filePath(QString("help/") + id + ".html"), page(id));
+    test::put(dir.filePath("help/index.html"), "<html><body><h1>Contents</h1></body></html>");
 }
 
 // The topic file beside the page: "print" in two spellings, "shared" in two topics, an escape resolved.
@@ -44,7 +53,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        test::put(dir.filePath("Guide.html"), page());
+        putSite(dir);
         test::put(dir.filePath("Guide.txt"), topics);
         ASSERT_TRUE(help.showContents(helpFile));
         help.jumpId(helpFile, "One");
@@ -59,7 +68,7 @@ protected:
     }
     QTextBrowser* browser() const { return help.browser(); }
     template <class T> T* part(const char* name) const { return help.window()->findChild<T*>(name); }
-    QString shown() const { return browser()->source().fragment(); }
+    QString shown() const { return QFileInfo(browser()->source().toLocalFile()).completeBaseName(); }
     // Keys go where the focus is, as the author's keyboard sends them.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -96,11 +105,15 @@ TEST_F(HelpWindowTest, BackAndForwardGoThroughTheTopicsShown)
 
     // A link followed on the page is a step of its own, and it ends the way forward.
     press(Qt::Key_Left, Qt::AltModifier);
-    browser()->setSource(QUrl(browser()->source()).resolved(QUrl("#One")));
+    browser()->setSource(QUrl(browser()->source()).resolved(QUrl("One.html")));
     EXPECT_EQ(shown(), "One");
     EXPECT_FALSE(part<QAction>("HelpForward")->isEnabled());
     press(Qt::Key_Backspace);
     EXPECT_EQ(shown(), "Two");
+    // An ID without a page shows the contents.
+    help.jumpId(helpFile, "Nowhere");
+    EXPECT_EQ(shown(), "index");
+    EXPECT_TRUE(browser()->toPlainText().contains("Contents"));
 }
 
 TEST_F(HelpWindowTest, FindGoesFromPlaceToPlaceRoundThePage)
@@ -139,12 +152,12 @@ TEST_F(HelpWindowTest, FindGoesFromPlaceToPlaceRoundThePage)
     EXPECT_EQ(part<QLabel>("HelpFindNote")->text(), msg::helpTextNotFound);
     EXPECT_EQ(selected().selectionStart(), first);
 
-    // Once another topic is shown, Find goes on from there: the place before it is the first one, not the last.
+    // Once another topic is shown, Find looks on its page.
     help.jumpId(helpFile, "Three");
     findText->selectAll();
     type("needle");
     press(Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_EQ(selected().block().text(), "A needle in One.");
+    EXPECT_EQ(selected().block().text(), "A needle in Three.");
 
     press(Qt::Key_Escape);
     EXPECT_FALSE(part<QWidget>("HelpFindBar")->isVisible());
@@ -185,26 +198,41 @@ TEST_F(HelpWindowTest, TheIndexListsTheKeywordsAndGoesToTheirTopics)
     EXPECT_EQ(shown(), "Two");
 }
 
-// F1 in the program: the page and the index beside the program's own help file, at the asked topic.
+// F1 in the program: the site and the index beside the program's own help file, at the asked topic's page,
+// whose links lead to the other pages.
 TEST(HelpWindow, TheProgramsHelpShowsItsPageAndIndexAtTheTopic)
 {
     QtHelpViewer help(readHelpIndex);
     applicationHelpJump(help, KAVRIN_BIN_DIR "/", "ContentFile");
     ASSERT_TRUE(help.window());
     EXPECT_TRUE(help.window()->isVisible());
-    EXPECT_EQ(help.browser()->source().fileName(), "Kavrin.html");
-    EXPECT_EQ(help.browser()->source().fragment(), "ContentFile");
+    EXPECT_EQ(help.browser()->source().toLocalFile(), QDir(KAVRIN_BIN_DIR "/help").absoluteFilePath("ContentFile.html"));
+    EXPECT_TRUE(help.browser()->toPlainText().contains("contents")) << help.browser()->toPlainText().toStdString();
+    help.jumpId(KAVRIN_BIN_DIR "/Kavrin.hlp", "Kavrin");
     EXPECT_TRUE(help.browser()->toPlainText().contains("Your first help file"));
+    // Every link the browser sees on the first page leads to a page of the site.
+    QStringList hrefs;
+    for (QTextBlock block = help.browser()->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QString href = it.fragment().charFormat().anchorHref(); !href.isEmpty() && !hrefs.contains(href))
+                hrefs << href;
+    EXPECT_GT(hrefs.size(), 5);
+    for (const QString& href : hrefs) {
+        const QUrl target = help.browser()->source().resolved(QUrl(href));
+        EXPECT_TRUE(QFileInfo(target.toLocalFile()).isFile()) << href.toStdString();
+    }
+    help.browser()->setSource(help.browser()->source().resolved(QUrl("ContentFile.html")));
+    EXPECT_TRUE(help.browser()->toPlainText().contains("contents"));
     const auto* list = help.window()->findChild<QListWidget*>("HelpIndexList");
     EXPECT_FALSE(list->findItems("contents window", Qt::MatchExactly).isEmpty());
     help.window()->hide();
 }
 
-// Without a topic file beside the page there is no index, and the rest works as before.
+// Without a topic file beside the help there is no index, and the rest works as before.
 TEST(HelpWindow, APageWithoutTopicFileHasNoIndex)
 {
     QTemporaryDir dir;
-    test::put(dir.filePath("Other.html"), "<html><body><a name=\"A\"></a><h1>A</h1></body></html>");
+    putSite(dir);
     QtHelpViewer help(readHelpIndex);
     ASSERT_TRUE(help.showContents(dir.filePath("Other.hlp")));
     EXPECT_FALSE(help.window()->findChild<QAction*>("HelpIndex")->isVisible());

@@ -12,7 +12,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 said=$(cmake --install "$build" --prefix "$prefix")
 for file in bin/kavrin bin/kavrinc share/kavrin/heading share/kavrin/default.hpj share/kavrin/Kavrin.hlp \
-            share/kavrin/Kavrin.html share/kavrin/Kavrin.txt \
+            share/kavrin/help/index.html share/kavrin/help/Kavrin.html share/kavrin/help/ContentFile.html \
+            share/kavrin/help/style.css share/kavrin/Kavrin.txt \
             share/applications/org.kavrin.Kavrin.desktop share/metainfo/org.kavrin.Kavrin.metainfo.xml \
             share/mime/packages/org.kavrin.Kavrin.xml share/icons/hicolor/48x48/apps/org.kavrin.Kavrin.png \
             share/icons/hicolor/256x256/apps/org.kavrin.Kavrin.png share/man/man1/kavrin.1.gz \
@@ -73,7 +74,7 @@ written=$(find "$prefix" -newer "$work/installed" -type f)
 # A copy in a folder of its own keeps everything beside the executable, as the build folder does.
 own="$work/own"
 mkdir -p "$own"
-cp "$prefix/share/kavrin/"* "$prefix/bin/kavrin" "$probe" "$own/"
+cp -r "$prefix/share/kavrin/"* "$prefix/bin/kavrin" "$probe" "$own/"
 out=$("$own/$(basename "$probe")" "$work/Hcw.exe") || fail "the unpacked copy reported an error"
 [ "$(echo "$out" | sed -n 's/^config //p')" = "$own/" ] || fail "unpacked configuration folder: $out"
 [ -f "$own/KavrinLib.txt" ] && [ -f "$own/kavrin_install_probe.ini" ] || fail "unpacked copy's files"

@@ -1,5 +1,6 @@
-// The program's own help: its topic file passes the check, the build's help file holds every topic, the page
-// the window shows keeps in step with the topic file, and Wine's help viewer opens the help file.
+// The program's own help: its topic file passes the check, the build's help file holds every topic, the site
+// the window shows has a page for every topic the window asks for, and Wine's help viewer opens the help file.
+#include "html/html_site.h"
 #include "platform/files.h"
 #include "platform/qt_text.h"
 #include "support/hlp_reader.h"
@@ -9,6 +10,8 @@
 #include "topics/topic.h"
 #include "topics/topic_file.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,7 +24,7 @@ using namespace kavrin;
 namespace {
 
 const QString helpTopics = KAVRIN_DATA "/help/kavrin.txt";
-const QString helpPage = KAVRIN_DATA "/Kavrin.html";
+const QString builtHelpSite = KAVRIN_BIN_DIR "/help";
 const QString builtHelpFile = KAVRIN_BIN_DIR "/Kavrin.hlp";
 
 std::vector<Topic> topicsOf(const QString& file)
@@ -34,20 +37,20 @@ std::vector<Topic> topicsOf(const QString& file)
     return topics;
 }
 
-// Each section of the page: its anchor and the heading below it.
-std::vector<std::pair<QString, QString>> sectionsOf(const QString& page)
+// The topic IDs the windows ask the help for: every applicationHelpJump(..., "ID") in the program's sources.
+QStringList askedTopicIds()
 {
-    static const QRegularExpression section(R"re(<a name="([^"]*)"></a>\s*<h[12]>(.*?)</h[12]>)re",
-                                            QRegularExpression::DotMatchesEverythingOption);
-    const QString text = QString::fromStdString(readWholeFile(page));
-    std::vector<std::pair<QString, QString>> sections;
-    for (auto m = section.globalMatch(text); m.hasNext();) {
-        const auto match = m.next();
-        QString heading = match.captured(2);
-        heading.replace("&gt;", ">").replace("&lt;", "<").replace("&quot;", "\"").replace("&amp;", "&");
-        sections.emplace_back(match.captured(1), heading);
+    static const QRegularExpression jump(R"re(applicationHelpJump\([^;]*"([^"]+)"\))re");
+    QStringList ids;
+    for (const char* folder : {"app", "contents", "project", "topics", "platform", "html", "hlp"}) {
+        const QDir dir(QString(KAVRIN_SOURCE) + "/" + folder);
+        for (const QString& name : dir.entryList({"*.cpp"}, QDir::Files)) {
+            const QString text = QString::fromStdString(readWholeFile(dir.filePath(name)));
+            for (auto m = jump.globalMatch(text); m.hasNext();)
+                ids << m.next().captured(1);
+        }
     }
-    return sections;
+    return ids;
 }
 
 } // namespace
@@ -87,23 +90,27 @@ TEST(OwnHelp, TheBuiltHelpFileHoldsEveryTopicByItsId)
     EXPECT_GT(file->keywords.size(), topics.size());
 }
 
-// Until the page is made from the topic file, both are kept by hand: the same sections, in the same order,
-// each anchor the topic's ID and each heading its title.
-TEST(OwnHelp, EverySectionOfThePageHasItsTopicAndTheOtherWayRound)
+// The site the window shows is exported from the topic file without a finding, and every topic the
+// windows ask for, and every other topic, has its page in the built site.
+TEST(OwnHelp, TheBuiltSiteHasAPageForEveryTopicTheWindowsAskFor)
 {
-    std::vector<std::pair<QString, QString>> fromTopics;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const test::Outcome site = test::kavrinc({"html", helpTopics, "--output", dir.filePath("help"), "--title",
+                                              "Kavrin Help", "--heading", KAVRIN_DATA "/heading"});
+    EXPECT_EQ(site.exitCode, 0);
+    EXPECT_EQ(site.out + site.err, "") << "the site must not lose anything of the topics";
+
+    const QStringList asked = askedTopicIds();
+    EXPECT_TRUE(asked.contains("Kavrin") && asked.contains("ContentFile")) << asked.join(" ").toStdString();
+    QStringList ids = asked;
     for (const Topic& topic : topicsOf(helpTopics))
-        fromTopics.emplace_back(fromCp1252(topic.id), fromCp1252(topic.title));
-    const auto fromPage = sectionsOf(helpPage);
-    EXPECT_EQ(fromPage, fromTopics);
-    // Every link of the page leads to one of its sections.
-    static const QRegularExpression link(R"re(href="#([^"]*)")re");
-    const QString page = QString::fromStdString(readWholeFile(helpPage));
-    for (auto m = link.globalMatch(page); m.hasNext();) {
-        const QString target = m.next().captured(1);
-        EXPECT_TRUE(std::any_of(fromPage.begin(), fromPage.end(), [&](const auto& s) { return s.first == target; }))
-            << target.toStdString();
+        ids << fromCp1252(topic.id);
+    for (const QString& id : ids) {
+        const QString page = builtHelpSite + "/" + QString::fromStdString(html::topicPageName(toCp1252(id).bytes));
+        EXPECT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
     }
+    EXPECT_TRUE(QFileInfo(builtHelpSite + "/index.html").isFile());
 }
 
 // Wine's help viewer opens the built help file at its first topic and draws it: the heading in blue and the
