@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "hlp/help_index.h"
+#include "html/html_site.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/help_viewer.h"
@@ -131,7 +132,7 @@ int main(int argc, char** argv)
     // Where the program's files are is decided once, before any window, and handed on by value.
     const kavrin::ProgramFolders folders = kavrin::prepareProgramFolders();
     kavrin::QtDialogs dialogs;
-    kavrin::QtHelpViewer help(kavrin::readHelpIndex);
+    kavrin::QtHelpViewer help(kavrin::readHelpIndex, kavrin::html::topicPageName);
     kavrin::TKavrinF main({dialogs, help, nullptr, folders});
     dialogs.setParent(&main);
     main.show();

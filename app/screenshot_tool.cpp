@@ -1,6 +1,7 @@
 // Draws the main window with a small topic file open, as the software centre shows it: FILE.png. Run by the
 // build, offscreen, on the real window; nothing is read from or written to the program folder.
 #include "app/main_window.h"
+#include "html/html_site.h"
 #include "platform/help_viewer.h"
 #include "platform/qt_dialogs.h"
 #include "topics/topic_view.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
     topics.close();
 
     kavrin::QtDialogs dialogs;
-    kavrin::QtHelpViewer help;
+    kavrin::QtHelpViewer help({}, kavrin::html::topicPageName);
     const QString here = folder.path() + "/";
     kavrin::TKavrinF window({dialogs, help, nullptr, kavrin::ProgramFolders(here, here, here + "kavrin.ini")});
     window.show();

@@ -1,6 +1,5 @@
 #include "platform/help_viewer.h"
 
-#include "html/html_site.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 
@@ -34,9 +33,9 @@ QString helpSiteOf(const QString& helpFile)
     return QFileInfo(QFileInfo(helpFile).absolutePath() + "/help").absoluteFilePath() + "/";
 }
 
-QString helpPageOf(const QString& helpFile, const QString& topicId)
+QString helpPageOf(const QString& helpFile, const QString& topicId, const HelpPageName& pageName)
 {
-    return helpSiteOf(helpFile) + QString::fromStdString(html::topicPageName(toCp1252(topicId).bytes));
+    return helpSiteOf(helpFile) + QString::fromStdString(pageName(toCp1252(topicId).bytes));
 }
 
 // The help's own window: the page, a toolbar, the index beside the page and the find bar below it.
@@ -140,6 +139,7 @@ public:
     void showPage(const QString& file) { page->setSource(QUrl::fromLocalFile(file)); }
 
     QString helpFile;
+    HelpPageName pageName;
     QAction *back, *forward, *index, *find;
     QTextBrowser* page;
     QWidget *indexPanel, *findBar;
@@ -218,7 +218,7 @@ private:
     {
         if (!item)
             return;
-        showPage(helpPageOf(helpFile, item->data(Qt::UserRole).toString()));
+        showPage(helpPageOf(helpFile, item->data(Qt::UserRole).toString(), pageName));
         page->setFocus();
     }
 
@@ -251,7 +251,10 @@ private:
     }
 };
 
-QtHelpViewer::QtHelpViewer(HelpIndexReader index) : index_(std::move(index)) {}
+QtHelpViewer::QtHelpViewer(HelpIndexReader index, HelpPageName pageName)
+    : index_(std::move(index)), pageName_(std::move(pageName))
+{
+}
 QtHelpViewer::~QtHelpViewer() = default;
 
 QWidget* QtHelpViewer::window() const { return window_.get(); }
@@ -265,8 +268,10 @@ bool QtHelpViewer::showContents(const QString& helpFile)
         QMessageBox::warning(nullptr, "Kavrin Help", "Cannot find the help file " + page + ".");
         return false;
     }
-    if (!window_)
+    if (!window_) {
         window_ = std::make_unique<HelpWindow>();
+        window_->pageName = pageName_;
+    }
     if (loaded_ != helpFile) {
         window_->helpFile = helpFile;
         window_->showPage(page);
@@ -286,7 +291,7 @@ void QtHelpViewer::jumpId(const QString& helpFile, const QString& topicId)
     if (!window_ || loaded_ != helpFile)
         return;
     // An ID the site has no page for shows the contents rather than an empty page.
-    const QString page = helpPageOf(helpFile, topicId);
+    const QString page = helpPageOf(helpFile, topicId, pageName_);
     window_->showPage(QFileInfo(page).isFile() ? page : helpSiteOf(helpFile) + "index.html");
     // The first topic shown is where the history starts: Back never leads to the page's top unasked.
     if (fresh_)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <string>
 #include <memory>
 
 class QTextBrowser;
@@ -31,6 +32,8 @@ struct HelpIndexEntry {
 };
 // The keyword index of a help file, in the order the index lists it; empty when there is none to be had.
 using HelpIndexReader = std::function<QList<HelpIndexEntry>(const QString& helpFile)>;
+// The file name of a topic's page in the help's site, from the topic ID (code-page bytes).
+using HelpPageName = std::function<std::string(const std::string& topicId)>;
 
 class HelpWindow;
 
@@ -39,7 +42,7 @@ class HelpWindow;
 // the page and lists the index that `index` reads (no index without one).
 class QtHelpViewer : public HelpViewer {
 public:
-    explicit QtHelpViewer(HelpIndexReader index = {});
+    QtHelpViewer(HelpIndexReader index, HelpPageName pageName);
     ~QtHelpViewer() override;
     bool showContents(const QString& helpFile) override;
     void jumpId(const QString& helpFile, const QString& topicId) override;
@@ -49,12 +52,13 @@ public:
 private:
     std::unique_ptr<HelpWindow> window_;
     HelpIndexReader index_;
+    HelpPageName pageName_;
     QString loaded_;
     bool fresh_ = false; // loaded, no topic shown yet
 };
 
 // The folder of the site a help file is shown by (ends in "/"), and the page of one of its topics there.
 QString helpSiteOf(const QString& helpFile);
-QString helpPageOf(const QString& helpFile, const QString& topicId);
+QString helpPageOf(const QString& helpFile, const QString& topicId, const HelpPageName& pageName);
 
 } // namespace kavrin

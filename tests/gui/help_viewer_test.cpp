@@ -1,6 +1,7 @@
 // The help window, driven by its keys: Back and Forward through the topics shown, Find on the page and the
 // keyword index of the help's topic file.
 #include "hlp/help_index.h"
+#include "html/html_site.h"
 #include "platform/help_viewer.h"
 #include "platform/messages.h"
 #include "support/test_files.h"
@@ -79,7 +80,7 @@ protected:
 
     QTemporaryDir dir;
     const QString helpFile = dir.filePath("Guide.hlp");
-    QtHelpViewer help{readHelpIndex};
+    QtHelpViewer help{readHelpIndex, html::topicPageName};
 };
 
 } // namespace
@@ -202,7 +203,7 @@ TEST_F(HelpWindowTest, TheIndexListsTheKeywordsAndGoesToTheirTopics)
 // whose links lead to the other pages.
 TEST(HelpWindow, TheProgramsHelpShowsItsPageAndIndexAtTheTopic)
 {
-    QtHelpViewer help(readHelpIndex);
+    QtHelpViewer help(readHelpIndex, html::topicPageName);
     applicationHelpJump(help, KAVRIN_BIN_DIR "/", "ContentFile");
     ASSERT_TRUE(help.window());
     EXPECT_TRUE(help.window()->isVisible());
@@ -233,7 +234,7 @@ TEST(HelpWindow, APageWithoutTopicFileHasNoIndex)
 {
     QTemporaryDir dir;
     putSite(dir);
-    QtHelpViewer help(readHelpIndex);
+    QtHelpViewer help(readHelpIndex, html::topicPageName);
     ASSERT_TRUE(help.showContents(dir.filePath("Other.hlp")));
     EXPECT_FALSE(help.window()->findChild<QAction*>("HelpIndex")->isVisible());
     help.window()->hide();

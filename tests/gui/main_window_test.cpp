@@ -1,5 +1,6 @@
 #include "app/command_map.h"
 #include "contents/contents_window.h"
+#include "html/html_site.h"
 #include "platform/help_viewer.h"
 #include "project/hc31_window.h"
 #include "support/main_window_fixture.h"
@@ -216,7 +217,7 @@ TEST_F(ShellCommands, ExitEndsWithoutAQuestionWhenNothingChanged)
 TEST(Quitting, ClosingTheMainWindowEndsTheProgramWhileHelpIsShown)
 {
     ScriptedDialogs dialogs;
-    QtHelpViewer help;
+    QtHelpViewer help({}, html::topicPageName);
     const QTemporaryDir config;
     TKavrinF window({dialogs, help, nullptr, buildFolders(config)});
     window.show();
