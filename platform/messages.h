@@ -237,6 +237,44 @@ inline std::string mapTooManyNumbers(std::size_t most)
 {
     return "more than " + std::to_string(most) + " map numbers: the rest are left out";
 }
+inline std::string aliasNamesNoTopic(const std::string& alias, const std::string& target)
+{
+    return "the alias " + alias + " stands for " + target + ", which names no topic: it is left out";
+}
+inline std::string contentsNamesNoTopic(const std::string& context)
+{
+    return "CONTENTS names " + context + ", which is no topic's context string: the first topic opens the file";
+}
+// An RTF topic file as the built-in compiler reads it.
+inline std::string rtfUnknownFootnote(const std::string& mark)
+{
+    return mark.empty() ? std::string("a footnote without a mark means nothing to the help compiler: it is ignored")
+                        : "a footnote marked " + mark + " means nothing to the help compiler: it is ignored";
+}
+inline std::string rtfEmptyFootnote(const std::string& mark) { return "the footnote " + mark + " is empty: it is ignored"; }
+inline std::string rtfSecondFootnote(const std::string& mark)
+{
+    return "a second footnote " + mark + " in the topic: the first one counts";
+}
+inline const char* const rtfLateNonScrolling =
+    "a paragraph marked \\keepn after the scrolling text began: it scrolls";
+inline std::string rtfOtherCodePage(const std::string& page)
+{
+    return "text in a font of code page " + page + ", not the file's: its characters may show wrongly";
+}
+inline std::string rtfNotInCodePage(const std::string& character)
+{
+    return "the character " + character + " is not in the file's code page: its fallback shows";
+}
+inline std::string rtfUnknownCodePage(const std::string& page)
+{
+    return "the code page " + page + " cannot be named in a help file: it names the Western charset instead";
+}
+inline const char* const rtfNoPictureFormat = "an embedded picture names no format: it is left out";
+inline std::string rtfFootnoteNotSupported(const std::string& mark)
+{
+    return "the footnote " + mark + " is not supported yet: it is ignored";
+}
 inline const char* const mapLineForm =
     "not a map line (\"ID number\" or \"#define ID number\", the number decimal or 0x hex up to 0xFFFFFFFF): left out";
 
