@@ -498,6 +498,20 @@ inline std::string projectNotMapLine(const std::string& text)
 {
     return "\"" + quoted(text) + "\" is not a map line: it is ignored";
 }
+inline std::string projectWindowNotSupported(const std::string& window)
+{
+    return "the window " + window + " is not supported yet: the help file has the viewer's own main window";
+}
+inline std::string projectBaggageNotSupported(const std::string& name)
+{
+    return "[BAGGAGE] is not supported yet: " + quoted(name) + " is left out";
+}
+inline const char* const helpProjectNotWritten = "The help file was not written: the project has errors.";
+inline const char* const helpProjectNoTopics = "The project's topic files hold no topics: no help file was written.";
+inline std::string projectTakesNot(const std::string& option)
+{
+    return option + " is for topic files: a help project names it in its [OPTIONS]";
+}
 // The files the project names, found on disc.
 inline std::string projectTopicFileMissing(const std::string& name) { return "the topic file " + quoted(name) + " is not there"; }
 inline std::string projectFileMissing(const std::string& name)

@@ -1,0 +1,167 @@
+// kavrinc hlp PROJECT.hpj: a help project and its RTF topic files built into one help file, read back.
+#include "platform/files.h"
+#include "platform/qt_text.h"
+#include "support/hlp_reader.h"
+#include "support/run_kavrinc.h"
+#include "support/test_files.h"
+#include "topics/context_hash.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kavrin;
+using test::put;
+
+namespace {
+
+class ProjectBuild : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    test::HlpFile readBack(const QString& file)
+    {
+        std::string error;
+        const auto read = test::readHlp(readWholeFile(file), error);
+        EXPECT_TRUE(read) << error;
+        return read.value_or(test::HlpFile{});
+    }
+    // The fixture project copied here, so that the build writes beside it.
+    void copyGuide()
+    {
+        const QString from = KAVRIN_TEST_DATA "/project/guide";
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString to = path(QDir(from).relativeFilePath(file));
+            QDir().mkpath(QFileInfo(to).path());
+            ASSERT_TRUE(QFile::copy(file, to));
+        }
+    }
+    std::vector<std::string> titles(const test::HlpFile& file)
+    {
+        std::vector<std::string> out;
+        for (const test::HlpTopic& topic : file.topics)
+            out.push_back(topic.title);
+        return out;
+    }
+
+    QTemporaryDir dir;
+};
+
+const std::string arial = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n";
+
+} // namespace
+
+// The fixture as authors wrote it on Windows: C:\ folders, an include file, aliases, [CONFIG], a picture.
+TEST_F(ProjectBuild, TheGuideProjectBuildsWithItsOptions)
+{
+    copyGuide();
+    const test::Outcome run = test::kavrinc({"hlp", "guide.hpj"}, {dir.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "guide.hpj:7: warning: C:\\WORK\\GUIDE\\TOPICS is a path of another machine: topics is taken\n"
+                       "guide.hpj:8: warning: C:\\WORK\\GUIDE\\ART is a path of another machine: Art is taken\n"
+                       "guide.hpj:10: warning: the option WARNING is not supported yet: it is ignored\n"
+                       "guide.hpj:11: warning: the option REPORT is not supported yet: it is ignored\n"
+                       "guide.hpj:25: warning: the window main is not supported yet: the help file has the "
+                       "viewer's own main window\n"
+                       "guide.hpj:26: warning: the window note is not supported yet: the help file has the "
+                       "viewer's own main window\n");
+    const test::HlpFile file = readBack(path("guide.hlp"));
+    EXPECT_EQ(file.title, "The Guide");
+    EXPECT_EQ(file.copyright, "Written for the tests");
+    EXPECT_EQ(file.flags, 0u); // COMPRESS=FALSE
+    ASSERT_EQ(titles(file), (std::vector<std::string>{"Contents", "A Note"}));
+    EXPECT_EQ(file.contents, file.topics[0].offset);
+    EXPECT_EQ(file.startMacros, (std::vector<std::string>{
+                                    "BrowseButtons()",
+                                    "CreateButton(\"btn_note\", \"&Note\", \"JumpId(`guide.hlp>note', `note')\")"}));
+    // The alias reaches its target; the include file's number and the project's own reach theirs.
+    EXPECT_EQ(file.topicOfHash(contextHash("welcome")), &file.topics[0]);
+    EXPECT_EQ(file.topicOfHash(contextHash("IDH_NOTE")), &file.topics[1]);
+    ASSERT_EQ(file.map.size(), 2u);
+    for (const auto& [number, address] : file.map)
+        EXPECT_EQ(file.topicAt(address)->title, number == 1 ? "Contents" : number == 0x20 ? "A Note" : "?");
+    ASSERT_EQ(file.keywords.size(), 2u);
+    EXPECT_EQ(file.keywords[0].first, "contents");
+    EXPECT_EQ(file.pictures.size(), 1u); // logo.bmp through BMROOT
+    EXPECT_EQ(file.topics[0].text().substr(0, 21), "Welcome to the guide.");
+    bool jump = false;
+    for (const test::HlpParagraph& p : file.topics[0].body)
+        for (const test::HlpRun& r : p.runs)
+            jump |= r.link == 0xE3 && r.hash == contextHash("IDH_NOTE") && r.text == "the note";
+    EXPECT_TRUE(jump);
+}
+
+// Each row: the project, its RTF files, the findings and whether the file is written.
+TEST_F(ProjectBuild, OptionsFindingsAndRefusals)
+{
+    const std::string one = arial + "#{\\footnote first}${\\footnote First}K{\\footnote a;b}\n\\pard One.\\par\\page\n"
+                                    "#{\\footnote second}${\\footnote Second}\n\\pard Two.\\par}";
+    struct Case {
+        const char* name;
+        std::string project;
+        std::vector<std::pair<QString, std::string>> rtf;
+        std::string findings; // FILE stands for the project's name
+        QString written;      // empty: nothing written
+        std::size_t contentsTopic = 0;
+    };
+    const std::vector<Case> cases = {
+        {"contents by context", "[OPTIONS]\nCONTENTS=second\n[FILES]\none.rtf\n", {{"one.rtf", one}}, "", "p.hlp", 1},
+        {"contents names no topic", "[OPTIONS]\nCONTENTS=none\n[FILES]\none.rtf\n", {{"one.rtf", one}},
+         "p.hpj:2: warning: CONTENTS names none, which is no topic's context string: the first topic opens the file\n",
+         "p.hlp"},
+        {"HLP names the output, any letter case", "[OPTIONS]\nHLP=OUT\\Other.HLP\n[FILES]\nONE.RTF\n",
+         {{"one.rtf", one}}, "", "out/Other.HLP"},
+        {"alias of nothing", "[FILES]\none.rtf\n[ALIAS]\nthird=nowhere\n", {{"one.rtf", one}},
+         "p.hpj:4: warning: the alias third stands for nowhere, which names no topic: it is left out\n", "p.hlp"},
+        {"a missing topic file", "[FILES]\none.rtf\ngone.rtf\n", {{"one.rtf", one}},
+         "p.hpj:3: error: the topic file gone.rtf is not there\n"
+         "The help file was not written: the project has errors.\n",
+         ""},
+        {"one context in two files names the second file's line",
+         "[FILES]\none.rtf\ntwo.rtf\n",
+         {{"one.rtf", one}, {"two.rtf", arial + "\n\n#{\\footnote first}${\\footnote Again}\\pard Three.\\par}"}},
+         "two.rtf:4: error: topic ID \"first\" is also the ID of the topic on line 2\n"
+         "The help file was not written: the project has errors.\n",
+         ""},
+        {"a footnote the compiler does not know, and an entry macro", "[FILES]\nthree.rtf\n",
+         {{"three.rtf", arial + "#{\\footnote t}\n!{\\footnote CloseWindow()}\nQ{\\footnote q}\\pard T.\\par}"}},
+         "three.rtf:3: warning: the footnote ! is not supported yet: it is ignored\n"
+         "three.rtf:4: warning: a footnote marked Q means nothing to the help compiler: it is ignored\n",
+         "p.hlp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir here;
+        put(here.filePath("p.hpj"), c.project);
+        QDir(here.path()).mkpath("out");
+        for (const auto& [name, text] : c.rtf)
+            put(here.filePath(name), text);
+        const test::Outcome run = test::kavrinc({"hlp", "p.hpj"}, {here.path()});
+        EXPECT_EQ(run.err, c.findings);
+        EXPECT_EQ(run.exitCode, c.written.isEmpty() ? 1 : 0);
+        EXPECT_EQ(QDir(here.path()).entryList({"*.hlp"}).size() + QDir(here.filePath("out")).entryList({"*.HLP"}).size(),
+                  c.written.isEmpty() ? 0 : 1);
+        if (c.written.isEmpty())
+            continue;
+        std::string error;
+        const auto file = test::readHlp(readWholeFile(here.filePath(c.written)), error);
+        ASSERT_TRUE(file) << error;
+        EXPECT_EQ(file->contents, file->topics.at(c.contentsTopic).offset);
+    }
+}
+
+TEST_F(ProjectBuild, TopicFileOptionsAreRefusedForAProject)
+{
+    put(path("p.HPJ"), "[FILES]\none.rtf\n");
+    const test::Outcome run = test::kavrinc({"hlp", path("p.HPJ"), "--title", "x"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+              "kavrinc hlp: --title is for topic files: a help project names it in its [OPTIONS]");
+}
