@@ -275,8 +275,6 @@ inline std::string rtfFootnoteNotSupported(const std::string& mark)
 {
     return "the footnote " + mark + " is not supported yet: it is ignored";
 }
-inline const char* const mapLineForm =
-    "not a map line (\"ID number\" or \"#define ID number\", the number decimal or 0x hex up to 0xFFFFFFFF): left out";
 
 inline const char* const pictureUnknownKind = "it is neither a bitmap (.bmp) nor a hotspot picture (.shg, .mrb)";
 inline const char* const pictureKindNotHeld =

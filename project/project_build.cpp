@@ -19,6 +19,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace kavrin {
 
@@ -166,8 +167,11 @@ ProjectBuildResult buildHelpProject(const ProjectBuildRequest& request)
         help.aliases.push_back({alias.context, alias.target, projectName, alias.line});
     if (options.contents.given())
         help.contents = hlp::ProjectText{options.contents.value, projectName, options.contents.line};
+    // A number given twice the reader has said already: its first entry is kept.
+    std::set<std::uint32_t> numbers;
     for (const MapEntry& entry : project.map)
-        help.map.push_back({entry.context, entry.number, entry.line, shown(entry.file)});
+        if (numbers.insert(entry.number).second)
+            help.map.push_back({entry.context, entry.number, entry.line, shown(entry.file)});
     help.pictureFolders = options.bitmapRoots.given();
     help.pictureFile = [&](const std::string& name) -> std::optional<std::string> {
         const FoundFile found = files.picture(name);

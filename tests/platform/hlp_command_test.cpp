@@ -119,8 +119,7 @@ TEST_F(KavrincHlp, MapOptionWritesTheMapNumbers)
     const std::string findings = run.err.substr(run.err.find(utf8(map)));
     EXPECT_EQ(findings, utf8(map) + ":3: warning: ID \"IDH_START\" names no topic: its number is left out\n" +
                             utf8(map) + ":5: warning: ID \"lost\" names no topic: its number is left out\n" +
-                            utf8(map) + ":6: warning: not a map line (\"ID number\" or \"#define ID number\", the "
-                                        "number decimal or 0x hex up to 0xFFFFFFFF): left out\n");
+                            utf8(map) + ":6: warning: \"not a line\" is not a map line: it is ignored\n");
     const test::HlpFile file = readBack(helpFile);
     ASSERT_EQ(file.map.size(), 1u);
     EXPECT_EQ(file.map[0].first, 20u);
