@@ -165,3 +165,52 @@ TEST_F(ProjectBuild, TopicFileOptionsAreRefusedForAProject)
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
               "kavrinc hlp: --title is for topic files: a help project names it in its [OPTIONS]");
 }
+
+// The RTF topic file Save writes, listed in a project, gives the help file the topic file gives: the same
+// topics, titles, keywords, browse order and text of each paragraph.
+TEST_F(ProjectBuild, TheRtfTopicFileRoundTripsToTheSameHelpFile)
+{
+    put(path("guide.txt"), "Getting Started\r\n\tstart_here\r\n\tstart;basics\r\n\tgen:2\r\n\tGetting Started\r\n"
+                           "\t\\pard Welcome, see {\\uldb the note}{\\v note_one}.~{\\S3 First point}~{\\S3 Second}\r\n"
+                           "Note\r\n\tnote_one\r\n\tbasics\r\n\tgen:1\r\n\tA Note\r\n\t\\pard A {\\b bold} word.~Next\r\n"
+                           "Caf\xe9\r\n\tcafe\r\n\t\r\n\t\r\n\t\r\n\t\\pard \xe9t\xe9\\tab end\r\n");
+    const QString heading = KAVRIN_DATA "/heading";
+    ASSERT_EQ(test::kavrinc({"rtf", path("guide.txt"), "--heading", heading}).exitCode, 0);
+    put(path("p.hpj"), "[FILES]\nguide.rtf\n");
+    const test::Outcome fromProject = test::kavrinc({"hlp", path("p.hpj")});
+    ASSERT_EQ(fromProject.exitCode, 0) << fromProject.err;
+    EXPECT_EQ(fromProject.err, "");
+    const test::Outcome fromTopics = test::kavrinc({"hlp", path("guide.txt"), "--heading", heading});
+    ASSERT_EQ(fromTopics.exitCode, 0) << fromTopics.err;
+    const test::HlpFile project = readBack(path("p.hlp")), topics = readBack(path("guide.hlp"));
+
+    auto index = [](const test::HlpFile& file, std::uint32_t offset) -> int {
+        const test::HlpTopic* topic = offset == 0xFFFFFFFF ? nullptr : file.topicAt(offset);
+        return topic ? int(topic - file.topics.data()) : -1;
+    };
+    auto texts = [](const std::vector<test::HlpParagraph>& paragraphs) {
+        std::vector<std::string> out;
+        for (const test::HlpParagraph& p : paragraphs)
+            out.push_back(p.text());
+        return out;
+    };
+    ASSERT_EQ(titles(project), titles(topics));
+    for (std::size_t t = 0; t < topics.topics.size(); ++t) {
+        SCOPED_TRACE(topics.topics[t].title);
+        EXPECT_EQ(texts(project.topics[t].heading), texts(topics.topics[t].heading));
+        EXPECT_EQ(texts(project.topics[t].body), texts(topics.topics[t].body));
+        EXPECT_EQ(index(project, project.topics[t].browseBack), index(topics, topics.topics[t].browseBack));
+        EXPECT_EQ(index(project, project.topics[t].browseFore), index(topics, topics.topics[t].browseFore));
+    }
+    ASSERT_EQ(project.keywords.size(), topics.keywords.size());
+    for (std::size_t k = 0; k < topics.keywords.size(); ++k) {
+        EXPECT_EQ(project.keywords[k].first, topics.keywords[k].first);
+        std::vector<int> a, b;
+        for (std::uint32_t offset : project.keywords[k].second)
+            a.push_back(index(project, offset));
+        for (std::uint32_t offset : topics.keywords[k].second)
+            b.push_back(index(topics, offset));
+        EXPECT_EQ(a, b);
+    }
+    EXPECT_EQ(project.topicOfHash(contextHash("note_one"))->title, "Note");
+}
