@@ -231,6 +231,16 @@ private:
     std::map<std::string, Found> found_; // by folded name
 };
 
+// What the help file says of a reader's diagnostic: unknown words and symbols are skipped with a warning.
+std::optional<std::string> diagnosticText(const body::Diagnostic& d)
+{
+    if (d.kind == body::Diagnostic::UnknownWord)
+        return msg::unknownControlWord(d.word);
+    if (d.kind == body::Diagnostic::UnknownSymbol)
+        return msg::unknownControlSymbol(d.word);
+    return std::nullopt;
+}
+
 // One text (a body or a heading) as the body model reads it, walked into the writer. A text's warnings come
 // in the order of their places, each said once.
 class TextWriter {
@@ -243,10 +253,8 @@ public:
     std::vector<std::pair<body::Position, std::string>> run()
     {
         for (const body::Diagnostic& d : model_.diagnostics)
-            if (d.kind == body::Diagnostic::UnknownWord)
-                warn(d.at, msg::unknownControlWord(d.word));
-            else if (d.kind == body::Diagnostic::UnknownSymbol)
-                warn(d.at, msg::unknownControlSymbol(d.word));
+            if (std::optional<std::string> text = diagnosticText(d))
+                warn(d.at, std::move(*text));
         // Every picture the text names, shown or not, as the topic check reads them.
         for (const body::Picture& p : model_.pictures)
             if (!shown(p))
@@ -816,10 +824,8 @@ HelpBuild compileHelpDocuments(const std::vector<HelpDocument>& documents, const
             build.out.notes.push_back({false, at.line, std::move(text), file});
         };
         for (const body::Diagnostic& diagnostic : document.diagnostics)
-            if (diagnostic.kind == body::Diagnostic::UnknownWord)
-                warn(diagnostic.at, msg::unknownControlWord(diagnostic.word));
-            else if (diagnostic.kind == body::Diagnostic::UnknownSymbol)
-                warn(diagnostic.at, msg::unknownControlSymbol(diagnostic.word));
+            if (std::optional<std::string> text = diagnosticText(diagnostic))
+                warn(diagnostic.at, std::move(*text));
         for (const body::DocumentFinding& finding : document.findings)
             warn(finding.at, documentFindingText(finding));
         for (const body::RtfTopic& topic : document.topics) {

@@ -97,20 +97,7 @@ ProjectBuildResult buildHelpProject(const ProjectBuildRequest& request)
     for (const ProjectEntry& entry : project.baggage)
         findings.push_back(warningAt(entry.line, msg::projectBaggageNotSupported(entry.text)));
 
-    // Into the order of the project's lines; an include file's findings stay after the line that includes it.
-    {
-        std::vector<std::pair<std::size_t, ProjectFinding>> keyed;
-        std::size_t key = 0;
-        for (ProjectFinding& f : findings) {
-            if (f.file.empty())
-                key = f.line;
-            keyed.emplace_back(key, std::move(f));
-        }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        findings.clear();
-        for (auto& [line, f] : keyed)
-            findings.push_back(std::move(f));
-    }
+    inProjectLineOrder(findings);
 
     if (!request.output.isEmpty()) {
         result.output = request.output;

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
+#include "support/hlp_read_back.h"
 #include "support/hlp_reader.h"
 #include "support/wine_help_viewer.h"
 #include "support/kitchen_pictures.h"
@@ -61,13 +62,7 @@ protected:
         put(topicFile, topics);
     }
     QString path(const QString& name) const { return dir.filePath(name); }
-    test::HlpFile readBack(const QString& file)
-    {
-        std::string error;
-        const auto read = test::readHlp(readWholeFile(file), error);
-        EXPECT_TRUE(read) << error;
-        return read.value_or(test::HlpFile{});
-    }
+    test::HlpFile readBack(const QString& file) { return test::readBack(readWholeFile(file)); }
 
     QTemporaryDir dir;
     const QString topicFile = path("guide.txt");

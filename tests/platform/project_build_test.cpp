@@ -1,6 +1,7 @@
 // kavrinc hlp PROJECT.hpj: a help project and its RTF topic files built into one help file, read back.
 #include "platform/files.h"
 #include "platform/qt_text.h"
+#include "support/hlp_read_back.h"
 #include "support/hlp_reader.h"
 #include "support/run_kavrinc.h"
 #include "support/test_files.h"
@@ -24,13 +25,7 @@ class ProjectBuild : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString path(const QString& name) const { return dir.filePath(name); }
-    test::HlpFile readBack(const QString& file)
-    {
-        std::string error;
-        const auto read = test::readHlp(readWholeFile(file), error);
-        EXPECT_TRUE(read) << error;
-        return read.value_or(test::HlpFile{});
-    }
+    test::HlpFile readBack(const QString& file) { return test::readBack(readWholeFile(file)); }
     // The fixture project copied here, so that the build writes beside it.
     void copyGuide()
     {
