@@ -215,7 +215,8 @@ public:
         const std::optional<std::string> bytes =
             options_.pictureFile ? options_.pictureFile(name) : std::optional<std::string>();
         if (!bytes) {
-            found.note = msg::missingPicture(name, options_.pictureFolders);
+            found.note = options_.projectPictures ? msg::projectPictureMissing(name)
+                                                  : msg::missingPicture(name, options_.pictureFolders);
             return found;
         }
         const PictureAdded added = file_.addPictureFile(*bytes);

@@ -66,6 +66,7 @@ struct HelpOptions {
     std::vector<MapEntry> map = {};
     PictureFiles pictureFile = {};  // none: every picture is missing. Asked once a file, however often named.
     bool pictureFolders = false;    // the author named picture folders: a missing picture's note says so
+    bool projectPictures = false;   // a help project's: a missing picture's note names its folders
     std::string copyright = {};     // code-page bytes; empty: none
     bool compress = true;           // false: the topic blocks stay uncompressed
     bool browseButtons = true;      // browse sequences add the browse buttons as a start macro

@@ -175,6 +175,11 @@ inline std::string missingPicture(const std::string& name, bool pictureFolders =
     return "The picture \"" + oneLine(name) + "\" is not in the topic file's folder" +
            (pictureFolders ? " nor in the picture folders" : "");
 }
+inline std::string projectPictureMissing(const std::string& name)
+{
+    return "The picture \"" + oneLine(name) + "\" is not in the project's BMROOT or ROOT folders nor beside the "
+           "project: it is left out";
+}
 // What the help file leaves out, said alike by the topic check and by the help file writer. The quoted
 // fragments are code-page bytes in the writer and UTF-8 in the check.
 inline std::string pictureLeftOut(const std::string& reference)

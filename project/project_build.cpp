@@ -159,7 +159,7 @@ ProjectBuildResult buildHelpProject(const ProjectBuildRequest& request)
     for (const MapEntry& entry : project.map)
         if (numbers.insert(entry.number).second)
             help.map.push_back({entry.context, entry.number, entry.line, shown(entry.file)});
-    help.pictureFolders = options.bitmapRoots.given();
+    help.projectPictures = true;
     help.pictureFile = [&](const std::string& name) -> std::optional<std::string> {
         const FoundFile found = files.picture(name);
         if (!found)

@@ -1,4 +1,5 @@
 // kavrinc hlp PROJECT.hpj: a help project and its RTF topic files built into one help file, read back.
+#include "body/rtf_document.h"
 #include "platform/files.h"
 #include "platform/qt_text.h"
 #include "support/hlp_read_back.h"
@@ -208,4 +209,31 @@ TEST_F(ProjectBuild, TheRtfTopicFileRoundTripsToTheSameHelpFile)
         EXPECT_EQ(a, b);
     }
     EXPECT_EQ(project.topicOfHash(contextHash("note_one"))->title, "Note");
+}
+
+// RTF as word processors write it builds: every topic of each file, in file order, with its title; what the
+// help file cannot take yet (an embedded picture, an entry macro, a picture not there) is a warning.
+TEST_F(ProjectBuild, WordProcessorFilesBuildWithTheirTopics)
+{
+    std::vector<std::string> expected;
+    std::string project = "[FILES]\n";
+    for (const char* name : {"libreoffice.rtf", "word_processor.rtf", "kavrin_clean.rtf"}) {
+        const std::string bytes = readWholeFile(QString(KAVRIN_TEST_DATA "/rtf/") + name);
+        put(path(name), bytes);
+        project += std::string(name) + "\n";
+        for (const body::RtfTopic& topic : body::readRtfDocument(bytes).topics)
+            expected.push_back(topic.title.text);
+    }
+    put(path("wp.hpj"), project);
+    const test::Outcome run = test::kavrinc({"hlp", "wp.hpj"}, {dir.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("libreoffice.rtf:74: warning: picture left out\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("word_processor.rtf:38: warning: The picture \"shot.bmp\" is not in the project's BMROOT "
+                           "or ROOT folders nor beside the project: it is left out\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("error:"), std::string::npos) << run.err;
+    const test::HlpFile file = readBack(path("wp.hlp"));
+    EXPECT_GT(expected.size(), 3u);
+    EXPECT_EQ(titles(file), expected);
 }
