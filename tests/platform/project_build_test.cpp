@@ -6,6 +6,7 @@
 #include "support/hlp_reader.h"
 #include "support/run_kavrinc.h"
 #include "support/test_files.h"
+#include "support/wine_help_viewer.h"
 #include "topics/context_hash.h"
 
 #include <QDir>
@@ -236,4 +237,22 @@ TEST_F(ProjectBuild, WordProcessorFilesBuildWithTheirTopics)
     const test::HlpFile file = readBack(path("wp.hlp"));
     EXPECT_GT(expected.size(), 3u);
     EXPECT_EQ(titles(file), expected);
+}
+
+// Wine's help viewer opens the built project at its contents topic, with the jump drawn in the viewer's green.
+TEST_F(ProjectBuild, WinesHelpViewerShowsTheBuiltProject)
+{
+    if (const std::string tool = test::missingViewerTool(); !tool.empty())
+        GTEST_SKIP() << "needs " << tool;
+    copyGuide();
+    ASSERT_EQ(test::kavrinc({"hlp", "guide.hpj"}, {dir.path()}).exitCode, 0);
+    const auto shown = [](const std::map<std::uint32_t, long>& counts) {
+        const auto green = counts.find(0x008000);
+        return green != counts.end() && green->second >= 20;
+    };
+    const test::ViewerShot run =
+        test::shootWinesHelpViewer(path("guide.hlp"), "The Guide", path("shot.png"), "kavrin-wine-prefix-project", shown);
+    EXPECT_EQ(run.exitCode, 0) << run.said;
+    EXPECT_TRUE(shown(test::colourCounts(path("shot.png"))));
+    EXPECT_EQ(run.said.find("Error"), std::string::npos) << run.said;
 }
