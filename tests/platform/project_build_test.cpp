@@ -256,3 +256,19 @@ TEST_F(ProjectBuild, WinesHelpViewerShowsTheBuiltProject)
     EXPECT_TRUE(shown(test::colourCounts(path("shot.png"))));
     EXPECT_EQ(run.said.find("Error"), std::string::npos) << run.said;
 }
+
+// A project that cannot be read, or an output that would replace it, writes nothing and exits 1.
+TEST_F(ProjectBuild, AnUnreadableProjectOrAnOutputOverItWritesNothing)
+{
+    const test::Outcome missing = test::kavrinc({"hlp", path("gone.hpj")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "Cannot open file " + utf8(path("gone.hpj")) + ".\n");
+
+    const std::string project = "[FILES]\none.rtf\n";
+    put(path("p.hpj"), project);
+    put(path("one.rtf"), arial + "#{\\footnote one}\\pard One.\\par}");
+    const test::Outcome over = test::kavrinc({"hlp", path("p.hpj"), "--output", path("p.hpj")});
+    EXPECT_EQ(over.exitCode, 1);
+    EXPECT_EQ(readWholeFile(path("p.hpj")), project);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.hlp"}).size(), 0);
+}
