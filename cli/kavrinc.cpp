@@ -48,13 +48,17 @@ const Command commands[] = {
      "    The title defaults to the topic file's name; fonts and colours come from the RTF header FILE.\n"
      "    Errors of the topic check refuse the build; nothing is written then. Pictures are looked for\n"
      "    beside TOPICFILE, then in each DIR in turn.\n"
-     "    The map FILE (lines \"ID number\" or \"#define ID number\") gives applications' help numbers.\n"},
+     "    The map FILE (lines \"ID number\" or \"#define ID number\") gives applications' help numbers.\n"
+     "       kavrinc hlp PROJECT.hpj [--output FILE.hlp]\n"
+     "    Compiles the help project's RTF topic files into its help file (HLP, else the project's name with\n"
+     "    \".hlp\"), with the project's title, contents topic, map numbers, aliases and start macros. Errors\n"
+     "    refuse the build; the findings also go to the project's ERRORLOG when it names one.\n"},
     {"html", htmlCommand, {{"--output", "--title", "--heading"}, {}, 1, 1, {"--pictures"}},
      "kavrinc html TOPICFILE [--output DIR] [--title TEXT] [--heading FILE] [--pictures DIR]...\n"
      "    Writes TOPICFILE as a static web site into DIR, by default \"NAME_html\" beside it: a page per topic,\n"
      "    the contents, a keyword index and a search. Pictures are looked for beside TOPICFILE, then in each\n"
-     "    DIR of --pictures in turn, and converted to PNG. Errors of the topic check refuse the export, and a failed\n"
-     "    export leaves an earlier site in DIR as it was.\n"},
+     "    DIR of --pictures in turn, and converted to PNG. Errors of the topic check refuse the export, and a\n"
+     "    failed export leaves an earlier site in DIR as it was.\n"},
 };
 
 std::string usage()

@@ -490,7 +490,7 @@ std::string HelpFileWriter::topicFile()
     const std::size_t plain = placeUncompressed();
     setTopicPointers();
     std::vector<std::string> packed;
-    for (std::size_t margin = pointerMargin;; margin *= 2) {
+    for (std::size_t margin = pointerMargin; system_.compress; margin *= 2) {
         const std::size_t blocks = placeCompressed(blockDataSize - std::min(margin, blockDataSize));
         if (blocks > plain)
             break;
@@ -613,8 +613,10 @@ std::string HelpFileWriter::systemFile() const
         system += data;
     };
     record(1, stored(system_.title) + '\0');
+    if (!system_.copyright.empty())
+        record(2, stored(system_.copyright) + '\0');
     std::string contents;
-    put32(contents, topicOffset(0));
+    put32(contents, topicOffset(contents_ < topics_.size() ? contents_ : 0));
     record(3, contents);
     for (const std::string& macro : startMacros_)
         record(4, macro + '\0');

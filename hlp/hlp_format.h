@@ -87,7 +87,9 @@ struct HotspotTarget {
 struct SystemHeader {
     std::string title;         // the viewer's caption, code-page bytes
     std::uint32_t genDate = 0; // seconds since 1970
-    // Still to come: copyright, charset (record 11), secondary windows (record 6 and |WINDOWS).
+    std::string copyright;     // record 2 when not empty, code-page bytes
+    bool compress = true;      // false: the topic blocks stay uncompressed
+    // Still to come: charset (record 11), secondary windows (record 6 and |WINDOWS).
 };
 
 // A keyword given for more topics than the index lists, and the first topic left out.
@@ -155,7 +157,9 @@ public:
     // |CTXOMAP: the number an application asks for the topic by (HELP_CONTEXT); of one number given twice the
     // first is kept.
     void addMapNumber(std::uint32_t number, TopicNumber topic);
-    // Still to come: the contents topic (today the first), |Phrases.
+    // |SYSTEM record 3: the topic the viewer opens with; the first unless set.
+    void setContentsTopic(TopicNumber topic) { contents_ = topic; }
+    // Still to come: |Phrases.
 
     // False when the topics so far need more blocks than topic offsets can count.
     bool fitsOneFile() const;
@@ -210,6 +214,7 @@ private:
     std::string mapFile() const;
 
     SystemHeader system_;
+    TopicNumber contents_ = 0;
     std::vector<std::string> faces_;
     std::vector<FontDescriptor> fonts_;
     std::vector<std::string> startMacros_;

@@ -1,6 +1,7 @@
 #include "hlp/hlp_writer.h"
 
 #include "body/body.h"
+#include "body/rtf_document.h"
 #include "hlp/hlp_format.h"
 #include "markup/header_tables.h"
 #include "output/rtf_writer.h"
@@ -72,30 +73,51 @@ Look lookOf(const body::CharFormat& f)
     return {f.font, f.size, f.colour, attributes};
 }
 
-// The |FONT descriptors: one per distinct look in use, numbered in the order of first use.
+// The |FONT descriptors: one per distinct look in use, numbered in the order of first use. The face names are
+// those of the first font table in its order; a later table (another RTF file) adds the faces not yet named.
 class Fonts {
 public:
-    Fonts(const HeaderTables& tables, HelpFileWriter& file) : tables_(tables), file_(file)
+    Fonts(const HeaderTables& tables, HelpFileWriter& file) : file_(file) { use(tables); }
+
+    // The table the looks that follow name their fonts by; kept by the caller while it is used.
+    void use(const HeaderTables& tables)
     {
-        for (const body::Font& entry : tables.fonts)
-            file.addFaceName(entry.face);
+        tables_ = &tables;
+        for (std::size_t k = 0; k < tablesSeen_.size(); ++k)
+            if (tablesSeen_[k].tables == &tables) {
+                table_ = k;
+                return;
+            }
+        Seen seen{&tables, {}};
+        for (const body::Font& entry : tables.fonts) {
+            std::size_t face = faces_.size();
+            if (!tablesSeen_.empty())
+                face = std::size_t(std::find(faces_.begin(), faces_.end(), entry.face) - faces_.begin());
+            if (face == faces_.size()) {
+                faces_.push_back(entry.face);
+                file_.addFaceName(entry.face);
+            }
+            seen.faces.push_back(std::uint16_t(face));
+        }
+        table_ = tablesSeen_.size();
+        tablesSeen_.push_back(std::move(seen));
     }
 
     FontNumber descriptor(const Look& look)
     {
         for (std::size_t i = 0; i < used_.size(); ++i)
-            if (used_[i] == look)
+            if (used_[i].first == table_ && used_[i].second == look)
                 return FontNumber(i);
-        used_.push_back(look);
+        used_.push_back({table_, look});
         FontDescriptor font;
-        const body::Font* entry = tables_.font(look.font);
+        const body::Font* entry = tables_->font(look.font);
         if (!entry)
-            entry = tables_.font(tables_.defaultFont);
+            entry = tables_->font(tables_->defaultFont);
         if (entry) {
-            font.face = std::uint16_t(entry - tables_.fonts.data());
+            font.face = tablesSeen_[table_].faces[std::size_t(entry - tables_->fonts.data())];
             font.family = knownFamily(*entry);
         }
-        const body::Colour colour = tables_.colour(look.colour);
+        const body::Colour colour = tables_->colour(look.colour);
         font.attributes = look.attributes;
         font.halfPoints = std::uint8_t(std::clamp(look.size, 1, 255));
         font.colour = {std::uint8_t(colour.red), std::uint8_t(colour.green), std::uint8_t(colour.blue)};
@@ -104,15 +126,22 @@ public:
 
     bool isSymbol(const Look& look) const
     {
-        const body::Font* entry = tables_.font(look.font);
+        const body::Font* entry = tables_->font(look.font);
         return entry && isSymbolFace(entry->face);
     }
-    int defaultFont() const { return tables_.defaultFont; }
+    int defaultFont() const { return tables_->defaultFont; }
 
 private:
-    const HeaderTables& tables_;
+    struct Seen {
+        const HeaderTables* tables;
+        std::vector<std::uint16_t> faces; // the face number of each entry
+    };
+    const HeaderTables* tables_ = nullptr;
+    std::size_t table_ = 0;
+    std::vector<Seen> tablesSeen_;
+    std::vector<std::string> faces_;
     HelpFileWriter& file_;
-    std::vector<Look> used_;
+    std::vector<std::pair<std::size_t, Look>> used_;
 };
 
 // The markup's twips as the paragraph info's units.
@@ -187,7 +216,8 @@ public:
         const std::optional<std::string> bytes =
             options_.pictureFile ? options_.pictureFile(name) : std::optional<std::string>();
         if (!bytes) {
-            found.note = msg::missingPicture(name, options_.pictureFolders);
+            found.note = options_.projectPictures ? msg::projectPictureMissing(name)
+                                                  : msg::missingPicture(name, options_.pictureFolders);
             return found;
         }
         const PictureAdded added = file_.addPictureFile(*bytes);
@@ -203,6 +233,16 @@ private:
     std::map<std::string, Found> found_; // by folded name
 };
 
+// What the help file says of a reader's diagnostic: unknown words and symbols are skipped with a warning.
+std::optional<std::string> diagnosticText(const body::Diagnostic& d)
+{
+    if (d.kind == body::Diagnostic::UnknownWord)
+        return msg::unknownControlWord(d.word);
+    if (d.kind == body::Diagnostic::UnknownSymbol)
+        return msg::unknownControlSymbol(d.word);
+    return std::nullopt;
+}
+
 // One text (a body or a heading) as the body model reads it, walked into the writer. A text's warnings come
 // in the order of their places, each said once.
 class TextWriter {
@@ -212,13 +252,11 @@ public:
     {
     }
 
-    std::vector<std::string> run()
+    std::vector<std::pair<body::Position, std::string>> run()
     {
         for (const body::Diagnostic& d : model_.diagnostics)
-            if (d.kind == body::Diagnostic::UnknownWord)
-                warn(d.at, msg::unknownControlWord(d.word));
-            else if (d.kind == body::Diagnostic::UnknownSymbol)
-                warn(d.at, msg::unknownControlSymbol(d.word));
+            if (std::optional<std::string> text = diagnosticText(d))
+                warn(d.at, std::move(*text));
         // Every picture the text names, shown or not, as the topic check reads them.
         for (const body::Picture& p : model_.pictures)
             if (!shown(p))
@@ -245,10 +283,7 @@ public:
         std::stable_sort(warnings_.begin(), warnings_.end(), [](const auto& a, const auto& b) {
             return a.first.line != b.first.line ? a.first.line < b.first.line : a.first.column < b.first.column;
         });
-        std::vector<std::string> out;
-        for (auto& [at, text] : warnings_)
-            out.push_back(std::move(text));
-        return out;
+        return std::move(warnings_);
     }
 
 private:
@@ -509,31 +544,46 @@ private:
     std::set<std::string> said_;
 };
 
-// Topic IDs that share a hash: the help file keeps the first, the others are errors on their ID lines.
-void noteSharedHashes(const std::vector<SourceTopic>& topics, std::vector<Note>& notes)
+// What the help file's indexes take of a topic, from either source, with the lines their notes name.
+struct IndexedTopic {
+    std::vector<std::pair<std::string, std::size_t>> contexts; // each with its line
+    std::string browse;
+    std::vector<std::pair<std::string, std::size_t>> keywords; // each with its line
+    std::size_t line = 0;                                      // of the title
+    std::string file;                                          // empty: the topic file
+};
+
+// Context strings that share a hash: the help file keeps the first, the others are errors on their lines.
+void noteSharedHashes(const std::vector<IndexedTopic>& topics, std::vector<Note>& notes)
 {
-    std::vector<std::pair<std::int32_t, std::size_t>> ids;
-    for (std::size_t t = 0; t < topics.size(); ++t)
-        if (!topics[t].topic.id.empty())
-            ids.push_back({contextHash(topics[t].topic.id), t});
-    std::stable_sort(ids.begin(), ids.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    struct Id {
+        std::int32_t hash;
+        const IndexedTopic* topic;
+        const std::pair<std::string, std::size_t>* context;
+    };
+    std::vector<Id> ids;
+    for (const IndexedTopic& topic : topics)
+        for (const auto& context : topic.contexts)
+            ids.push_back({contextHash(context.first), &topic, &context});
+    std::stable_sort(ids.begin(), ids.end(), [](const Id& a, const Id& b) { return a.hash < b.hash; });
     for (std::size_t i = 1; i < ids.size(); ++i) {
-        if (ids[i].first != ids[i - 1].first)
+        if (ids[i].hash != ids[i - 1].hash)
             continue;
-        const SourceTopic& a = topics[ids[i - 1].second];
-        const SourceTopic& b = topics[ids[i].second];
-        const std::string message = a.topic.id == b.topic.id ? msg::sameTopicId(b.topic.id, a.line)
-                                                             : msg::sameIdHash(a.topic.id, a.line, b.topic.id);
-        notes.push_back({true, b.line + 1, message});
+        const Id& a = ids[i - 1];
+        const Id& b = ids[i];
+        const std::string message = a.context->first == b.context->first
+                                        ? msg::sameTopicId(b.context->first, a.topic->line)
+                                        : msg::sameIdHash(a.context->first, a.topic->line, b.context->first);
+        notes.push_back({true, b.context->second, message, b.topic->file});
     }
 }
 
 // The browse sequences as links between their topics; true when any chain was made.
-bool linkBrowseSequences(const std::vector<SourceTopic>& topics, HelpFileWriter& file)
+bool linkBrowseSequences(const std::vector<IndexedTopic>& topics, HelpFileWriter& file)
 {
     bool linked = false;
     for (const BrowseSequence& sequence :
-         browseSequences(topics.size(), [&](std::size_t t) -> const std::string& { return topics[t].topic.browse; }))
+         browseSequences(topics.size(), [&](std::size_t t) -> const std::string& { return topics[t].browse; }))
         for (std::size_t i = 0; i + 1 < sequence.members.size(); ++i) {
             file.linkBrowse(sequence.members[i], sequence.members[i + 1]);
             linked = true;
@@ -541,93 +591,249 @@ bool linkBrowseSequences(const std::vector<SourceTopic>& topics, HelpFileWriter&
     return linked;
 }
 
+SystemHeader systemHeader(const HelpOptions& options)
+{
+    SystemHeader system{options.title, options.genDate};
+    system.copyright = options.copyright;
+    system.compress = options.compress;
+    return system;
+}
+
+// One help file in the making, whichever source its topics come from: the texts walked in topic by topic,
+// then the indexes.
+class Build {
+public:
+    Build(const HeaderTables& tables, const HelpOptions& options)
+        : file(systemHeader(options)), fonts(tables, file), pictures(file, options), options_(options)
+    {
+    }
+
+    // A topic's text. Its warnings are on `line`, or at their own places when `line` is 0.
+    void text(const body::Body& model, std::size_t line, const std::string& source)
+    {
+        for (auto& [at, warning] : TextWriter(model, fonts, pictures, file).run())
+            out.notes.push_back({false, line ? line : at.line, std::move(warning), source});
+    }
+
+    HelpBuild finish(std::vector<IndexedTopic> topics)
+    {
+        if (!file.fitsOneFile()) {
+            out.notes.push_back({true, topics.back().line, msg::helpTopicsTooBig, topics.back().file});
+            return std::move(out);
+        }
+
+        if (linkBrowseSequences(topics, file) && options_.browseButtons)
+            file.addStartMacro("BrowseButtons()");
+        for (const ProjectText& macro : options_.startMacros)
+            file.addStartMacro(macro.text);
+        noteSharedHashes(topics, out.notes);
+        std::map<std::int32_t, std::size_t> byHash; // an ID finds its topic as the viewer finds it, by its hash
+        for (std::size_t t = 0; t < topics.size(); ++t)
+            for (const auto& context : topics[t].contexts) {
+                file.addContext(context.first, t);
+                byHash.emplace(contextHash(context.first), t);
+            }
+        for (const ContextAlias& alias : options_.aliases) {
+            const auto topic = byHash.find(contextHash(alias.target));
+            if (topic == byHash.end()) {
+                out.notes.push_back({false, alias.line, msg::aliasNamesNoTopic(alias.alias, alias.target), alias.file});
+                continue;
+            }
+            file.addContext(alias.alias, topic->second);
+            byHash.emplace(contextHash(alias.alias), topic->second);
+        }
+        if (options_.contents) {
+            const auto topic = byHash.find(contextHash(options_.contents->text));
+            if (topic == byHash.end())
+                out.notes.push_back({false, options_.contents->line, msg::contentsNamesNoTopic(options_.contents->text),
+                                     options_.contents->file});
+            else
+                file.setContentsTopic(topic->second);
+        }
+
+        // |CTXOMAP
+        std::map<std::uint32_t, std::size_t> numbered; // number, its map line
+        for (const MapEntry& entry : options_.map) {
+            const auto topic = byHash.find(contextHash(entry.id));
+            const auto [first, isNew] = numbered.emplace(entry.number, entry.line);
+            if (topic == byHash.end())
+                out.mapNotes.push_back({false, entry.line, msg::mapIdNamesNoTopic(entry.id), entry.file});
+            else if (!isNew)
+                out.mapNotes.push_back({false, entry.line, msg::mapNumberGivenTwice(entry.number, first->second), entry.file});
+            else if (numbered.size() > maxMapNumbers)
+                out.mapNotes.push_back({false, entry.line, msg::mapTooManyNumbers(maxMapNumbers), entry.file});
+            else
+                file.addMapNumber(entry.number, topic->second);
+            if (topic == byHash.end() && isNew)
+                numbered.erase(first);
+        }
+
+        // The keyword index: each keyword once, with the topics that list it.
+        for (std::size_t t = 0; t < topics.size(); ++t)
+            for (const auto& keyword : topics[t].keywords)
+                file.addKeyword(keyword.first, t);
+        for (const OverfullKeyword& keyword : file.overfullKeywords()) {
+            const IndexedTopic& topic = topics[keyword.firstLeftOut];
+            std::size_t line = topic.keywords.empty() ? topic.line : topic.keywords.front().second;
+            for (const auto& given : topic.keywords)
+                if (sameLetters(given.first, keyword.keyword))
+                    line = given.second;
+            out.notes.push_back({false, line, msg::keywordTooManyTopics(keyword.keyword, maxKeywordTopics), topic.file});
+        }
+
+        // In the order of the files, then of the lines.
+        std::vector<std::string> files;
+        for (const IndexedTopic& topic : topics)
+            if (std::find(files.begin(), files.end(), topic.file) == files.end())
+                files.push_back(topic.file);
+        auto fileOrder = [&](const std::string& name) {
+            return std::size_t(std::find(files.begin(), files.end(), name) - files.begin());
+        };
+        std::stable_sort(out.notes.begin(), out.notes.end(), [&](const Note& a, const Note& b) {
+            const std::size_t fa = fileOrder(a.file), fb = fileOrder(b.file);
+            return fa != fb ? fa < fb : a.line < b.line;
+        });
+        for (const Note& note : out.notes)
+            if (note.error)
+                return std::move(out);
+        if (file.fontCount() == 0)
+            fonts.descriptor(Look{});
+        out.bytes = file.finish();
+        return std::move(out);
+    }
+
+    HelpFileWriter file;
+    Fonts fonts;
+    Pictures pictures;
+    HelpBuild out;
+
+private:
+    const HelpOptions& options_;
+};
+
+std::vector<std::pair<std::string, std::size_t>> splitKeywords(std::string_view rest, std::size_t line)
+{
+    std::vector<std::pair<std::string, std::size_t>> out;
+    while (!rest.empty()) {
+        const std::size_t semi = rest.find(';');
+        out.push_back({std::string(trimBlanks(rest.substr(0, semi))), line});
+        rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+    }
+    return out;
+}
+
 } // namespace
 
 HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_view header, const HelpOptions& options)
 {
-    HelpBuild build;
     if (topics.empty())
-        return build;
+        return {};
     const HeaderTables tables(header);
-    HelpFileWriter file({options.title, options.genDate});
-    Fonts fonts(tables, file);
-    Pictures pictures(file, options);
+    Build build(tables, options);
 
     // Topic by topic: the topic header, the non-scrolling heading, the body, each read as the RTF topic file
     // writes it, in the font that file starts its topics with.
-    auto addText = [&](const std::string& rtf, std::size_t line) {
-        const body::Body model = body::readRtf(rtf);
-        for (std::string& warning : TextWriter(model, fonts, pictures, file).run())
-            build.notes.push_back({false, line, std::move(warning)});
-    };
-    for (std::size_t t = 0; t < topics.size(); ++t) {
-        const Topic& topic = topics[t].topic;
-        file.beginTopic(topic.title);
+    std::vector<IndexedTopic> indexed;
+    for (const SourceTopic& source : topics) {
+        const Topic& topic = source.topic;
+        build.file.beginTopic(topic.title);
         if (topic.title.size() > maxTitleLength)
-            build.notes.push_back({false, topics[t].line, msg::helpTitleTooLong(maxTitleLength)});
+            build.out.notes.push_back({false, source.line, msg::helpTitleTooLong(maxTitleLength)});
         if (!topic.browse.empty() && !topic.heading.empty()) {
-            file.beginNonScrolling();
-            addText("\\f2\\fs20\\f5{\\keepn\\sb50\\sa50\\f2\\fs24\\b\\cf12 " + topic.heading + " \\fs20\\par}",
-                    topics[t].headingLine);
+            build.file.beginNonScrolling();
+            build.text(body::readRtf("\\f2\\fs20\\f5{\\keepn\\sb50\\sa50\\f2\\fs24\\b\\cf12 " + topic.heading +
+                                     " \\fs20\\par}"),
+                       source.headingLine, {});
         }
-        file.beginScrolling();
-        addText("\\f2\\fs20\\f5 " + expandBody(topic.body), topics[t].bodyLine);
+        build.file.beginScrolling();
+        build.text(body::readRtf("\\f2\\fs20\\f5 " + expandBody(topic.body)), source.bodyLine, {});
+        IndexedTopic entry;
+        if (!topic.id.empty())
+            entry.contexts.push_back({topic.id, source.line + 1});
+        entry.browse = topic.browse;
+        entry.keywords = splitKeywords(topic.keywords, source.line + 2);
+        entry.line = source.line;
+        indexed.push_back(std::move(entry));
     }
-    if (!file.fitsOneFile()) {
-        build.notes.push_back({true, topics.back().line, msg::helpTopicsTooBig});
-        return build;
+    return build.finish(std::move(indexed));
+}
+
+namespace {
+
+std::string documentFindingText(const body::DocumentFinding& finding)
+{
+    using F = body::DocumentFinding;
+    switch (finding.kind) {
+    case F::UnknownFootnote: return msg::rtfUnknownFootnote(finding.text);
+    case F::EmptyFootnote: return msg::rtfEmptyFootnote(finding.text);
+    case F::SecondFootnote: return msg::rtfSecondFootnote(finding.text);
+    case F::LateNonScrolling: return msg::rtfLateNonScrolling;
+    case F::OtherCodePage: return msg::rtfOtherCodePage(finding.text);
+    case F::NotInCodePage: return msg::rtfNotInCodePage(finding.text);
+    case F::UnknownCodePage: return msg::rtfUnknownCodePage(finding.text);
+    case F::NoPictureFormat: return msg::rtfNoPictureFormat;
     }
+    return {};
+}
 
-    if (linkBrowseSequences(topics, file))
-        file.addStartMacro("BrowseButtons()");
-    noteSharedHashes(topics, build.notes);
-    for (std::size_t t = 0; t < topics.size(); ++t)
-        if (!topics[t].topic.id.empty())
-            file.addContext(topics[t].topic.id, t);
+} // namespace
 
-    // |CTXOMAP: an ID finds its topic as the viewer finds it, by its hash.
-    std::map<std::int32_t, std::size_t> byHash;
-    for (std::size_t t = 0; t < topics.size(); ++t)
-        if (!topics[t].topic.id.empty())
-            byHash.emplace(contextHash(topics[t].topic.id), t);
-    std::map<std::uint32_t, std::size_t> numbered; // number, its map line
-    for (const MapEntry& entry : options.map) {
-        const auto topic = byHash.find(contextHash(entry.id));
-        const auto [first, isNew] = numbered.emplace(entry.number, entry.line);
-        if (topic == byHash.end())
-            build.mapNotes.push_back({false, entry.line, msg::mapIdNamesNoTopic(entry.id)});
-        else if (!isNew)
-            build.mapNotes.push_back({false, entry.line, msg::mapNumberGivenTwice(entry.number, first->second)});
-        else if (numbered.size() > maxMapNumbers)
-            build.mapNotes.push_back({false, entry.line, msg::mapTooManyNumbers(maxMapNumbers)});
-        else
-            file.addMapNumber(entry.number, topic->second);
-        if (topic == byHash.end() && isNew)
-            numbered.erase(first);
+HelpBuild compileHelpDocuments(const std::vector<HelpDocument>& documents, const HelpOptions& options)
+{
+    std::vector<HeaderTables> tables;
+    tables.reserve(documents.size());
+    std::size_t topicCount = 0;
+    for (const HelpDocument& document : documents) {
+        tables.emplace_back(std::string_view());
+        tables.back().fonts = document.document->fonts;
+        tables.back().colours = document.document->colours;
+        tables.back().defaultFont = document.document->defaultFont;
+        topicCount += document.document->topics.size();
     }
-
-    // The keyword index: each keyword once, with the topics that list it.
-    for (std::size_t t = 0; t < topics.size(); ++t) {
-        std::string_view rest = topics[t].topic.keywords;
-        while (!rest.empty()) {
-            const std::size_t semi = rest.find(';');
-            file.addKeyword(trimBlanks(rest.substr(0, semi)), t);
-            rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+    if (topicCount == 0)
+        return {};
+    Build build(tables.front(), options);
+    std::vector<IndexedTopic> indexed;
+    for (std::size_t d = 0; d < documents.size(); ++d) {
+        const body::RtfDocument& document = *documents[d].document;
+        const std::string& file = documents[d].file;
+        build.fonts.use(tables[d]);
+        auto warn = [&](const body::Position& at, std::string text) {
+            build.out.notes.push_back({false, at.line, std::move(text), file});
+        };
+        for (const body::Diagnostic& diagnostic : document.diagnostics)
+            if (std::optional<std::string> text = diagnosticText(diagnostic))
+                warn(diagnostic.at, std::move(*text));
+        for (const body::DocumentFinding& finding : document.findings)
+            warn(finding.at, documentFindingText(finding));
+        for (const body::RtfTopic& topic : document.topics) {
+            build.file.beginTopic(topic.title.text);
+            if (topic.title.text.size() > maxTitleLength)
+                warn(topic.title.at, msg::helpTitleTooLong(maxTitleLength));
+            for (const body::Located& macro : topic.macros)
+                warn(macro.at, msg::rtfFootnoteNotSupported("!"));
+            if (!topic.window.text.empty())
+                warn(topic.window.at, msg::rtfFootnoteNotSupported(">"));
+            if (!topic.aKeywords.empty())
+                warn(topic.aKeywords.front().at, msg::rtfFootnoteNotSupported("A"));
+            if (!topic.nonScrolling.body.paragraphs.empty()) {
+                build.file.beginNonScrolling();
+                build.text(topic.nonScrolling.body, 0, file);
+            }
+            build.file.beginScrolling();
+            build.text(topic.scrolling.body, 0, file);
+            IndexedTopic entry;
+            for (const body::Located& context : topic.contexts)
+                entry.contexts.push_back({context.text, context.at.line});
+            entry.browse = topic.browse.text;
+            for (const body::Located& keyword : topic.keywords)
+                entry.keywords.push_back({keyword.text, keyword.at.line});
+            entry.line = topic.at.line;
+            entry.file = file;
+            indexed.push_back(std::move(entry));
         }
     }
-    for (const OverfullKeyword& keyword : file.overfullKeywords())
-        build.notes.push_back({false, topics[keyword.firstLeftOut].line + 2,
-                               msg::keywordTooManyTopics(keyword.keyword, maxKeywordTopics)});
-
-    std::stable_sort(build.notes.begin(), build.notes.end(),
-                     [](const Note& a, const Note& b) { return a.line < b.line; });
-    for (const Note& note : build.notes)
-        if (note.error)
-            return build;
-    if (file.fontCount() == 0)
-        fonts.descriptor(Look{});
-    build.bytes = file.finish();
-    return build;
+    return build.finish(std::move(indexed));
 }
 
 } // namespace kavrin::hlp

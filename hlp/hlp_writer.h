@@ -2,6 +2,7 @@
 // The help file of a topic tree: each topic's title, heading and body read into the body model (body/body.h)
 // and walked into the help file's own writer (hlp/hlp_format.h), with the notes that name the topic file's
 // lines. Pure: topics, the RTF header, a title and the picture files' bytes in, the file's bytes out.
+#include "body/rtf_document.h"
 #include "hlp/hlp_format.h"
 #include "topics/topic.h"
 #include "topics/topic_tree.h"
@@ -31,6 +32,7 @@ struct Note {
     bool error = false;
     std::size_t line = 0;
     std::string message; // code-page bytes: it quotes the topic's own text
+    std::string file = {}; // the file of the line as findings name it; empty: the topic file
 };
 
 // A line of the map file: the number an application asks for the topic of this ID by.
@@ -38,6 +40,21 @@ struct MapEntry {
     std::string id;
     std::uint32_t number = 0;
     std::size_t line = 0; // of the map file
+    std::string file = {}; // the file of the line; empty: the map file
+};
+
+// A text of a help project with the line that gave it.
+struct ProjectText {
+    std::string text;
+    std::string file; // as findings name it
+    std::size_t line = 0;
+};
+
+// A context string that stands for another topic's: links to it reach that topic.
+struct ContextAlias {
+    std::string alias, target;
+    std::string file;
+    std::size_t line = 0;
 };
 
 // The bytes of the picture file a body names (code-page bytes, as written); nothing when it is not there.
@@ -49,6 +66,13 @@ struct HelpOptions {
     std::vector<MapEntry> map = {};
     PictureFiles pictureFile = {};  // none: every picture is missing. Asked once a file, however often named.
     bool pictureFolders = false;    // the author named picture folders: a missing picture's note says so
+    bool projectPictures = false;   // a help project's: a missing picture's note names its folders
+    std::string copyright = {};     // code-page bytes; empty: none
+    bool compress = true;           // false: the topic blocks stay uncompressed
+    bool browseButtons = true;      // browse sequences add the browse buttons as a start macro
+    std::vector<ProjectText> startMacros = {}; // after the browse buttons, in this order
+    std::vector<ContextAlias> aliases = {};
+    std::optional<ProjectText> contents = {};  // the context string of the topic the viewer opens with
 };
 
 struct HelpBuild {
@@ -58,5 +82,16 @@ struct HelpBuild {
 };
 
 HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_view header, const HelpOptions& options);
+
+// An RTF topic file read whole, named in notes as `file`.
+struct HelpDocument {
+    std::string file;
+    const body::RtfDocument* document = nullptr;
+};
+
+// The help file of RTF topic files, their topics in the order of the files, by the same walk as the topic
+// file's. Notes are on the RTF files' lines (file set), in the order of the files; map notes name the map
+// entries' files.
+HelpBuild compileHelpDocuments(const std::vector<HelpDocument>& documents, const HelpOptions& options);
 
 } // namespace kavrin::hlp

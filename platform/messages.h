@@ -176,6 +176,11 @@ inline std::string missingPicture(const std::string& name, bool pictureFolders =
     return "The picture \"" + oneLine(name) + "\" is not in the topic file's folder" +
            (pictureFolders ? " nor in the picture folders" : "");
 }
+inline std::string projectPictureMissing(const std::string& name)
+{
+    return "The picture \"" + oneLine(name) + "\" is not in the project's BMROOT or ROOT folders nor beside the "
+           "project: it is left out";
+}
 // What the help file leaves out, said alike by the topic check and by the help file writer. The quoted
 // fragments are code-page bytes in the writer and UTF-8 in the check.
 inline std::string pictureLeftOut(const std::string& reference)
@@ -238,8 +243,44 @@ inline std::string mapTooManyNumbers(std::size_t most)
 {
     return "more than " + std::to_string(most) + " map numbers: the rest are left out";
 }
-inline const char* const mapLineForm =
-    "not a map line (\"ID number\" or \"#define ID number\", the number decimal or 0x hex up to 0xFFFFFFFF): left out";
+inline std::string aliasNamesNoTopic(const std::string& alias, const std::string& target)
+{
+    return "the alias " + alias + " stands for " + target + ", which names no topic: it is left out";
+}
+inline std::string contentsNamesNoTopic(const std::string& context)
+{
+    return "CONTENTS names " + context + ", which is no topic's context string: the first topic opens the file";
+}
+// An RTF topic file as the built-in compiler reads it.
+inline std::string rtfUnknownFootnote(const std::string& mark)
+{
+    return mark.empty() ? std::string("a footnote without a mark means nothing to the help compiler: it is ignored")
+                        : "a footnote marked " + mark + " means nothing to the help compiler: it is ignored";
+}
+inline std::string rtfEmptyFootnote(const std::string& mark) { return "the footnote " + mark + " is empty: it is ignored"; }
+inline std::string rtfSecondFootnote(const std::string& mark)
+{
+    return "a second footnote " + mark + " in the topic: the first one counts";
+}
+inline const char* const rtfLateNonScrolling =
+    "a paragraph marked \\keepn after the scrolling text began: it scrolls";
+inline std::string rtfOtherCodePage(const std::string& page)
+{
+    return "text in a font of code page " + page + ", not the file's: its characters may show wrongly";
+}
+inline std::string rtfNotInCodePage(const std::string& character)
+{
+    return "the character " + character + " is not in the file's code page: its fallback shows";
+}
+inline std::string rtfUnknownCodePage(const std::string& page)
+{
+    return "the code page " + page + " cannot be named in a help file: it names the Western charset instead";
+}
+inline const char* const rtfNoPictureFormat = "an embedded picture names no format: it is left out";
+inline std::string rtfFootnoteNotSupported(const std::string& mark)
+{
+    return "the footnote " + mark + " is not supported yet: it is ignored";
+}
 
 inline const char* const noSuchPictureFile = "there is no such file";
 inline const char* const pictureUnknownKind = "it is neither a bitmap (.bmp) nor a hotspot picture (.shg, .mrb)";
@@ -475,6 +516,20 @@ inline std::string projectWindowExtra(const std::string& window)
 inline std::string projectNotMapLine(const std::string& text)
 {
     return "\"" + quoted(text) + "\" is not a map line: it is ignored";
+}
+inline std::string projectWindowNotSupported(const std::string& window)
+{
+    return "the window " + window + " is not supported yet: the help file has the viewer's own main window";
+}
+inline std::string projectBaggageNotSupported(const std::string& name)
+{
+    return "[BAGGAGE] is not supported yet: " + quoted(name) + " is left out";
+}
+inline const char* const helpProjectNotWritten = "The help file was not written: the project has errors.";
+inline const char* const helpProjectNoTopics = "The project's topic files hold no topics: no help file was written.";
+inline std::string projectTakesNot(const std::string& option)
+{
+    return option + " is for topic files: a help project names it in its [OPTIONS]";
 }
 // The files the project names, found on disc.
 inline std::string projectTopicFileMissing(const std::string& name) { return "the topic file " + quoted(name) + " is not there"; }

@@ -8,9 +8,11 @@
 #include "platform/qt_text.h"
 #include "platform/text_lines.h"
 #include "project/help_tools.h"
+#include "project/project_build.h"
 #include "project/project_text.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -75,6 +77,7 @@ const std::vector<THC31F::MenuRow>& THC31F::menuRows()
         {"Compiler1", "Compile1", "&Compile", "", -1, &THC31F::Compile1Click},
         {"Compiler1", "ShowErrors1", "Show &Errors", "", -1, &THC31F::ShowErrors1Click},
         {"Compiler1", "ShowHelpFile1", "&Show Help File", "", -1, &THC31F::ShowHelpFile1Click},
+        {"Compiler1", "BuildHelpFile1", "&Build Help File", "", -1, &THC31F::BuildHelpFile1Click},
     };
     return rows;
 }
@@ -228,6 +231,32 @@ void THC31F::ShowHelpFile1Click()
     }
     const QString helpFile = fromUtf8(compiledHelpFile(utf8(projectFileName_)));
     showHelpFile(starter_, dialogs_, helpFile, this);
+}
+
+// The built-in compiler: the saved project built where Show Help File looks for it, the findings in the
+// error log (the project's ERRORLOG, else the one Show Errors reads) and in Errors.
+void THC31F::BuildHelpFile1Click()
+{
+    if (projectFileName_.isEmpty()) {
+        dialogs_.message(msg::noProjectLoaded);
+        return;
+    }
+    if (!saveChangesFirst())
+        return;
+    Errors->clear();
+    ProjectBuildRequest request;
+    request.projectFile = projectFileName_;
+    request.shownName = QFileInfo(projectFileName_).fileName();
+    request.output = fromUtf8(compiledHelpFile(utf8(projectFileName_)));
+    const ProjectBuildResult result = buildHelpProject(request);
+    std::vector<std::string> lines = result.findings;
+    lines.push_back(result.written ? msg::helpWritten(utf8(result.output)) : result.refusal);
+    writeErrorLog(result.errorLog.isEmpty() ? configFolder_ + "error.log" : result.errorLog, lines);
+    QString shown;
+    for (const std::string& line : lines)
+        shown += fromUtf8(line) + '\n';
+    setEditorText(*Errors, shown);
+    Errors->moveCursor(QTextCursor::Start);
 }
 
 } // namespace kavrin

@@ -53,6 +53,7 @@ public:
     void Compile1Click();
     void ShowErrors1Click();
     void ShowHelpFile1Click();
+    void BuildHelpFile1Click();
 
 private:
     void buildMenu();

@@ -257,6 +257,23 @@ public:
         return std::move(reading_);
     }
 
+    // A map file alone, read as an include file of [MAP] is; ";" begins a comment line as in the project.
+    // `checkNumbers`: a number given twice is a warning here.
+    ProjectReading readMap(std::string_view bytes, bool checkNumbers)
+    {
+        checkNumbers_ = checkNumbers;
+        CComments comments;
+        std::size_t lineNumber = 0;
+        forEachLine(beforeEndMark(bytes), [&](std::string_view text) {
+            ++lineNumber;
+            const std::string stripped = comments.strip(text);
+            const std::string_view line = trim(stripped);
+            if (!line.empty() && line.front() != ';')
+                mapLine({}, lineNumber, line, 1, true);
+        });
+        return std::move(reading_);
+    }
+
 private:
     void finding(ProjectFinding::Severity severity, const std::string& file, std::size_t line, std::string message)
     {
@@ -539,7 +556,7 @@ private:
             finding(ProjectFinding::Severity::Warning, file, line, msg::projectContextMappedTwice(shown(context)));
             return;
         }
-        if (const auto [same, added] = numbers_.try_emplace(n, map.size()); !added)
+        if (const auto [same, added] = numbers_.try_emplace(n, map.size()); !added && checkNumbers_)
             finding(ProjectFinding::Severity::Warning, file, line, msg::projectMapNumberTwice(n, shown(map[same->second].context)));
         map.push_back({std::string(context), n, file, line});
     }
@@ -727,6 +744,7 @@ private:
     // What the lists hold so far, in capitals, so that a long list is checked for twice-given names at once.
     std::unordered_set<std::string> fileKeys_, bitmapKeys_, baggageKeys_, mapped_, aliased_;
     std::unordered_map<std::uint32_t, std::size_t> numbers_; // a map number's first entry
+    bool checkNumbers_ = true;
 };
 
 } // namespace
@@ -734,6 +752,11 @@ private:
 ProjectReading readHelpProject(std::string_view bytes, const IncludeReader& includes)
 {
     return Reader(includes).read(bytes);
+}
+
+ProjectReading readMapLines(std::string_view bytes, bool checkNumbers, const IncludeReader& includes)
+{
+    return Reader(includes).readMap(bytes, checkNumbers);
 }
 
 std::string formatProjectFinding(std::string_view projectFile, const ProjectFinding& finding)

@@ -121,6 +121,11 @@ struct ProjectReading {
 // Without a reader every `#include` is a file that is not there.
 ProjectReading readHelpProject(std::string_view bytes, const IncludeReader& includes = {});
 
+// A map file by itself (a C header, or lines as [MAP] takes them), read as an `#include` of [MAP] is: other C
+// is a warning, never an error. The entries and findings name no file. `checkNumbers`: a number given twice
+// is a warning here (false when the caller says it).
+ProjectReading readMapLines(std::string_view bytes, bool checkNumbers = true, const IncludeReader& includes = {});
+
 // "FILE:LINE: error: MESSAGE" (or "warning"), FILE the finding's own file or else `projectFile`. UTF-8 in and out.
 std::string formatProjectFinding(std::string_view projectFile, const ProjectFinding& finding);
 

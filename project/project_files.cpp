@@ -294,8 +294,14 @@ ProjectOnDisc readProjectOnDisc(const QString& projectFile)
     place(project.bitmaps, disc.bitmaps, [&](const std::string& n) { return files.picture(n); }, false);
     place(project.baggage, disc.baggage, [&](const std::string& n) { return files.baggage(n); }, false);
 
-    // Into the order of the project's lines; an include file's findings stay after the line before them.
-    auto& findings = disc.reading.findings;
+    for (ProjectFinding& f : found)
+        disc.reading.findings.push_back(std::move(f));
+    inProjectLineOrder(disc.reading.findings);
+    return disc;
+}
+
+void inProjectLineOrder(std::vector<ProjectFinding>& findings)
+{
     std::vector<std::pair<std::size_t, ProjectFinding>> keyed;
     std::size_t key = 0;
     for (ProjectFinding& f : findings) {
@@ -303,13 +309,10 @@ ProjectOnDisc readProjectOnDisc(const QString& projectFile)
             key = f.line;
         keyed.emplace_back(key, std::move(f));
     }
-    for (ProjectFinding& f : found)
-        keyed.emplace_back(f.line, std::move(f));
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     findings.clear();
     for (auto& [line, f] : keyed)
         findings.push_back(std::move(f));
-    return disc;
 }
 
 } // namespace kavrin

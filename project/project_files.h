@@ -85,4 +85,7 @@ struct ProjectOnDisc {
 // Fails with "Cannot open file %s" (KavrinError) when the project file cannot be read.
 ProjectOnDisc readProjectOnDisc(const QString& projectFile);
 
+// Into the order of the project's lines; an include file's findings stay after the project line before them.
+void inProjectLineOrder(std::vector<ProjectFinding>& findings);
+
 } // namespace kavrin

@@ -158,7 +158,8 @@ TEST(HlpMapFile, LinesGiveIdsAndNumbers)
         EXPECT_FALSE(note.error);
         bad.push_back(note.line);
     }
-    EXPECT_EQ(bad, (std::vector<std::size_t>{9, 10, 11, 12, 13, 14}));
+    // Line 14 is "#define 5" once its comment is gone: a name for the preprocessor only.
+    EXPECT_EQ(bad, (std::vector<std::size_t>{9, 10, 11, 12, 13}));
 }
 
 // |CTXOMAP: each number finds its topic by the ID's hash (letter case aside), sorted by number; an ID of no

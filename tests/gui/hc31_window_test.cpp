@@ -1,4 +1,5 @@
 #include "project/hc31_window.h"
+#include "support/hlp_reader.h"
 #include "support/program_folder_fixture.h"
 
 #include <QMenu>
@@ -62,7 +63,7 @@ TEST_F(ProjectWindow, StartsHiddenWithItsMenu)
     }
     EXPECT_EQ(menus, QStringList({"&Project: &New, &Open..., &Save, &Close, -, E&xit",
                                   "&Edit: Insert &Root, Insert &File",
-                                  "&Compiler: &Compile, Show &Errors, &Show Help File"}));
+                                  "&Compiler: &Compile, Show &Errors, &Show Help File, &Build Help File"}));
 }
 
 TEST_F(ProjectWindow, HidingKeepsTextNameAndCaption)
@@ -381,6 +382,46 @@ TEST_F(ProjectWindow, ShowErrorsShowsTheErrorLogOfTheProgramFolder)
     put(folder + "error.log", "guide.rtf: warning 4113\rline two\nline three\r\n");
     run("ShowErrors1");
     EXPECT_EQ(errors(), "guide.rtf: warning 4113\nline two\nline three\n");
+}
+
+// The built-in compiler builds the saved project beside it, where Show Help File looks; the findings go to the
+// error log Show Errors reads, or to the project's ERRORLOG, and into Errors. An error writes no help file.
+TEST_F(ProjectWindow, BuildHelpFileBuildsTheSavedProjectAndLogsItsFindings)
+{
+    put(path("proj dir/one.rtf"), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n"
+                                  "#{\\footnote one}${\\footnote The One}\\pard Built here.\\par}");
+    put(project, "[OPTIONS]\r\nTITLE=Built\r\nREPORT=ON\r\n[FILES]\r\nONE.RTF\r\n");
+    openProject(project);
+    hc->Errors->setPlainText("before");
+    run("BuildHelpFile1");
+    const QString helpFile = path("proj dir/guide.hlp");
+    const QString said = "guide.hpj:3: warning: the option REPORT is not supported yet: it is ignored\n"
+                         "Help file written: " + helpFile + "\n";
+    EXPECT_EQ(errors(), said);
+    EXPECT_EQ(bytesOf(folder + "error.log"), QString(said).replace("\n", "\r\n").toStdString());
+    hc->Errors->clear();
+    run("ShowErrors1");
+    EXPECT_EQ(errors(), said);
+    std::string error;
+    const auto built = readHlp(bytesOf(helpFile), error);
+    ASSERT_TRUE(built) << error;
+    EXPECT_EQ(built->title, "Built");
+    ASSERT_EQ(built->topics.size(), 1u);
+    EXPECT_EQ(built->topics[0].title, "The One");
+    EXPECT_EQ(built->topics[0].text(), "Built here.");
+
+    // An edited text is saved first; a missing topic file is an error, and the help file stays as it was.
+    const std::string before = bytesOf(helpFile);
+    hc->ProjectFile->setPlainText("[OPTIONS]\nERRORLOG=Build.log\n[FILES]\none.rtf\ngone.rtf\n");
+    hc->ProjectFile->document()->setModified(true); // as typing leaves it
+    dialogs.answer(Answer::Yes);
+    run("BuildHelpFile1");
+    EXPECT_EQ(bytesOf(project), "[OPTIONS]\r\nERRORLOG=Build.log\r\n[FILES]\r\none.rtf\r\ngone.rtf\r\n");
+    const QString failed = "guide.hpj:5: error: the topic file gone.rtf is not there\n"
+                           "The help file was not written: the project has errors.\n";
+    EXPECT_EQ(errors(), failed);
+    EXPECT_EQ(bytesOf(path("proj dir/Build.log")), QString(failed).replace("\n", "\r\n").toStdString());
+    EXPECT_EQ(bytesOf(helpFile), before);
 }
 
 TEST(ShippedTemplate, IsBesideTheExecutables)

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
+#include "support/hlp_read_back.h"
 #include "support/hlp_reader.h"
 #include "support/wine_help_viewer.h"
 #include "support/kitchen_pictures.h"
@@ -61,13 +62,7 @@ protected:
         put(topicFile, topics);
     }
     QString path(const QString& name) const { return dir.filePath(name); }
-    test::HlpFile readBack(const QString& file)
-    {
-        std::string error;
-        const auto read = test::readHlp(readWholeFile(file), error);
-        EXPECT_TRUE(read) << error;
-        return read.value_or(test::HlpFile{});
-    }
+    test::HlpFile readBack(const QString& file) { return test::readBack(readWholeFile(file)); }
 
     QTemporaryDir dir;
     const QString topicFile = path("guide.txt");
@@ -119,8 +114,7 @@ TEST_F(KavrincHlp, MapOptionWritesTheMapNumbers)
     const std::string findings = run.err.substr(run.err.find(utf8(map)));
     EXPECT_EQ(findings, utf8(map) + ":3: warning: ID \"IDH_START\" names no topic: its number is left out\n" +
                             utf8(map) + ":5: warning: ID \"lost\" names no topic: its number is left out\n" +
-                            utf8(map) + ":6: warning: not a map line (\"ID number\" or \"#define ID number\", the "
-                                        "number decimal or 0x hex up to 0xFFFFFFFF): left out\n");
+                            utf8(map) + ":6: warning: \"not a line\" is not a map line: it is ignored\n");
     const test::HlpFile file = readBack(helpFile);
     ASSERT_EQ(file.map.size(), 1u);
     EXPECT_EQ(file.map[0].first, 20u);

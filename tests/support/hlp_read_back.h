@@ -7,14 +7,20 @@
 
 namespace kavrin::test {
 
+// A written help file's bytes read back.
+inline HlpFile readBack(std::string_view bytes)
+{
+    std::string error;
+    const auto file = readHlp(bytes, error);
+    EXPECT_TRUE(file.has_value()) << error;
+    return file.value_or(HlpFile{});
+}
+
 inline HlpFile readBack(hlp::HelpFileWriter& writer)
 {
     const std::optional<std::string> bytes = writer.finish();
     EXPECT_TRUE(bytes.has_value());
-    std::string error;
-    const auto file = readHlp(bytes.value_or(""), error);
-    EXPECT_TRUE(file.has_value()) << error;
-    return file.value_or(HlpFile{});
+    return readBack(bytes.value_or(""));
 }
 
 } // namespace kavrin::test

@@ -501,8 +501,11 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
             file.title = stringz(data, 0);
         else if (type == 3 && size == 4)
             file.contents = u32(data, 0);
-        else if (type == 4)
+        else if (type == 4) {
             file.config = stringz(data, 0);
+            file.startMacros.push_back(file.config);
+        } else if (type == 2)
+            file.copyright = stringz(data, 0);
         at += 4 + size;
     }
 

@@ -66,6 +66,8 @@ struct HlpFile {
     std::string title;
     std::optional<std::uint32_t> contents;
     std::string config;
+    std::vector<std::string> startMacros; // every |SYSTEM record 4, in order (`config` is the last)
+    std::string copyright;
     unsigned flags = 0;
     std::vector<HlpFont> fonts;
     std::vector<HlpTopic> topics; // without the closing empty topic header
