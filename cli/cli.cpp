@@ -184,4 +184,27 @@ int guarded(const std::function<int()>& work)
     return exitError;
 }
 
+int writeFromTopicFile(const QString& topicFile, const QString& shownFile, const char* notWritten,
+                       const std::function<WriteOutcome(const TopicTree&)>& write)
+{
+    return guarded([&] {
+        TopicTree tree;
+        try {
+            readTopicTree(topicFile, shownFile, tree);
+        } catch (const TopicFileFault& fault) {
+            say(fault.finding);
+            say(notWritten);
+            return exitError;
+        }
+        const WriteOutcome result = write(tree);
+        for (const std::string& finding : result.findings)
+            say(finding);
+        if (!result.written) {
+            say(result.refusal);
+            return exitError;
+        }
+        return exitOk;
+    });
+}
+
 } // namespace kavrin::cli

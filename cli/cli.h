@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kavrin {
 class TopicTree;
@@ -86,5 +87,17 @@ void readTopicTree(const QString& file, const QString& shownFile, TopicTree& tre
 // Runs a command's work, printing a failed platform operation (or running out of memory) as the program's
 // error box shows it, on standard error, and a TopicFileFault as its finding; returns exitError then.
 int guarded(const std::function<int()>& work);
+
+// What a command that writes from a topic file reports: its findings, and why nothing was written.
+struct WriteOutcome {
+    std::vector<std::string> findings;
+    bool written = false;
+    std::string refusal;
+};
+
+// Reads the topic file as the window's Open does and hands the tree to `write`, printing its findings and its
+// refusal; a topic file that cannot be read is said as its finding, then `notWritten`.
+int writeFromTopicFile(const QString& topicFile, const QString& shownFile, const char* notWritten,
+                       const std::function<WriteOutcome(const TopicTree&)>& write);
 
 } // namespace kavrin::cli

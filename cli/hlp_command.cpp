@@ -47,31 +47,17 @@ int hlpCommand(const Arguments& parsed, const ProgramFolders& folders)
 {
     if (isHelpProjectName(parsed.files.front()))
         return projectCommand(parsed);
-    return guarded([&] {
-        HelpFileRequest request;
-        request.topicFile = parsed.fullFile(0);
-        request.shownName = parsed.files.front(); // findings name the file as a compiler would
-        request.headingFile = parsed.file("--heading").value_or(folders.program + "heading");
-        request.output = parsed.file("--output").value_or(QString());
-        request.title = parsed.value("--title").value_or(QString());
-        request.mapFile = parsed.file("--map").value_or(QString());
-        request.pictureFolders = parsed.fileList("--pictures");
-        TopicTree tree;
-        try {
-            readTopicTree(request.topicFile, request.shownName, tree);
-        } catch (const TopicFileFault& fault) {
-            say(fault.finding);
-            say(msg::helpNotWritten);
-            return exitError;
-        }
+    HelpFileRequest request;
+    request.topicFile = parsed.fullFile(0);
+    request.shownName = parsed.files.front(); // findings name the file as a compiler would
+    request.headingFile = parsed.file("--heading").value_or(folders.program + "heading");
+    request.output = parsed.file("--output").value_or(QString());
+    request.title = parsed.value("--title").value_or(QString());
+    request.mapFile = parsed.file("--map").value_or(QString());
+    request.pictureFolders = parsed.fileList("--pictures");
+    return writeFromTopicFile(request.topicFile, request.shownName, msg::helpNotWritten, [&](const TopicTree& tree) {
         const HelpFileResult result = writeHelpFile(tree, request);
-        for (const std::string& finding : result.findings)
-            say(finding);
-        if (!result.written) {
-            say(result.refusal);
-            return exitError;
-        }
-        return exitOk;
+        return WriteOutcome{result.findings, result.written, result.refusal};
     });
 }
 
