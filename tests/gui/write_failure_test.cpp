@@ -187,7 +187,7 @@ TEST_P(WindowWriteFault, TheOldFileStaysAndTheErrorIsShown)
     std::unique_ptr<SmallDisc> disc;
     QString place = dir.filePath("place");
     if (row.cut == Cut::FullDisc) {
-        disc = std::make_unique<SmallDisc>((pagesBefore + freePages) * page / 1024);
+        disc = std::make_unique<SmallDisc>((2 * pagesBefore + freePages + 64) * page / 1024);
         if (!disc->mounted())
             GTEST_SKIP() << disc->why();
         place = disc->folder();
@@ -206,6 +206,9 @@ TEST_P(WindowWriteFault, TheOldFileStaysAndTheErrorIsShown)
     if (row.cut == Cut::FolderInPlace) {
         ASSERT_TRUE(QFile::remove(target));
         ASSERT_TRUE(QDir().mkpath(target + "/inside"));
+    }
+    if (disc) {
+        ASSERT_TRUE(disc->leaveFree(freePages));
     }
     const std::string before = contentsOf(target);
     const QStringList entriesBefore = entriesOf(place);

@@ -160,7 +160,7 @@ TEST_P(KavrincWriteFault, TheOldFileStaysAndKavrincSaysWhy)
     QString folder = plain.path();
     if (row.cut == Cut::FullDisc) {
         ASSERT_LT(qint64(freePages) * page, newSize);
-        disc = std::make_unique<SmallDisc>((dry.pagesBefore + freePages) * page / 1024);
+        disc = std::make_unique<SmallDisc>((2 * dry.pagesBefore + freePages + 64) * page / 1024);
         if (!disc->mounted())
             GTEST_SKIP() << disc->why();
         folder = disc->folder();
@@ -170,6 +170,9 @@ TEST_P(KavrincWriteFault, TheOldFileStaysAndKavrincSaysWhy)
     if (row.cut == Cut::FolderInPlace) {
         ASSERT_TRUE(QFile::remove(laid.target));
         ASSERT_TRUE(QDir().mkpath(laid.target + "/inside"));
+    }
+    if (disc) {
+        ASSERT_TRUE(disc->leaveFree(freePages));
     }
     const std::string before = contentsOf(laid.target);
     const QStringList entriesBefore = entriesOf(folder);

@@ -7,8 +7,11 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace kavrin::test {
 
@@ -32,6 +35,32 @@ public:
     }
     SmallDisc(const SmallDisc&) = delete;
     SmallDisc& operator=(const SmallDisc&) = delete;
+
+    // Fills the disc with a hidden file until only `pages` of 4 KiB are free. Sizing the mount to the inputs
+    // alone is not enough: how tmpfs charges a write near its limit varies from run to run.
+    bool leaveFree(int pages)
+    {
+        const QString filler = folder_ + "/.filler";
+        const int fd = ::open(QFile::encodeName(filler).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0)
+            return false;
+        static const char block[4096] = {};
+        bool done = false;
+        for (;;) {
+            struct statvfs disc {};
+            if (::statvfs(QFile::encodeName(folder_).constData(), &disc) != 0)
+                break;
+            const unsigned long long freeBytes = disc.f_bavail * disc.f_frsize;
+            if (freeBytes <= static_cast<unsigned long long>(pages) * sizeof block) {
+                done = true;
+                break;
+            }
+            if (::write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block))
+                break;
+        }
+        ::close(fd);
+        return done;
+    }
 
     bool mounted() const { return mounted_; }
     const std::string& why() const { return why_; }
