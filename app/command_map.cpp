@@ -111,6 +111,9 @@ const std::vector<MenuRow>& menuRows()
         separator("Topic1", "N4"),
         {"Topic1", "GetTopic", "Get Topic &Text", "F4", -1, topics<&TopicCommands::getTopicClick>},
         {"Topic1", "Preview1", "&Preview", "F9", -1, preview<&PreviewCommands::Preview1Click>},
+        separator("Topic1", "N9"),
+        {"Topic1", "Undo1", "&Undo", "Ctrl+Z", -1, topics<&TopicCommands::Undo1Click>, false, true},
+        {"Topic1", "Redo1", "&Redo", "Ctrl+Y", -1, topics<&TopicCommands::Redo1Click>, false, true},
 
         menu("", "Utilities1", "&Utilities"),
         {"Utilities1", "ShapeEditor1", "&Hotspot Editor", "", -1, tools<&ToolCommands::ShapeEditor1Click>, false,

@@ -29,6 +29,7 @@
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -43,6 +44,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -330,6 +332,16 @@ void TKavrinF::buildCommands()
             [this](const QPoint& at) { libpopup->popup(cboLib->mapToGlobal(at)); });
 
     new WindowShortcutsFirst(*this);
+
+    // Undo and Redo of the tree take their keys only while the tree has the focus: the boxes, the editor and
+    // the label editor keep their own undo.
+    QUndoStack& steps = topics_->treeUndo().stack();
+    for (const auto& [name, can] : {std::pair{"Undo1", &QUndoStack::canUndoChanged}, {"Redo1", &QUndoStack::canRedoChanged}}) {
+        QAction* a = action(name);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        Topics->addAction(a);
+        connect(&steps, can, a, &QAction::setEnabled);
+    }
 }
 
 QAction* TKavrinF::action(const QString& name) const { return menus_.action(name); }

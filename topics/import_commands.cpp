@@ -24,7 +24,10 @@ constexpr int csvFilter = 5;
 // per topic would make an import slower with every topic.
 class ImportCommands::OneSelection {
 public:
-    explicit OneSelection(ImportCommands& imports) : imports_(imports) { imports_.deferSelection_ = true; }
+    explicit OneSelection(ImportCommands& imports) : imports_(imports), appending_(imports.topics_.treeUndo())
+    {
+        imports_.deferSelection_ = true;
+    }
     ~OneSelection()
     {
         imports_.deferSelection_ = false;
@@ -36,6 +39,7 @@ public:
 
 private:
     ImportCommands& imports_;
+    TreeUndo::Appending appending_; // the whole import is one step to undo
 };
 
 void ImportCommands::ImportCSV1Click()

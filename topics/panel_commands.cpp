@@ -40,17 +40,28 @@ std::string nodeName(const TopicTree& tree, const Node& node)
 TopicCommands::TopicCommands(TopicTree& tree, TopicModel& model, TopicView& view, TopicPanel panel,
                              Dialogs& dialogs, FileDialog& openDialog, const CommandRunner& runner, Hooks hooks)
     : QObject(&view), OpenDialog1(openDialog), tree_(tree), model_(model), Topics(view), panel_(panel),
-      dialogs_(dialogs), runner_(runner), hooks_(std::move(hooks))
+      dialogs_(dialogs), runner_(runner), hooks_(std::move(hooks)),
+      undo_(model, [this](const Node* node) { showTouched(node); })
 {
     SaveDialog1 = {"Text Files|*.txt|Topic Files|*.tpc", 1, "txt", "Save As", {}};
     connectView();
-    // Every change to the tree goes through the model; Open, Save and Close mark it saved again.
-    const auto changed = [this] { unsaved_ = true; };
-    connect(&model_, &QAbstractItemModel::dataChanged, this, changed);
-    connect(&model_, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(&model_, &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(&model_, &QAbstractItemModel::rowsMoved, this, changed);
-    connect(&model_, &QAbstractItemModel::modelReset, this, changed);
+    // Every change to the tree goes through the model: the steps kept say whether it differs from the file,
+    // and a change made by no step counts until Open, Save or Close.
+    connect(&model_, &QAbstractItemModel::dataChanged, this, [this] { changedOtherwise(false); });
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, [this] { changedOtherwise(true); });
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] { changedOtherwise(true); });
+    connect(&model_, &QAbstractItemModel::rowsMoved, this, [this] { changedOtherwise(true); });
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { changedOtherwise(true); });
+}
+
+void TopicCommands::changedOtherwise(bool shape)
+{
+    if (undo_.applying())
+        return;
+    changedOtherwise_ = true;
+    // A kept step holds places and nodes of the tree as it was.
+    if (shape)
+        undo_.clear();
 }
 
 void TopicCommands::connectView()
@@ -59,6 +70,7 @@ void TopicCommands::connectView()
         return std::pair{TopicsGetImageIndex(node), TopicsGetSelectedIndex(node)};
     });
     model_.setLabelCheck([this](const Node& node, const QString& text) { return acceptLabel(node, text); });
+    model_.setLabelStore([this](Node& node, std::string text) { undo_.setText(node, std::move(text)); });
     model_.setChildrenShown([this](const QModelIndex& index) { return Topics.isExpanded(index); });
 
     auto run = [this](auto&& f) { runner_.run(f); };
@@ -183,28 +195,27 @@ void TopicCommands::getTopicClick()
                                       {&topic.browse, fieldName(BrowseField)}, {&topic.body, fieldName(BodyField)}})
         if (refuseUnkeepable(*text, field))
             return;
-    node->text = topic.title;
-    node->child(IdField).text = topic.id;
-    node->child(KeywordsField).text = topic.keywords;
-    node->child(BrowseField).text = topic.browse;
-    node->child(HeadingField).text = topic.heading;
-    node->child(BodyField).text = topic.body;
-    model_.textsChanged(*node);
+    undo_.setTexts({{node, topic.title},
+                    {&node->child(IdField), topic.id},
+                    {&node->child(KeywordsField), topic.keywords},
+                    {&node->child(BrowseField), topic.browse},
+                    {&node->child(HeadingField), topic.heading},
+                    {&node->child(BodyField), topic.body}});
 }
 
 void TopicCommands::addTopic(bool before)
 {
     const Node* selected = selectedNode();
-    QModelIndex added;
+    Node* added = nullptr;
     if (before) {
         if (!selected || !tree_.isTopLevel(*selected))
             return;
-        added = model_.insertBefore(*selected, makeTopicNode(newTopic()));
+        added = &undo_.insert(tree_.root(), selected->row(), makeTopicNode(newTopic()));
     } else {
         // Whatever is selected, the new topic goes to the end of the topic list.
-        added = model_.addAtEnd(nullptr, makeTopicNode(newTopic()));
+        added = &undo_.insert(tree_.root(), tree_.topCount(), makeTopicNode(newTopic()));
     }
-    selectNode(model_.node(added));
+    selectNode(added);
     focusWhole(panel_.title);
 }
 
@@ -215,7 +226,17 @@ void TopicCommands::Insert1Click() { addTopic(true); }
 void TopicCommands::Delete1Click()
 {
     if (Node* node = selectedNode(); node && tree_.isTopLevel(*node))
-        model_.remove(*node);
+        undo_.remove(*node);
+}
+
+void TopicCommands::Undo1Click() { undo_.undo(); }
+
+void TopicCommands::Redo1Click() { undo_.redo(); }
+
+void TopicCommands::showTouched(const Node* node)
+{
+    selectNode(node);
+    TopicsChange();
 }
 
 void TopicCommands::TopicTitleKeyPress(int& key)
@@ -283,7 +304,7 @@ void TopicCommands::TopicsDragDrop(QObject*, QPoint point)
     // Only whole topics move, and only among topics, so every topic keeps its five field nodes.
     if (!tree_.isTopLevel(*target) || !tree_.isTopLevel(*selected))
         return;
-    model_.moveBefore(*selected, *target);
+    undo_.moveBefore(*selected, *target);
 }
 
 int TopicCommands::TopicsGetImageIndex(const Node& node) const { return nodePictures(tree_, node).first; }

@@ -26,7 +26,7 @@ QString captionFor(const QString& fileName)
 bool TopicCommands::saveChangesFirst()
 {
     return kavrin::saveChangesFirst(dialogs_, runner_, topicFileName_, [this] { Save1Click(); },
-                                    [this] { return unsaved_; });
+                                    [this] { return unsaved(); });
 }
 
 void TopicCommands::Open1Click()
@@ -48,7 +48,8 @@ void TopicCommands::openTopicFile(const QString& file)
     // file unasked. What it holds is still on disc, so it counts as saved.
     const auto partOnly = [this] {
         topicFileName_.clear();
-        unsaved_ = false;
+        undo_.clear();
+        changedOtherwise_ = false;
         hooks_.setCaption(msg::appTitle);
     };
     try {
@@ -66,7 +67,8 @@ void TopicCommands::openTopicFile(const QString& file)
         return;
     }
     topicFileName_ = file;
-    unsaved_ = false;
+    undo_.clear();
+    changedOtherwise_ = false;
     hooks_.setCaption(captionFor(file));
     if (hooks_.named)
         hooks_.named(file);
@@ -86,7 +88,8 @@ void TopicCommands::Save1Click()
         return;
     }
     writeTopicFile();
-    unsaved_ = false;
+    undo_.setClean();
+    changedOtherwise_ = false;
     hooks_.afterSave();
 }
 
@@ -96,7 +99,8 @@ void TopicCommands::SaveAs1Click()
     if (!file.isEmpty()) {
         topicFileName_ = file;
         writeTopicFile();
-        unsaved_ = false;
+        undo_.setClean();
+        changedOtherwise_ = false;
         hooks_.setCaption(captionFor(file));
         if (hooks_.named)
             hooks_.named(file);
@@ -113,7 +117,8 @@ void TopicCommands::Close1Click()
     topicFileName_.clear();
     hooks_.setCaption(msg::appTitle);
     model_.rebuild([](TopicTree& tree) { discardNodes(tree); });
-    unsaved_ = false;
+    undo_.clear();
+    changedOtherwise_ = false;
     panel_.title.clear();
     panel_.browse.clear();
     panel_.keywords.clear();

@@ -3,6 +3,7 @@
 // The window owns the controls and hands over only what these commands use.
 #include "platform/dialogs.h"
 #include "topics/topic_tree.h"
+#include "topics/tree_undo.h"
 
 #include <QObject>
 #include <QPoint>
@@ -51,9 +52,11 @@ public:
     void selectNode(const Node* node);
     int linkMode() const { return linkMode_; }
 
-    // Whether the tree changed (an edit, a commit, an import, a rename, a drag) since it was last opened,
-    // saved or cleared.
-    bool unsaved() const { return unsaved_; }
+    // Whether the tree differs (an edit, a commit, an import, a rename, a drag) from the one last opened,
+    // saved or cleared: undoing back to that tree makes it saved again.
+    bool unsaved() const { return changedOtherwise_ || !undo_.isClean(); }
+    // The edits of the tree, each kept as a step to undo.
+    TreeUndo& treeUndo() { return undo_; }
     // Asks "Save changes to NAME?" over a changed tree. True when the work may go on: the tree was saved, it
     // had not changed, or the author said No.
     bool saveChangesFirst();
@@ -73,6 +76,8 @@ public:
     void doTopicClick();
     void Insert1Click();
     void Delete1Click();
+    void Undo1Click();
+    void Redo1Click();
     // An Enter typed in that control; setting `key` to 0 swallows it.
     void TopicTitleKeyPress(int& key);
     void TopicIDKeyPress(int& key);
@@ -95,6 +100,10 @@ private:
     void connectView();
     void writeTopicFile();
     void addTopic(bool before);
+    // The node an undone or redone step touched becomes the selected one, and the panel shows its topic.
+    void showTouched(const Node* node);
+    // The tree changed other than by a step, so the steps kept no longer fit it.
+    void changedOtherwise(bool shape);
     // An edited label as the node's new text, or nothing when it is refused.
     std::optional<std::string> acceptLabel(const Node& node, const QString& text);
 
@@ -107,7 +116,8 @@ private:
     const CommandRunner& runner_;
     Hooks hooks_;
     QString topicFileName_;
-    bool unsaved_ = false;
+    TreeUndo undo_;
+    bool changedOtherwise_ = false; // by no step, since the tree was last opened, saved or cleared
     int linkMode_ = 0;
 };
 

@@ -156,7 +156,10 @@ bool TopicModel::setData(const QModelIndex& index, const QVariant& value, int ro
         text = converted.bytes;
     if (!text)
         return false;
-    setText(*n, std::move(*text));
+    if (labelStore_)
+        labelStore_(*n, std::move(*text));
+    else
+        setText(*n, std::move(*text));
     return true;
 }
 
@@ -201,6 +204,11 @@ QModelIndex TopicModel::insertAt(Node& parent, std::size_t row, std::unique_ptr<
     return indexOf(&inserted);
 }
 
+QModelIndex TopicModel::insert(Node& parent, std::size_t row, std::unique_ptr<Node> n)
+{
+    return insertAt(parent, std::min(row, parent.childCount()), std::move(n));
+}
+
 QModelIndex TopicModel::addAtEnd(const Node* sibling, std::unique_ptr<Node> n)
 {
     Node& parent = sibling ? *sibling->parent : tree_.root();
@@ -212,17 +220,49 @@ QModelIndex TopicModel::insertBefore(const Node& before, std::unique_ptr<Node> n
     return insertAt(*before.parent, before.row(), std::move(n));
 }
 
-void TopicModel::remove(Node& n)
+void TopicModel::remove(Node& n) { take(n); }
+
+std::unique_ptr<Node> TopicModel::take(Node& n)
 {
     const int r = static_cast<int>(n.row());
     Node& parent = *n.parent;
     beginRemoveRows(indexOf(&parent), r, r);
-    tree_.remove(n);
+    std::unique_ptr<Node> taken = tree_.take(n);
     if (tree_.isRoot(parent))
         topHasChildren_.erase(topHasChildren_.begin() + r);
     else
         noteChildren(parent);
     endRemoveRows();
+    return taken;
+}
+
+std::vector<std::unique_ptr<Node>> TopicModel::takeFrom(Node& parent, std::size_t first)
+{
+    const std::size_t count = parent.childCount();
+    if (first >= count)
+        return {};
+    beginRemoveRows(indexOf(&parent), static_cast<int>(first), static_cast<int>(count) - 1);
+    std::vector<std::unique_ptr<Node>> taken = tree_.takeFrom(parent, first);
+    if (tree_.isRoot(parent))
+        topHasChildren_.resize(std::min(topHasChildren_.size(), first));
+    else
+        noteChildren(parent);
+    endRemoveRows();
+    return taken;
+}
+
+void TopicModel::appendAll(Node& parent, std::vector<std::unique_ptr<Node>> nodes)
+{
+    if (nodes.empty())
+        return;
+    const int first = static_cast<int>(parent.childCount());
+    beginInsertRows(indexOf(&parent), first, first + static_cast<int>(nodes.size()) - 1);
+    if (tree_.isRoot(parent))
+        for (const auto& n : nodes)
+            topHasChildren_.push_back(!n->children.empty());
+    tree_.appendAll(parent, std::move(nodes));
+    noteChildren(parent);
+    endInsertRows();
 }
 
 void TopicModel::moveBefore(Node& n, const Node& target)
@@ -246,6 +286,29 @@ void TopicModel::moveBefore(Node& n, const Node& target)
     endMoveRows();
 }
 
+void TopicModel::moveTo(Node& n, Node& to, std::size_t row)
+{
+    if (TopicTree::isWithin(to, n))
+        return;
+    Node& oldParent = *n.parent;
+    const std::size_t from = n.row();
+    if (&oldParent == &to && from == row)
+        return;
+    // Qt names the destination as a row of the tree before the move.
+    const std::size_t dest = &oldParent == &to && row > from ? row + 1 : row;
+    beginMoveRows(indexOf(&oldParent), static_cast<int>(from), static_cast<int>(from), indexOf(&to),
+                  static_cast<int>(dest));
+    if (tree_.isRoot(oldParent))
+        topHasChildren_.erase(topHasChildren_.begin() + static_cast<std::ptrdiff_t>(from));
+    Node& moved = tree_.insert(to, row, tree_.take(n));
+    if (tree_.isRoot(to))
+        topHasChildren_.insert(topHasChildren_.begin() + static_cast<std::ptrdiff_t>(moved.row()),
+                               !moved.children.empty());
+    noteChildren(oldParent);
+    noteChildren(to);
+    endMoveRows();
+}
+
 void TopicModel::setText(Node& n, std::string text)
 {
     n.text = std::move(text);
@@ -260,6 +323,36 @@ void TopicModel::textsChanged(const Node& n)
     // Changes to collapsed rows would make the view search its rows for them, for nothing to redraw.
     if (n.childCount() > 0 && (!childrenShown_ || childrenShown_(i)))
         emit dataChanged(index(0, 0, i), index(static_cast<int>(n.childCount()) - 1, 0, i));
+}
+
+void TopicModel::textsChanged(const std::vector<const Node*>& nodes)
+{
+    // The first and last row changed under each parent.
+    QHash<const Node*, std::pair<std::size_t, std::size_t>> ranges;
+    const auto note = [&](const Node& n) {
+        const std::size_t row = n.row();
+        const auto it = ranges.find(n.parent);
+        if (it == ranges.end())
+            ranges.insert(n.parent, {row, row});
+        else
+            *it = {std::min(it->first, row), std::max(it->second, row)};
+    };
+    for (const Node* n : nodes) {
+        note(*n);
+        // A node's picture follows its children's texts (a topic's browse field).
+        if (!tree_.isRoot(*n->parent))
+            note(*n->parent);
+    }
+    for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {
+        const Node& parent = *it.key();
+        if (!tree_.isRoot(parent) && hidden(*parent.children.front()))
+            continue;
+        const QModelIndex at = indexOf(&parent);
+        // Collapsed rows would make the view search its rows for them, for nothing to redraw.
+        if (!tree_.isRoot(parent) && childrenShown_ && !childrenShown_(at))
+            continue;
+        emit dataChanged(index(static_cast<int>(it->first), 0, at), index(static_cast<int>(it->second), 0, at));
+    }
 }
 
 } // namespace kavrin

@@ -21,6 +21,8 @@ public:
     using PictureLookup = std::function<std::pair<int, int>(const Node&)>;
     // Turns an edited label into the node's new text, or refuses it (nothing).
     using LabelCheck = std::function<std::optional<std::string>(const Node&, const QString&)>;
+    // Stores an accepted label as the node's text.
+    using LabelStore = std::function<void(Node&, std::string)>;
 
     explicit TopicModel(TopicTree& tree, QObject* parent = nullptr);
 
@@ -35,6 +37,8 @@ public:
 
     void setPictureLookup(PictureLookup lookup) { pictures_ = std::move(lookup); }
     void setLabelCheck(LabelCheck check) { labelCheck_ = std::move(check); }
+    // Without it an accepted label is set as setText sets it.
+    void setLabelStore(LabelStore store) { labelStore_ = std::move(store); }
     // Whether the view shows a node's children; textsChanged signals only rows that are shown. Without it
     // every row counts as shown.
     void setChildrenShown(std::function<bool(const QModelIndex&)> shown) { childrenShown_ = std::move(shown); }
@@ -43,10 +47,21 @@ public:
     void rebuild(const std::function<void(TopicTree&)>& change);
     QModelIndex addAtEnd(const Node* sibling, std::unique_ptr<Node> node);
     QModelIndex insertBefore(const Node& before, std::unique_ptr<Node> node);
+    QModelIndex insert(Node& parent, std::size_t row, std::unique_ptr<Node> node);
     void remove(Node& node);
+    // As remove, handing the node with everything below it over instead of dropping it.
+    std::unique_ptr<Node> take(Node& node);
+    // The parent's children from `first` on, out at once; and put back at once at the end of its children.
+    std::vector<std::unique_ptr<Node>> takeFrom(Node& parent, std::size_t first);
+    void appendAll(Node& parent, std::vector<std::unique_ptr<Node>> nodes);
     void moveBefore(Node& node, const Node& target);
+    // Moves the node so that it ends up as the parent's child at `row`; not into its own subtree.
+    void moveTo(Node& node, Node& parent, std::size_t row);
     void setText(Node& node, std::string text);
     void textsChanged(const Node& node); // a node's text or its children's texts changed in place
+    // The texts of these nodes changed in place: rows are signalled in one range per parent, and rows below a
+    // node not shown not at all.
+    void textsChanged(const std::vector<const Node*>& nodes);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -73,6 +88,7 @@ private:
     TopicTree& tree_;
     PictureLookup pictures_;
     LabelCheck labelCheck_;
+    LabelStore labelStore_;
     std::function<bool(const QModelIndex&)> childrenShown_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <new>
 
 namespace kavrin {
@@ -180,6 +181,32 @@ std::unique_ptr<Node> TopicTree::take(Node& node)
 }
 
 void TopicTree::remove(Node& node) { take(node); }
+
+std::vector<std::unique_ptr<Node>> TopicTree::takeFrom(Node& parent, std::size_t first)
+{
+    auto& children = parent.children;
+    first = std::min(first, children.size());
+    std::vector<std::unique_ptr<Node>> taken(std::make_move_iterator(children.begin() + static_cast<std::ptrdiff_t>(first)),
+                                             std::make_move_iterator(children.end()));
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(first), children.end());
+    rowsMoved(parent, first);
+    for (auto& node : taken)
+        node->parent = nullptr;
+    return taken;
+}
+
+void TopicTree::appendAll(Node& parent, std::vector<std::unique_ptr<Node>> nodes)
+{
+    auto& children = parent.children;
+    const std::size_t first = children.size();
+    children.reserve(first + nodes.size());
+    for (auto& node : nodes) {
+        node->parent = &parent;
+        node->row_ = children.size();
+        children.push_back(std::move(node));
+    }
+    rowsMoved(parent, first);
+}
 
 bool TopicTree::isWithin(const Node& node, const Node& ancestor)
 {

@@ -59,6 +59,11 @@ public:
     Node& insertBefore(const Node& before, std::unique_ptr<Node> node);
     Node& insert(Node& parent, std::size_t row, std::unique_ptr<Node> node);
     void remove(Node& node);
+    // Takes the node with everything below it out of the tree, to be put back later or dropped.
+    std::unique_ptr<Node> take(Node& node);
+    // The parent's children from `first` on, taken out in order; and put back at the end of its children.
+    std::vector<std::unique_ptr<Node>> takeFrom(Node& parent, std::size_t first);
+    void appendAll(Node& parent, std::vector<std::unique_ptr<Node>> nodes);
     // Takes the node with everything below it out and puts it just before the target, among the target's
     // siblings. Moving a node before itself or into its own subtree changes nothing.
     void moveBefore(Node& node, const Node& target);
@@ -71,7 +76,6 @@ public:
     bool isTopLevel(const Node& node) const { return node.parent == &root_; }
 
 private:
-    std::unique_ptr<Node> take(Node& node);
     // The rows from `from` on have moved; they are put right when next asked for.
     static void rowsMoved(Node& parent, std::size_t from);
     Node root_;
