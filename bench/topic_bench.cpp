@@ -377,6 +377,35 @@ void Commit(benchmark::State& state)
 }
 BENCHMARK(Commit)->Apply(guiSizes);
 
+// Undo of a Delete in the middle puts the topic its step kept back; Redo takes it out again. Both are timed.
+void UndoRedoDelete(benchmark::State& state)
+{
+    Window w(static_cast<int>(state.range(0)));
+    w.select(w.count() / 2);
+    w.trigger("Delete1");
+    bool undo = true;
+    for (auto _ : state) {
+        timed(state, [&] { w.trigger(undo ? "Undo1" : "Redo1"); });
+        undo = !undo;
+    }
+}
+BENCHMARK(UndoRedoDelete)->Apply(guiSizes);
+
+// Undo and Redo of a commit (F4) in the middle: the texts the step kept swap back.
+void UndoRedoCommit(benchmark::State& state)
+{
+    Window w(static_cast<int>(state.range(0)));
+    w.select(w.count() / 2);
+    w.window.findChild<QLineEdit*>("TopicTitle")->setText("Changed title");
+    w.trigger("GetTopic");
+    bool undo = true;
+    for (auto _ : state) {
+        timed(state, [&] { w.trigger(undo ? "Undo1" : "Redo1"); });
+        undo = !undo;
+    }
+}
+BENCHMARK(UndoRedoCommit)->Apply(guiSizes);
+
 void Select(benchmark::State& state)
 {
     Window w(static_cast<int>(state.range(0)));
