@@ -200,7 +200,8 @@ void TopicCommands::getTopicClick()
                     {&node->child(KeywordsField), topic.keywords},
                     {&node->child(BrowseField), topic.browse},
                     {&node->child(HeadingField), topic.heading},
-                    {&node->child(BodyField), topic.body}});
+                    {&node->child(BodyField), topic.body}},
+                    node);
 }
 
 void TopicCommands::addTopic(bool before)

@@ -39,9 +39,14 @@ void discardNodes(TopicTree& tree)
 {
     std::vector<std::unique_ptr<Node>> old = std::move(tree.root().children);
     tree.root().children.clear();
-    if (old.size() < 1000)
-        return; // small trees go at once
-    std::thread([nodes = std::move(old)]() mutable { nodes.clear(); }).detach();
+    discardNodes(std::move(old));
+}
+
+void discardNodes(std::vector<std::unique_ptr<Node>> nodes)
+{
+    if (nodes.size() < 1000)
+        return; // a few go at once
+    std::thread([old = std::move(nodes)]() mutable { old.clear(); }).detach();
 }
 
 TopicModel::TopicModel(TopicTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree)

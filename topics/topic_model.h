@@ -13,6 +13,8 @@ namespace kavrin {
 // Empties the tree at once and frees its old nodes on a worker thread: freeing hundreds of thousands of nodes
 // one by one would hold up the window. Nothing else ever sees those nodes again.
 void discardNodes(TopicTree& tree);
+// As that, for nodes already out of the tree.
+void discardNodes(std::vector<std::unique_ptr<Node>> nodes);
 
 class TopicModel : public QAbstractItemModel {
     Q_OBJECT

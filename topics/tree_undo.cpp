@@ -149,7 +149,10 @@ private:
 // The same exchange both ways: each node takes the kept text and the step keeps the one it had.
 class TextsStep : public TreeUndo::Step {
 public:
-    TextsStep(TreeUndo& owner, std::vector<NodeText> changes) : Step(owner), changes_(std::move(changes)) {}
+    TextsStep(TreeUndo& owner, std::vector<NodeText> changes, const Node* touched)
+        : Step(owner), changes_(std::move(changes)), touched_(touched)
+    {
+    }
 
 private:
     const Node* forward() override { return exchange(); }
@@ -163,15 +166,18 @@ private:
             nodes.push_back(change.node);
         }
         model().textsChanged(nodes);
-        return topicOf(tree(), changes_.front().node);
+        return touched_ ? touched_ : topicOf(tree(), changes_.front().node);
     }
 
     std::vector<NodeText> changes_;
+    const Node* touched_;
 };
 
 class AppendedStep : public TreeUndo::Step {
 public:
     AppendedStep(TreeUndo& owner, std::size_t first) : Step(owner, true), first_(first) {}
+    // An undone import of many topics is freed off the window's thread, as an old tree is.
+    ~AppendedStep() override { discardNodes(std::move(held_)); }
 
 private:
     const Node* forward() override
@@ -221,13 +227,13 @@ void TreeUndo::moveBefore(Node& node, const Node& target)
     push(new MoveStep(*this, node, to, row));
 }
 
-void TreeUndo::setText(Node& node, std::string text) { setTexts({{&node, std::move(text)}}); }
+void TreeUndo::setText(Node& node, std::string text) { setTexts({{&node, std::move(text)}}, &node); }
 
-void TreeUndo::setTexts(std::vector<NodeText> changes)
+void TreeUndo::setTexts(std::vector<NodeText> changes, const Node* touched)
 {
     std::erase_if(changes, [](const NodeText& change) { return change.node->text == change.text; });
     if (!changes.empty())
-        push(new TextsStep(*this, std::move(changes)));
+        push(new TextsStep(*this, std::move(changes), touched));
 }
 
 TreeUndo::Appending::Appending(TreeUndo& undo) : undo_(undo), first_(undo.model_.tree().topCount())

@@ -37,8 +37,9 @@ public:
     void moveBefore(Node& node, const Node& target);
     void setText(Node& node, std::string text);
     // Sets the texts of many nodes as one step (a commit, a replace in all topics). A node whose text stays
-    // is left out; when no text changes, no step is kept.
-    void setTexts(std::vector<NodeText> changes);
+    // is left out; when no text changes, no step is kept. Undone or redone, the step selects `touched`, or
+    // without it the topic of the first node changed.
+    void setTexts(std::vector<NodeText> changes, const Node* touched = nullptr);
 
     // The topics appended at the end of the topic list while one lives (an import, whatever stops it) become
     // one step when it ends.

@@ -120,6 +120,15 @@ TEST_F(TreeUndoWindow, EachEditIsOneStepBackToTheFileAndForwardToTheEdit)
              QCoreApplication::processEvents();
          },
          "Beta"},
+        {"a field renamed in place",
+         [&] {
+             window->topicCommands().selectNode(&topic(0).child(KeywordsField));
+             QLineEdit* editor = renameSelected("renamed");
+             ASSERT_NE(editor, nullptr);
+             QTest::keyClick(editor, Qt::Key_Return);
+             QCoreApplication::processEvents();
+         },
+         "first"},
         {"body committed with F4",
          [&] {
              selectTopic(1);
