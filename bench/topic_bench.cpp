@@ -377,17 +377,23 @@ void Commit(benchmark::State& state)
 }
 BENCHMARK(Commit)->Apply(guiSizes);
 
-// Undo of a Delete in the middle puts the topic its step kept back; Redo takes it out again. Both are timed.
-void UndoRedoDelete(benchmark::State& state)
+// Undo and Redo of the last step in turn, each timed.
+void undoAndRedo(benchmark::State& state, Window& w)
 {
-    Window w(static_cast<int>(state.range(0)));
-    w.select(w.count() / 2);
-    w.trigger("Delete1");
     bool undo = true;
     for (auto _ : state) {
         timed(state, [&] { w.trigger(undo ? "Undo1" : "Redo1"); });
         undo = !undo;
     }
+}
+
+// Undo of a Delete in the middle puts the topic its step kept back; Redo takes it out again.
+void UndoRedoDelete(benchmark::State& state)
+{
+    Window w(static_cast<int>(state.range(0)));
+    w.select(w.count() / 2);
+    w.trigger("Delete1");
+    undoAndRedo(state, w);
 }
 BENCHMARK(UndoRedoDelete)->Apply(guiSizes);
 
@@ -398,11 +404,7 @@ void UndoRedoCommit(benchmark::State& state)
     w.select(w.count() / 2);
     w.window.findChild<QLineEdit*>("TopicTitle")->setText("Changed title");
     w.trigger("GetTopic");
-    bool undo = true;
-    for (auto _ : state) {
-        timed(state, [&] { w.trigger(undo ? "Undo1" : "Redo1"); });
-        undo = !undo;
-    }
+    undoAndRedo(state, w);
 }
 BENCHMARK(UndoRedoCommit)->Apply(guiSizes);
 

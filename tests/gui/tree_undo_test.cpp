@@ -71,6 +71,13 @@ protected:
         QTest::keyClicks(editor, text);
         return editor;
     }
+    void rename(const QString& text)
+    {
+        QLineEdit* editor = renameSelected(text);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
 };
 } // namespace
 
@@ -114,19 +121,13 @@ TEST_F(TreeUndoWindow, EachEditIsOneStepBackToTheFileAndForwardToTheEdit)
         {"renamed in place (F2)",
          [&] {
              selectTopic(1);
-             QLineEdit* editor = renameSelected("Renamed");
-             ASSERT_NE(editor, nullptr);
-             QTest::keyClick(editor, Qt::Key_Return);
-             QCoreApplication::processEvents();
+             rename("Renamed");
          },
          "Beta"},
         {"a field renamed in place",
          [&] {
              window->topicCommands().selectNode(&topic(0).child(KeywordsField));
-             QLineEdit* editor = renameSelected("renamed");
-             ASSERT_NE(editor, nullptr);
-             QTest::keyClick(editor, Qt::Key_Return);
-             QCoreApplication::processEvents();
+             rename("renamed");
          },
          "first"},
         {"body committed with F4",
