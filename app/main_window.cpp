@@ -336,7 +336,8 @@ void TKavrinF::buildCommands()
     // Undo and Redo of the tree take their keys only while the tree has the focus: the boxes, the editor and
     // the label editor keep their own undo.
     QUndoStack& steps = topics_->treeUndo().stack();
-    for (const auto& [name, can] : {std::pair{"Undo1", &QUndoStack::canUndoChanged}, {"Redo1", &QUndoStack::canRedoChanged}}) {
+    for (const auto& [name, can] :
+         {std::pair{"Undo1", &QUndoStack::canUndoChanged}, {"Redo1", &QUndoStack::canRedoChanged}}) {
         QAction* a = action(name);
         a->setShortcutContext(Qt::WidgetShortcut);
         Topics->addAction(a);

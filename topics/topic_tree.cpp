@@ -186,9 +186,9 @@ std::vector<std::unique_ptr<Node>> TopicTree::takeFrom(Node& parent, std::size_t
 {
     auto& children = parent.children;
     first = std::min(first, children.size());
-    std::vector<std::unique_ptr<Node>> taken(std::make_move_iterator(children.begin() + static_cast<std::ptrdiff_t>(first)),
-                                             std::make_move_iterator(children.end()));
-    children.erase(children.begin() + static_cast<std::ptrdiff_t>(first), children.end());
+    const auto from = children.begin() + static_cast<std::ptrdiff_t>(first);
+    std::vector<std::unique_ptr<Node>> taken(std::make_move_iterator(from), std::make_move_iterator(children.end()));
+    children.erase(from, children.end());
     rowsMoved(parent, first);
     for (auto& node : taken)
         node->parent = nullptr;
