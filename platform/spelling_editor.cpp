@@ -8,11 +8,12 @@
 
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace kavrin {
 
@@ -32,84 +33,62 @@ std::string lineBytes(const QString& text)
     return bytes;
 }
 
+SpellingScan stateBefore(const QTextBlock& block)
+{
+    return SpellingScan::unpacked(block.previous().isValid() ? block.previous().userState() : -1);
+}
+
 std::vector<SpellingWord> lineWords(const QTextBlock& block)
 {
-    SpellingScan state = SpellingScan::unpacked(block.previous().isValid() ? block.previous().userState() : -1);
+    SpellingScan state = stateBefore(block);
     return spellingWords(lineBytes(block.text()), state);
+}
+
+// Only braces and backslashes change what a line leaves open.
+bool changesState(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c == u'{' || c == u'}' || c == u'\\'; });
 }
 
 } // namespace
 
-class SpellingHighlighter : public QSyntaxHighlighter {
-public:
-    SpellingHighlighter(QTextDocument* document, SpellingEditor& owner) : QSyntaxHighlighter(document), owner_(owner)
-    {
-        misspelt_.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        misspelt_.setUnderlineColor(Qt::red);
-    }
-
-protected:
-    void highlightBlock(const QString& text) override
-    {
-        SpellingScan state = SpellingScan::unpacked(previousBlockState());
-        const std::vector<SpellingWord> words = spellingWords(lineBytes(text), state);
-        setCurrentBlockState(state.packed());
-        const SpellChecker* checker = owner_.checker_;
-        if (!checker || !owner_.shown(currentBlock().blockNumber())) {
-            setCurrentBlockUserData(nullptr);
-            return;
-        }
-        for (const SpellingWord& word : words)
-            if (!checker->correct(word.text))
-                setFormat(static_cast<int>(word.begin), static_cast<int>(word.end - word.begin), misspelt_);
-        setCurrentBlockUserData(new CheckedLine);
-    }
-
-private:
-    SpellingEditor& owner_;
-    QTextCharFormat misspelt_;
-};
-
 SpellingEditor::SpellingEditor(QPlainTextEdit& editor, std::function<void(const QString&)> addWord)
     : QObject(&editor), editor_(editor), addWord_(std::move(addWord))
 {
+    misspelt_.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    misspelt_.setUnderlineColor(Qt::red);
+
     viewTimer_ = new QTimer(this);
     viewTimer_->setSingleShot(true);
     viewTimer_->setInterval(0);
     connect(viewTimer_, &QTimer::timeout, this, [this] { followView(); });
     // Scrolling, resizing and typing all repaint: the lines come into sight then.
     connect(&editor, &QPlainTextEdit::updateRequest, viewTimer_, [this] { viewTimer_->start(); });
+    connect(editor.document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { changed(from, added); });
 
     editor.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         std::unique_ptr<QMenu> menu(contextMenu(at));
         menu->exec(editor_.viewport()->mapToGlobal(at));
     });
+    changed(0, editor.document()->characterCount());
 }
 
 SpellingEditor::~SpellingEditor() = default;
 
 void SpellingEditor::setChecker(const SpellChecker* checker)
 {
-    if (checker == checker_ && highlighter_)
-        return;
     checker_ = checker;
-    if (!checker_) {
-        delete highlighter_; // takes its underlines with it
-        highlighter_ = nullptr;
-        return;
-    }
-    followView();
-    if (!highlighter_)
-        highlighter_ = new SpellingHighlighter(editor_.document(), *this);
-    else
-        highlighter_->rehighlight();
+    recheck();
 }
 
 void SpellingEditor::recheck()
 {
-    if (highlighter_)
-        highlighter_->rehighlight();
+    findShown();
+    for (QTextBlock block = editor_.document()->begin(); block.isValid(); block = block.next())
+        if (block.userData() || shown(block.blockNumber()))
+            underline(block);
 }
 
 bool SpellingEditor::shown(int blockNumber) const
@@ -118,17 +97,72 @@ bool SpellingEditor::shown(int blockNumber) const
            blockNumber == editor_.textCursor().blockNumber();
 }
 
-void SpellingEditor::followView()
+void SpellingEditor::findShown()
 {
     const QWidget& view = *editor_.viewport();
     firstShown_ = editor_.cursorForPosition(QPoint(0, 0)).blockNumber();
     lastShown_ = editor_.cursorForPosition(QPoint(view.width() - 1, view.height() - 1)).blockNumber();
-    if (!highlighter_ || !checker_)
+}
+
+void SpellingEditor::followView()
+{
+    findShown();
+    if (!checker_)
         return;
     QTextBlock block = editor_.document()->findBlockByNumber(firstShown_);
     for (; block.isValid() && block.blockNumber() <= lastShown_; block = block.next())
         if (!block.userData())
-            highlighter_->rehighlightBlock(block);
+            underline(block);
+}
+
+void SpellingEditor::changed(int from, int added)
+{
+    if (applying_)
+        return; // the underlines' own change
+    QTextDocument& document = *editor_.document();
+    QTextBlock block = document.findBlock(from);
+    QTextBlock last = document.findBlock(from + added);
+    if (!block.isValid())
+        block = document.lastBlock();
+    if (!last.isValid())
+        last = document.lastBlock();
+    // The changed lines, then those after them for as long as what a line leaves open changes.
+    for (; block.isValid(); block = block.next()) {
+        const bool stateChanged = rescan(block);
+        if (block.blockNumber() >= last.blockNumber() && !stateChanged)
+            break;
+    }
+}
+
+bool SpellingEditor::rescan(QTextBlock block)
+{
+    const int before = block.userState();
+    const QString text = block.text();
+    SpellingScan state = stateBefore(block);
+    if (changesState(text))
+        spellingWords(lineBytes(text), state);
+    block.setUserState(state.packed());
+    if (block.userData() || (checker_ && shown(block.blockNumber())))
+        underline(block);
+    return block.userState() != before;
+}
+
+void SpellingEditor::underline(QTextBlock block)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    const bool checks = checker_ && shown(block.blockNumber());
+    if (checks)
+        for (const SpellingWord& word : lineWords(block))
+            if (!checker_->correct(word.text))
+                ranges.push_back({static_cast<int>(word.begin), static_cast<int>(word.end - word.begin), misspelt_});
+    block.setUserData(checks ? new CheckedLine : nullptr);
+    QTextLayout& layout = *block.layout();
+    if (layout.formats() == ranges)
+        return;
+    layout.setFormats(ranges);
+    applying_ = true; // lays the line out again and repaints it
+    editor_.document()->markContentsDirty(block.position(), block.length());
+    applying_ = false;
 }
 
 QMenu* SpellingEditor::contextMenu(const QPoint& at)

@@ -7,18 +7,19 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QTextCharFormat>
 
 #include <functional>
 #include <memory>
 
 class QMenu;
 class QPlainTextEdit;
+class QTextBlock;
 class QTimer;
 
 namespace kavrin {
 
 class SpellChecker;
-class SpellingHighlighter;
 
 class SpellingEditor : public QObject {
 public:
@@ -36,16 +37,23 @@ public:
     QMenu* contextMenu(const QPoint& at);
 
 private:
-    friend class SpellingHighlighter;
+    // Each line keeps what it leaves open (its user state) and, once checked, a mark (its user data); the
+    // underlines are formats of its layout, which no undo step holds.
     bool shown(int blockNumber) const;
+    void findShown();
     void followView();
+    void changed(int from, int added);
+    // Whether what the line leaves open changed.
+    bool rescan(QTextBlock block);
+    void underline(QTextBlock block);
 
     QPlainTextEdit& editor_;
     std::function<void(const QString&)> addWord_;
     const SpellChecker* checker_ = nullptr;
-    SpellingHighlighter* highlighter_ = nullptr;
+    QTextCharFormat misspelt_;
     QTimer* viewTimer_ = nullptr;
     int firstShown_ = 0, lastShown_ = -1;
+    bool applying_ = false;
 };
 
 } // namespace kavrin

@@ -113,9 +113,13 @@ TEST_F(Spelling, OnlyTheShownPartOfALongLineIsChecked)
     ASSERT_GT(last, 40);
     EXPECT_FALSE(underlined(0, 0).isEmpty());
     EXPECT_TRUE(underlined(last, last).isEmpty());
+    // Underlining is no edit: nothing to undo, no change of the text to follow.
+    QSignalSpy edits(&editor(), &QPlainTextEdit::textChanged);
     editor().verticalScrollBar()->setValue(editor().verticalScrollBar()->maximum());
     settle();
     EXPECT_FALSE(underlined(last, last).isEmpty());
+    EXPECT_EQ(edits.count(), 0);
+    EXPECT_FALSE(editor().document()->isUndoAvailable());
     EXPECT_TRUE(underlined(last / 2, last / 2).isEmpty());
 }
 
