@@ -69,6 +69,7 @@ TEST(SpellingWords, WhatAReaderSeesAndWhereItStands)
         {"\\fs20 \\f1 \\cf2 plain", "plain", 15, 20},
         {"{\\uldb Jump here}{\\v TOPIC_ID}", "Jump|here", 7, 11},
         {"{\\ul pop}{\\v %*Target@other.hlp>win} after", "pop|after", 5, 8},
+        {"{\\uldb text\\v Target} more", "text|more", 7, 11},
         {"{\\ul hot}{\\v Target}spot", "hotspot", 5, 24}, // hidden text splits no word a reader sees
         {"\\{bmc picture.bmp\\} word", "word", 20, 24},
         {"{\\*\\bkmkstart mark}visible", "visible", 19, 26},
