@@ -131,6 +131,7 @@ const std::vector<MenuRow>& menuRows()
         {"Utilities1", "ExportHTML1", "Export HTML", "", -1, html<&HtmlCommands::ExportHTML1Click>},
         {"Utilities1", "PictureFolders1", "Picture &Folders...", "", -1,
          preview<&PreviewCommands::PictureFolders1Click>},
+        menu("Utilities1", "SpellingLanguage1", "Spelling &Language"), // the installed dictionaries, filled at start
 
         menu("", "Help1", "&Help"),
         {"Help1", "Contents1", "&Contents", "F1", 19, shell<&K::Contents1Click>},

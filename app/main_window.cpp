@@ -2,6 +2,7 @@
 
 #include "app/command_map.h"
 #include "check/check_commands.h"
+#include "check/spelling_commands.h"
 #include "contents/contents_window.h"
 #include "hlp/help_file_commands.h"
 #include "html/html_commands.h"
@@ -42,6 +43,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QSplitter>
 #include <QToolBar>
 #include <QUndoStack>
@@ -141,6 +143,7 @@ TKavrinF::TKavrinF(Services services, QWidget* parent)
     buildToolCommands();
     buildRememberedState();
     buildPreview();
+    buildSpelling();
     FormCreate();
     // The project window exists from start-up on, hidden until the Utilities menu shows it.
     hc31_ = std::make_unique<THC31F>(services_.dialogs, *services_.starter, services_.folders.program,
@@ -413,6 +416,16 @@ void TKavrinF::buildPreview()
     connect(TopicTitle, &QLineEdit::textChanged, this, follow);
     connect(Browse, &QLineEdit::textChanged, this, follow);
     preview_->load();
+}
+
+void TKavrinF::buildSpelling()
+{
+    // The note that the check is off goes to the status bar, which is made only for it.
+    spelling_ = std::make_unique<SpellingCommands>(*Editor, *menus_.menu("SpellingLanguage1"), *ownSettings_,
+                                                   services_.folders.config, runner_,
+                                                   [this](const QString& note) { statusBar()->showMessage(note); });
+    spelling_->load();
+    checks_->checkSpellingWith([this] { return spelling_->checker(); });
 }
 
 const QStringList& TKavrinF::pictureFolders() const { return preview_->pictureFolders(); }

@@ -40,6 +40,7 @@ class PreviewPane;
 class RecentFiles;
 class RtfCommands;
 class SnippetLibrary;
+class SpellingCommands;
 class TopicCommands;
 class TopicModel;
 class TopicView;
@@ -118,6 +119,7 @@ public:
     // help file takes the same list.
     const QStringList& pictureFolders() const;
     HtmlCommands& htmlCommands() { return *html_; }
+    SpellingCommands& spellingCommands() { return *spelling_; }
 
     // Commands of the shell.
     void FormCreate();
@@ -141,6 +143,7 @@ private:
     void buildRememberedState();
     void keepTreeWidth();
     void buildPreview();
+    void buildSpelling();
 
     Services services_;
     CommandRunner runner_;
@@ -158,6 +161,7 @@ private:
     std::unique_ptr<ImportCommands> imports_;
     std::unique_ptr<HelpFileCommands> helpFile_;
     std::unique_ptr<PreviewCommands> preview_;
+    std::unique_ptr<SpellingCommands> spelling_;
     std::unique_ptr<OwnSettings> ownSettings_;
     std::unique_ptr<RecentFiles> recent_;
     int keptTreeWidth_ = 0; // as the program's own settings file holds it; 0 for none

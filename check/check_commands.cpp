@@ -42,7 +42,10 @@ CheckCommands::CheckCommands(const TopicTree& tree, TopicModel& model, TopicComm
 void CheckCommands::CheckTopics1Click()
 {
     const QString& topicFile = topics_.topicFileName();
-    findings_ = checkTopics(tree_, pictureFolderOptions(topicFile));
+    CheckOptions options = pictureFolderOptions(topicFile);
+    if (const SpellChecker* checker = spelling_ ? spelling_() : nullptr)
+        kavrin::checkSpellingWith(options, *checker);
+    findings_ = checkTopics(tree_, options);
     CheckFindings->clear();
     if (findings_.empty()) {
         CheckResults->hide();

@@ -4,6 +4,7 @@
 #include "check/topic_check.h"
 
 #include <QObject>
+#include <functional>
 #include <vector>
 
 class QDockWidget;
@@ -15,6 +16,7 @@ namespace kavrin {
 class BodyEditor;
 class CommandRunner;
 class Dialogs;
+class SpellChecker;
 class TopicCommands;
 class TopicModel;
 
@@ -27,6 +29,8 @@ public:
 
     // Checks the tree as it stands (pictures beside the current topic file; none for an unsaved tree).
     void CheckTopics1Click();
+    // The checker of the spelling while it is on: titles and bodies are checked with it too.
+    void checkSpellingWith(std::function<const SpellChecker*()> spelling) { spelling_ = std::move(spelling); }
     // The finding in that row of the list.
     void CheckFindingsDblClick(int row);
 
@@ -44,6 +48,7 @@ private:
     const CommandRunner& runner_;
     QMainWindow& window_;
     std::vector<Finding> findings_;
+    std::function<const SpellChecker*()> spelling_;
     bool shownOnce_ = false;
 };
 

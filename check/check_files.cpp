@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/qt_text.h"
+#include "platform/spell_checker.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,6 +71,11 @@ QString PictureFolders::find(const std::string& name) const
 CheckOptions pictureFolderOptions(const QString& topicFile, const QStringList& pictureFolders)
 {
     return PictureFolders(topicFile, pictureFolders).checkOptions();
+}
+
+void checkSpellingWith(CheckOptions& options, const SpellChecker& checker)
+{
+    options.misspelt = [&checker](const std::string& word) { return !checker.correct(word); };
 }
 
 } // namespace kavrin

@@ -34,4 +34,8 @@ private:
 // The check options of a topic file and its picture folders.
 CheckOptions pictureFolderOptions(const QString& topicFile, const QStringList& pictureFolders = {});
 
+class SpellChecker;
+// The titles and bodies checked against the dictionary too; the checker must outlive the check.
+void checkSpellingWith(CheckOptions& options, const SpellChecker& checker);
+
 } // namespace kavrin

@@ -1,6 +1,7 @@
 #include "check/topic_check.h"
 
 #include "body/body.h"
+#include "check/spelling_words.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "topics/context_hash.h"
@@ -78,6 +79,7 @@ public:
                 msg::missingFields(cp1252ToUtf8(topic.text), topic.childCount()));
 
         title(topic, lines.line);
+        spelling(topic, lines.line);
         rtfField(topic, lines.line, titleName);
         if (fields[IdField])
             id(*fields[IdField], lines.fields[IdField]);
@@ -152,6 +154,7 @@ private:
     {
         const body::Body model = body::readBody(field.text, line);
         braces(model, field, line);
+        spelling(field, line);
         for (const body::Hotspot& link : model.hotspots) {
             // An unclosed link is only a brace fault; macros and other help files are not ours to check.
             if (link.closed && link.kind != body::Hotspot::Macro && !link.otherFile)
@@ -178,6 +181,16 @@ private:
                     add(Severity::Warning, "picture-kind", field, line, known->second, picture.at.column);
             }
         }
+    }
+
+    // A title as it goes into the RTF topic file, a body as stored: one line of the topic file each.
+    void spelling(const Node& node, std::size_t line)
+    {
+        if (!options_.misspelt)
+            return;
+        for (const SpellingWord& word : spellingWords(node.text))
+            if (options_.misspelt(word.text))
+                add(Severity::Warning, "spelling", node, line, msg::misspeltWord(cp1252ToUtf8(word.text)), word.begin);
     }
 
     // One brace finding per text: the first "}" that closes nothing, else the first "{" never closed.

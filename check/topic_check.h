@@ -29,6 +29,9 @@ struct CheckOptions {
     // Why a picture file that is there cannot go into the help file (UTF-8), or empty; asked once a name
     // (code-page bytes). None: not asked.
     std::function<std::string(const std::string& name)> pictureProblem = {};
+    // Whether a word of a title or a body (code-page bytes) is misspelt; a warning for each. None: the
+    // spelling is not checked.
+    std::function<bool(const std::string& word)> misspelt = {};
 };
 
 // The findings in line order.

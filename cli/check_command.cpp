@@ -1,18 +1,44 @@
-// kavrinc check TOPICFILE [--werror] [--pictures DIR]...: the topic check, one line per finding in the form compilers use.
+// kavrinc check TOPICFILE [--werror] [--pictures DIR]... [--spelling [--lang LANG]]: the topic check, one line
+// per finding in the form compilers use.
 #include "cli/commands.h"
 
 #include "check/check_files.h"
 #include "check/topic_check.h"
 #include "cli/cli.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "platform/program_folder.h"
 #include "platform/qt_text.h"
+#include "platform/spell_checker.h"
 #include "topics/topic_tree.h"
+
+#include <QLocale>
 
 namespace kavrin::cli {
 
-int checkCommand(const Arguments& parsed, const ProgramFolders&)
+namespace {
+// The dictionary of --lang, else the locale's, with the author's word list of the window.
+std::unique_ptr<SpellChecker> spellChecker(const Arguments& parsed, const ProgramFolders& folders)
 {
+    const std::vector<Dictionary> dictionaries = installedDictionaries();
+    const QString language =
+        parsed.value("--lang").value_or(defaultLanguage(dictionaries, QLocale::system().name()));
+    std::unique_ptr<SpellChecker> checker = openSpellChecker(language, folders.config, dictionaries);
+    if (!checker)
+        throw KavrinError(msg::noDictionaryFor(language.isEmpty() ? "any language" : utf8(language),
+                                               utf8(dictionaryFolders().join(", "))));
+    return checker;
+}
+} // namespace
+
+int checkCommand(const Arguments& parsed, const ProgramFolders& folders)
+{
+    const bool spelling = parsed.flag("--spelling");
+    if (!spelling && parsed.value("--lang"))
+        throw UsageFault{msg::langNeedsSpelling};
     const QString topicFile = parsed.fullFile(0);
     return guarded([&] {
+        const std::unique_ptr<SpellChecker> checker = spelling ? spellChecker(parsed, folders) : nullptr;
         TopicTree tree;
         try {
             readTopicTree(topicFile, parsed.files.front(), tree);
@@ -20,7 +46,10 @@ int checkCommand(const Arguments& parsed, const ProgramFolders&)
             print(fault.finding + '\n'); // a finding like the others, where they stand
             return exitError;
         }
-        const std::vector<Finding> findings = checkTopics(tree, pictureFolderOptions(topicFile, parsed.fileList("--pictures")));
+        CheckOptions options = pictureFolderOptions(topicFile, parsed.fileList("--pictures"));
+        if (checker)
+            checkSpellingWith(options, *checker);
+        const std::vector<Finding> findings = checkTopics(tree, options);
         // Findings name the file as it was given, as compilers do, so that editors find it from here.
         std::string out;
         for (const Finding& finding : findings)

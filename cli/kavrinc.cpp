@@ -32,11 +32,13 @@ const Command commands[] = {
      "kavrinc cnt TOPICFILE [--level N] [--template]\n"
      "    Prints a contents line (\"N title=ID\") for every topic of TOPICFILE, at level N (1 to 7, by\n"
      "    default 2); with --template the base line and the title line of a new contents file come first.\n"},
-    {"check", checkCommand, {{}, {"--werror"}, 1, 1, {"--pictures"}},
-     "kavrinc check TOPICFILE [--werror] [--pictures DIR]...\n"
+    {"check", checkCommand, {{"--lang"}, {"--werror", "--spelling"}, 1, 1, {"--pictures"}},
+     "kavrinc check TOPICFILE [--werror] [--pictures DIR]... [--spelling [--lang LANG]]\n"
      "    Checks the topics of TOPICFILE and prints one line per finding: FILE:LINE: error: MESSAGE (or\n"
      "    warning). Exits with 1 when there is an error, with --werror also when there is a warning.\n"
-     "    Pictures are looked for beside TOPICFILE, then in each DIR in turn.\n"},
+     "    Pictures are looked for beside TOPICFILE, then in each DIR in turn. With --spelling, each word of\n"
+     "    the titles and bodies that the dictionary of LANG (by default the locale's) does not know is a\n"
+     "    warning.\n"},
     {"import", importCommand, {{"--csv"}, {"--txt"}, 1, INT_MAX},
      "kavrinc import TOPICFILE --csv FILE.csv\n"
      "       kavrinc import TOPICFILE --txt FILE...\n"

@@ -298,6 +298,24 @@ inline std::string titleTooLong(std::size_t length)
     return "The title is " + std::to_string(length) + " characters long: the help file takes at most 127";
 }
 inline const char* const emptyHeading = "The topic has no heading: the help file shows no heading line for it";
+inline std::string misspeltWord(const std::string& word)
+{
+    return "The word \"" + oneLine(word) + "\" is not in the spelling dictionary";
+}
+// The spelling check.
+inline const char* const addToDictionary = "Add to Dictionary";
+inline const char* const noSpellingSuggestions = "(no suggestions)";
+inline const char* const noDictionaryInstalled = "No spelling dictionary is installed: the spelling check is off.";
+inline const char* const noDictionaryShort = "(no dictionary installed)";
+inline std::string dictionaryUnreadable(const std::string& language)
+{
+    return "The spelling dictionary " + oneLine(language) + " cannot be read: the spelling check is off.";
+}
+inline std::string noDictionaryFor(const std::string& language, const std::string& folders)
+{
+    return "No spelling dictionary for " + oneLine(language) + " is installed (looked in " + oneLine(folders) + ")";
+}
+inline const char* const langNeedsSpelling = "--lang names the language of --spelling: give --spelling too";
 inline const char* const checkTopicsCaption = "Check Topics";
 inline const char* const topicsAreClean = "The topics are clean: nothing to report.";
 inline const char* const checkOutOfDate = "The topic tree has changed since the check: choose Check Topics again.";

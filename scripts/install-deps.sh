@@ -7,11 +7,14 @@ set -euo pipefail
 run_packages=(
   build-essential cmake
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
+  # The spelling check; it runs without a dictionary, but the tests check against the American one.
+  libhunspell-dev pkgconf
 )
 packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   unrtf
+  hunspell-en-us
   # The exported web site is checked with tidy and linkchecker, and shown in a headless Chromium.
   tidy linkchecker chromium
   fonts-dejavu-core
