@@ -5,6 +5,7 @@
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
 #include "platform/file_name.h"
+#include "platform/long_work.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "topics/topic.h"
@@ -42,7 +43,10 @@ CheckCommands::CheckCommands(const TopicTree& tree, TopicModel& model, TopicComm
 void CheckCommands::CheckTopics1Click()
 {
     const QString& topicFile = topics_.topicFileName();
-    findings_ = checkTopics(tree_, pictureFolderOptions(topicFile));
+    {
+        LongWork work(&window_, msg::progressChecking, LongWork::Count::Topics);
+        findings_ = checkTopics(tree_, pictureFolderOptions(topicFile), &work);
+    }
     CheckFindings->clear();
     if (findings_.empty()) {
         CheckResults->hide();

@@ -3,6 +3,7 @@
 #include "body/body.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 #include "topics/context_hash.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
@@ -224,11 +225,15 @@ private:
 
 } // namespace
 
-std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options)
+std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options, Progress* progress)
 {
     Checker checker(options, tree.topCount());
-    for (const TopicLines& topic : topicsWithLines(tree))
+    std::size_t done = 0;
+    for (const TopicLines& topic : topicsWithLines(tree)) {
+        if (done++ % progressEvery == 0)
+            reportProgress(progress, done - 1, tree.topCount());
         checker.topic(topic);
+    }
     return checker.finish();
 }
 

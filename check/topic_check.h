@@ -31,8 +31,11 @@ struct CheckOptions {
     std::function<std::string(const std::string& name)> pictureProblem = {};
 };
 
-// The findings in line order.
-std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options = {});
+class Progress;
+
+// The findings in line order. `progress` counts the topics checked.
+std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options = {},
+                                 Progress* progress = nullptr);
 
 // "FILE:LINE: error: MESSAGE" (or "warning"), the form compilers use, without a line end. `file` is UTF-8.
 std::string formatFinding(std::string_view file, const Finding& finding);

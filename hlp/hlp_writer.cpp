@@ -6,6 +6,7 @@
 #include "markup/header_tables.h"
 #include "output/rtf_writer.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 #include "topics/browse_sequence.h"
 #include "topics/context_hash.h"
 #include "topics/topic_file.h"
@@ -807,6 +808,8 @@ HelpBuild compileHelpDocuments(const std::vector<HelpDocument>& documents, const
         for (const body::DocumentFinding& finding : document.findings)
             warn(finding.at, documentFindingText(finding));
         for (const body::RtfTopic& topic : document.topics) {
+            if (indexed.size() % progressEvery == 0)
+                reportProgress(options.progress, indexed.size(), topicCount);
             build.file.beginTopic(topic.title.text);
             if (topic.title.text.size() > maxTitleLength)
                 warn(topic.title.at, msg::helpTitleTooLong(maxTitleLength));

@@ -12,6 +12,7 @@
 #include <string>
 
 class QLineEdit;
+class QWidget;
 
 namespace kavrin {
 
@@ -50,6 +51,8 @@ public:
     Node* selectedNode() const;
     void selectNode(const Node* node);
     int linkMode() const { return linkMode_; }
+    // The window the commands work in, for what is shown over it.
+    QWidget* window() const;
 
     // Whether the tree changed (an edit, a commit, an import, a rename, a drag) since it was last opened,
     // saved or cleared.

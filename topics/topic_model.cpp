@@ -225,6 +225,18 @@ void TopicModel::remove(Node& n)
     endRemoveRows();
 }
 
+void TopicModel::removeTopsFrom(std::size_t row)
+{
+    const std::size_t count = tree_.topCount();
+    if (row >= count)
+        return;
+    beginRemoveRows({}, static_cast<int>(row), static_cast<int>(count - 1));
+    for (std::size_t last = count; last > row; --last)
+        tree_.remove(*tree_.root().children[last - 1]);
+    topHasChildren_.resize(row);
+    endRemoveRows();
+}
+
 void TopicModel::moveBefore(Node& n, const Node& target)
 {
     if (TopicTree::isWithin(target, n))

@@ -44,6 +44,8 @@ public:
     QModelIndex addAtEnd(const Node* sibling, std::unique_ptr<Node> node);
     QModelIndex insertBefore(const Node& before, std::unique_ptr<Node> node);
     void remove(Node& node);
+    // Takes out the top-level nodes from that row to the end, as one change.
+    void removeTopsFrom(std::size_t row);
     void moveBefore(Node& node, const Node& target);
     void setText(Node& node, std::string text);
     void textsChanged(const Node& node); // a node's text or its children's texts changed in place
