@@ -736,6 +736,8 @@ HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_vi
     // writes it, in the font that file starts its topics with.
     std::vector<IndexedTopic> indexed;
     for (const SourceTopic& source : topics) {
+        if (indexed.size() % progressEvery == 0)
+            reportProgress(options.progress, indexed.size(), topics.size());
         const Topic& topic = source.topic;
         build.file.beginTopic(topic.title);
         if (topic.title.size() > maxTitleLength)

@@ -12,9 +12,6 @@
 namespace kavrin {
 
 namespace {
-// The windows repaint this often at most: processing events after every few topics would cost more than the
-// work itself.
-constexpr qint64 repaintEvery = 50; // ms
 constexpr int barSteps = 1000;
 } // namespace
 
@@ -24,6 +21,7 @@ LongWork::LongWork(QWidget* window, const QString& text, Count count)
     ++running_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     started_.start();
+    sinceEvents_.start(); // a short work never stops to repaint
 }
 
 LongWork::~LongWork()
@@ -39,7 +37,7 @@ QString LongWork::countText(std::size_t done, std::size_t total) const
         return {}; // nothing counted yet
     switch (count_) {
     case Count::Bytes:
-        return fromUtf8(msg::progressCount(done / 1024, total / 1024, msg::progressBytes));
+        return fromUtf8(msg::progressCount((done + 1023) / 1024, (total + 1023) / 1024, msg::progressBytes));
     case Count::Topics:
         return fromUtf8(msg::progressCount(done, total, msg::progressTopics));
     case Count::Files:
@@ -67,7 +65,7 @@ bool LongWork::step(std::size_t done, std::size_t total)
 {
     if (stopped_)
         return false;
-    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < repaintEvery)
+    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < repaintEvery_)
         return true;
     sinceEvents_.start();
     if (!dialog_ && started_.elapsed() >= showAfter_)

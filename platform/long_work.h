@@ -28,9 +28,15 @@ public:
 
     // Whether some long work is under way.
     static bool running() { return running_ > 0; }
-    // How long the work runs before its dialog shows; 500 ms unless a test sets it.
-    static void setShowAfter(int milliseconds) { showAfter_ = milliseconds; }
-    static constexpr int usualShowAfter = 500;
+    // How long the work runs before its dialog shows, and how often at most the windows repaint meanwhile;
+    // tests shorten both.
+    static void setTimes(int showAfter, int repaintEvery)
+    {
+        showAfter_ = showAfter;
+        repaintEvery_ = repaintEvery;
+    }
+    static constexpr int usualShowAfter = 500;     // ms
+    static constexpr int usualRepaintEvery = 50;   // ms: more often would cost more than the work
 
 private:
     void show();
@@ -46,6 +52,7 @@ private:
 
     static inline int running_ = 0;
     static inline int showAfter_ = usualShowAfter;
+    static inline int repaintEvery_ = usualRepaintEvery;
 };
 
 } // namespace kavrin

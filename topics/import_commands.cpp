@@ -44,6 +44,7 @@ void ImportCommands::stoppable(const std::function<void()>& import)
 {
     const OneSelection selection(*this);
     const std::size_t before = model_.tree().topCount();
+    const bool unsaved = topics_.unsaved();
     try {
         import();
     } catch (const WorkStopped&) {
@@ -51,6 +52,7 @@ void ImportCommands::stoppable(const std::function<void()>& import)
         // topic or a failure keeps the topics before it.
         toSelect_ = nullptr;
         model_.removeTopsFrom(before);
+        topics_.setUnsaved(unsaved);
         throw;
     }
 }

@@ -57,6 +57,8 @@ public:
     // Whether the tree changed (an edit, a commit, an import, a rename, a drag) since it was last opened,
     // saved or cleared.
     bool unsaved() const { return unsaved_; }
+    // Puts the mark back where a change was taken back whole (an import the author stopped).
+    void setUnsaved(bool unsaved) { unsaved_ = unsaved; }
     // Asks "Save changes to NAME?" over a changed tree. True when the work may go on: the tree was saved, it
     // had not changed, or the author said No.
     bool saveChangesFirst();
