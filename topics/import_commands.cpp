@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "platform/text_lines.h"
+#include "topics/import_file.h"
 #include "topics/import_text.h"
 #include "topics/topic_commands.h"
 #include "topics/topic_model.h"
@@ -63,30 +64,19 @@ void ImportCommands::ImportCSV1Click()
     const QString file = dialogs_.openFile(OpenDialog1);
     if (file.isEmpty())
         return;
-    // In pieces of whole lines, as kavrinc import reads it, so the file is never held beside its topics. A NUL
-    // byte ends the text, as it does for every reader of a file whole.
     FileBytes source(file);
     const std::string name = utf8(file);
     std::optional<std::string> refusal;
     stoppable([&] {
         LongWork work(topics_.window(), fromUtf8(msg::progressImporting(bareFileName(name))),
                       LongWork::Count::Bytes);
-        long long number = 0;
-        std::size_t read = 0;
-        reportProgress(&work, 0, source.size());
-        for (std::string_view piece = source.next(); !piece.empty() && !refusal; piece = source.next()) {
-            const std::size_t nul = piece.find('\0');
-            forEachLine(piece.substr(0, nul), [&](std::string_view line) {
-                if (refusal)
-                    return;
-                if (++number % progressEvery == 0)
-                    reportProgress(&work, read + static_cast<std::size_t>(line.data() - piece.data()), source.size());
+        readCsvLines(
+            source,
+            [&](long long number, std::string_view line) {
                 refusal = add(csvLineTopic(line), [&] { return msg::importLine(number, name); });
-            });
-            if (nul != std::string_view::npos)
-                break;
-            reportProgress(&work, read += piece.size(), source.size());
-        }
+                return !refusal;
+            },
+            {}, &work);
     });
     if (refusal)
         dialogs_.message(fromUtf8(*refusal));
