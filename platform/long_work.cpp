@@ -71,6 +71,9 @@ bool LongWork::step(std::size_t done, std::size_t total)
     if (!dialog_ && started_.elapsed() >= showAfter_)
         show();
     if (dialog_) {
+        // The label first: a modal dialog's setValue() processes events itself.
+        const QString count = countText(done, total);
+        dialog_->setLabelText(count.isEmpty() ? text_ : text_ + "\n" + count);
         if (total == 0) {
             dialog_->setRange(0, 0); // a bar that only shows the work goes on
         } else {
@@ -78,8 +81,6 @@ bool LongWork::step(std::size_t done, std::size_t total)
             const std::size_t part = done >= total ? barSteps : done * barSteps / total;
             dialog_->setValue(static_cast<int>(part));
         }
-        const QString count = countText(done, total);
-        dialog_->setLabelText(count.isEmpty() ? text_ : text_ + "\n" + count);
     }
     // Until the dialog stands over the window, nothing the author types or clicks may reach the window; once
     // it does, it keeps the window from them itself and takes the click on Cancel.
