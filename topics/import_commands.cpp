@@ -123,11 +123,10 @@ void ImportCommands::select(const Node* node)
 
 bool ImportCommands::addTopic(const ImportedTopic& imported, const std::string& where)
 {
-    if (const auto refusal = importRefusal(imported.topic, where)) {
+    if (const auto refusal = add(ImportedTopic(imported), [&] { return where; })) {
         dialogs_.message(fromUtf8(*refusal));
         return false;
     }
-    add(ImportedTopic(imported), [&] { return where; });
     return true;
 }
 
