@@ -14,6 +14,7 @@
 #include "platform/design_size.h"
 #include "platform/help_viewer.h"
 #include "platform/long_line_edit.h"
+#include "platform/long_work.h"
 #include "platform/messages.h"
 #include "platform/own_settings.h"
 #include "platform/program_starter.h"
@@ -496,7 +497,8 @@ bool TKavrinF::saveChangesFirst()
 
 void TKavrinF::closeEvent(QCloseEvent* event)
 {
-    if (!saveChangesFirst()) {
+    // Long work in another window (a help file build) ends first, or is cancelled there.
+    if (LongWork::running() || !saveChangesFirst()) {
         event->ignore();
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/command_runner.h"
 #include "platform/dialogs.h"
 #include "platform/file_name.h"
+#include "platform/long_work.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "topics/topic.h"
@@ -45,7 +46,10 @@ void CheckCommands::CheckTopics1Click()
     CheckOptions options = pictureFolderOptions(topicFile);
     if (const SpellChecker* checker = spelling_ ? spelling_() : nullptr)
         kavrin::checkSpellingWith(options, *checker);
-    findings_ = checkTopics(tree_, options);
+    {
+        LongWork work(&window_, msg::progressChecking, LongWork::Count::Topics);
+        findings_ = checkTopics(tree_, options, &work);
+    }
     CheckFindings->clear();
     if (findings_.empty()) {
         CheckResults->hide();

@@ -4,6 +4,7 @@
 #include "check/spelling_words.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 #include "topics/context_hash.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
@@ -237,11 +238,15 @@ private:
 
 } // namespace
 
-std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options)
+std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options, Progress* progress)
 {
     Checker checker(options, tree.topCount());
-    for (const TopicLines& topic : topicsWithLines(tree))
+    std::size_t done = 0;
+    for (const TopicLines& topic : topicsWithLines(tree)) {
+        if (done++ % progressEvery == 0)
+            reportProgress(progress, done - 1, tree.topCount());
         checker.topic(topic);
+    }
     return checker.finish();
 }
 

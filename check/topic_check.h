@@ -34,8 +34,11 @@ struct CheckOptions {
     std::function<bool(const std::string& word)> misspelt = {};
 };
 
-// The findings in line order.
-std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options = {});
+class Progress;
+
+// The findings in line order. `progress` counts the topics checked.
+std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options = {},
+                                 Progress* progress = nullptr);
 
 // "FILE:LINE: error: MESSAGE" (or "warning"), the form compilers use, without a line end. `file` is UTF-8.
 std::string formatFinding(std::string_view file, const Finding& finding);

@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "platform/text_lines.h"
+#include "topics/import_file.h"
 #include "topics/import_text.h"
 #include "topics/topic_file.h"
 #include "topics/topic_tree.h"
@@ -66,20 +67,16 @@ int importCommand(const Arguments& parsed, const ProgramFolders&)
             // the lines, and freeing it at the end would take longer than making the lines.
             FileBytes source(*csv);
             TopicTree batch;
-            long long number = 0;
-            bool ended = false;
-            for (std::string_view piece = source.next(); !piece.empty() && !ended; piece = source.next()) {
-                if (const std::size_t nul = piece.find('\0'); nul != std::string_view::npos) {
-                    piece = piece.substr(0, nul);
-                    ended = true;
-                }
-                forEachLine(piece, [&](std::string_view line) {
-                    ++number;
+            readCsvLines(
+                source,
+                [&](long long number, std::string_view line) {
                     append(batch, csvLineTopic(line), [&] { return msg::importLine(number, utf8(*csv)); });
+                    return true;
+                },
+                [&] {
+                    writeTopicFile(batch, keep);
+                    batch.clear();
                 });
-                writeTopicFile(batch, keep);
-                batch.clear();
-            }
         } else {
             for (qsizetype i = 1; i < parsed.files.size(); ++i)
                 append(tree, txtTopic(splitLines(readWholeFile(parsed.fullFile(i)))),

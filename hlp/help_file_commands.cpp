@@ -3,6 +3,7 @@
 #include "hlp/hlp_file.h"
 #include "platform/dialogs.h"
 #include "platform/file_name.h"
+#include "platform/long_work.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "topics/topic_commands.h"
@@ -18,9 +19,13 @@ void HelpFileCommands::BuildHelpFile1Click()
         dialogs_.message(msg::helpNeedsFileName);
         return;
     }
-    const HelpFileResult result =
-        writeHelpFile(tree_, {topicFile, programFolder_ + "heading", {}, {}, {}, mapFileBeside(topicFile),
-                              pictureFolders ? pictureFolders() : QStringList()});
+    HelpFileResult result;
+    {
+        LongWork work(topics_.window(), fromUtf8(msg::progressBuilding(bareFileName(utf8(helpFileName(topicFile))))),
+                      LongWork::Count::Topics);
+        result = writeHelpFile(tree_, {topicFile, programFolder_ + "heading", {}, {}, {}, mapFileBeside(topicFile),
+                                       pictureFolders ? pictureFolders() : QStringList(), &work});
+    }
     std::string report;
     for (const std::string& finding : result.findings)
         report += finding + "\n";

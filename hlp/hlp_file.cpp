@@ -8,6 +8,7 @@
 #include "platform/file_name.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 #include "platform/qt_text.h"
 
 #include <QDateTime>
@@ -42,7 +43,10 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
     }
 
     const PictureFolders pictures(request.topicFile, request.pictureFolders);
-    std::vector<Finding> findings = checkTopics(tree, pictures.checkOptions());
+    // Checking and walking the topics in are each half the work, counted in topics.
+    ProgressPart checking(request.progress, 0, 2);
+    ProgressPart walking(request.progress, 1, 2);
+    std::vector<Finding> findings = checkTopics(tree, pictures.checkOptions(), checking.get());
     const bool checkFailed = failsBuild(findings, false);
     std::vector<hlp::SourceTopic> topics = hlp::gatherSourceTopics(tree);
     // The title and keywords go into the RTF topic file's footnotes as they stand; the help file carries
@@ -70,6 +74,7 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
         help.map = std::move(map.entries);
     }
     help.pictureFolders = pictures.named();
+    help.progress = walking.get();
     help.pictureFile = [&](const std::string& name) -> std::optional<std::string> {
         const QString found = pictures.find(name);
         if (found.isEmpty())

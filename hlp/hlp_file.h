@@ -10,6 +10,8 @@
 
 namespace kavrin {
 
+class Progress;
+
 struct HelpFileRequest {
     QString topicFile;   // names the help file and the findings; must not be empty
     QString headingFile; // the RTF header file with the font and colour tables
@@ -18,6 +20,7 @@ struct HelpFileRequest {
     QString shownName = {}; // the topic file as the findings name it; empty: `topicFile`
     QString mapFile = {};   // the map numbers for |CTXOMAP; empty: none
     QStringList pictureFolders = {}; // searched for pictures after the topic file's folder, in this order
+    Progress* progress = {};         // hears of the topics checked, then of the topics walked in
 };
 
 struct HelpFileResult {

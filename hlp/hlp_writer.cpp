@@ -6,6 +6,7 @@
 #include "markup/header_tables.h"
 #include "output/rtf_writer.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 #include "topics/browse_sequence.h"
 #include "topics/context_hash.h"
 #include "topics/topic_file.h"
@@ -735,6 +736,8 @@ HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_vi
     // writes it, in the font that file starts its topics with.
     std::vector<IndexedTopic> indexed;
     for (const SourceTopic& source : topics) {
+        if (indexed.size() % progressEvery == 0)
+            reportProgress(options.progress, indexed.size(), topics.size());
         const Topic& topic = source.topic;
         build.file.beginTopic(topic.title);
         if (topic.title.size() > maxTitleLength)
@@ -807,6 +810,8 @@ HelpBuild compileHelpDocuments(const std::vector<HelpDocument>& documents, const
         for (const body::DocumentFinding& finding : document.findings)
             warn(finding.at, documentFindingText(finding));
         for (const body::RtfTopic& topic : document.topics) {
+            if (indexed.size() % progressEvery == 0)
+                reportProgress(options.progress, indexed.size(), topicCount);
             build.file.beginTopic(topic.title.text);
             if (topic.title.text.size() > maxTitleLength)
                 warn(topic.title.at, msg::helpTitleTooLong(maxTitleLength));

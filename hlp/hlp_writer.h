@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+namespace kavrin {
+class Progress;
+}
+
 namespace kavrin::hlp {
 
 struct SourceTopic {
@@ -73,6 +77,7 @@ struct HelpOptions {
     std::vector<ProjectText> startMacros = {}; // after the browse buttons, in this order
     std::vector<ContextAlias> aliases = {};
     std::optional<ProjectText> contents = {};  // the context string of the topic the viewer opens with
+    Progress* progress = nullptr;              // counts the topics walked in
 };
 
 struct HelpBuild {

@@ -2,6 +2,8 @@
 
 #include "html/html_export.h"
 #include "platform/dialogs.h"
+#include "platform/file_name.h"
+#include "platform/long_work.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "topics/topic_commands.h"
@@ -17,8 +19,13 @@ void HtmlCommands::ExportHTML1Click()
         dialogs_.message(msg::htmlNeedsFileName);
         return;
     }
-    const HtmlExportResult result = exportHtml(tree_, {topicFile, programFolder_ + "heading", {}, {},
-                                                        pictureFolders ? pictureFolders() : QStringList()});
+    HtmlExportResult result;
+    {
+        LongWork work(topics_.window(), fromUtf8(msg::progressExporting(bareFileName(utf8(htmlFolderName(topicFile))))),
+                      LongWork::Count::Topics);
+        result = exportHtml(tree_, {topicFile, programFolder_ + "heading", {}, {},
+                                    pictureFolders ? pictureFolders() : QStringList(), {}, &work});
+    }
     std::string report;
     for (const std::string& finding : result.findings)
         report += finding + "\n";

@@ -8,6 +8,7 @@
 #include "platform/file_name.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 #include "platform/qt_text.h"
 
 #include <QBuffer>
@@ -209,7 +210,10 @@ HtmlExportResult exportHtml(const TopicTree& tree, const HtmlExportRequest& requ
     }
     // The check of the help file build, with the pictures looked for where the help file takes them from.
     const PictureFolders pictures(request.topicFile, request.pictureFolders);
-    std::vector<Finding> findings = checkTopics(tree, pictures.checkOptions());
+    // Checking and writing are each half the work, counted in topics.
+    ProgressPart checking(request.progress, 0, 2);
+    ProgressPart writing(request.progress, 1, 2);
+    std::vector<Finding> findings = checkTopics(tree, pictures.checkOptions(), checking.get());
     // What the help file leaves out or cannot hold the site carries, all but an embedded picture.
     std::erase_if(findings, [](const Finding& finding) {
         return (finding.kind == "left-out" && finding.message != msg::embeddedPictureLeftOut) ||
@@ -249,8 +253,12 @@ HtmlExportResult exportHtml(const TopicTree& tree, const HtmlExportRequest& requ
     std::unique_ptr<SiteFolder> folder;
     if (!checkFailed && tree.topCount() > 0) {
         folder = std::make_unique<SiteFolder>(result.output);
-        std::vector<html::Note> notes = html::buildSite(
-            tree, header, options, [&](const std::string& name, std::string_view bytes) { folder->write(name, bytes); });
+        std::size_t pages = 0;
+        std::vector<html::Note> notes =
+            html::buildSite(tree, header, options, [&](const std::string& name, std::string_view bytes) {
+                folder->write(name, bytes);
+                reportProgress(writing.get(), std::min(++pages, tree.topCount()), tree.topCount());
+            });
         // A missing picture the check already named is said once.
         std::set<std::size_t> missing;
         for (const Finding& finding : findings)

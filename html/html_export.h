@@ -14,6 +14,8 @@
 
 namespace kavrin {
 
+class Progress;
+
 struct HtmlExportRequest {
     QString topicFile;      // names the default folder and the findings; must not be empty
     QString headingFile;    // the RTF header file with the font and colour tables
@@ -21,6 +23,7 @@ struct HtmlExportRequest {
     QString title = {};     // empty: the contents file's ":Title", else the topic file's bare name
     QStringList pictureFolders = {}; // searched for pictures after the topic file's folder, in this order
     QString shownName = {}; // the topic file as the findings name it; empty: `topicFile`
+    Progress* progress = {}; // hears of the topics checked, then of the pages written
 };
 
 struct HtmlExportResult {

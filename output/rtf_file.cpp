@@ -13,7 +13,8 @@ QString rtfFileName(const QString& topicFileName)
 }
 
 
-RtfResult writeRtfTopicFile(const QString& topicFileName, const QString& headingFileName, const TopicTree& tree)
+RtfResult writeRtfTopicFile(const QString& topicFileName, const QString& headingFileName, const TopicTree& tree,
+                            Progress* progress)
 {
     const std::string header = readWholeFile(headingFileName);
     requireCompleteTopics(tree);
@@ -26,7 +27,7 @@ RtfResult writeRtfTopicFile(const QString& topicFileName, const QString& heading
         return RtfResult::WouldReplaceTopicFile;
     // Streamed into a temporary file that replaces the old one only once it is complete.
     SafeFileWriter file(output);
-    streamRtfTopicFile(header, tree, [&](std::string_view piece) { file.write(piece); });
+    streamRtfTopicFile(header, tree, [&](std::string_view piece) { file.write(piece); }, progress);
     file.commit();
     return RtfResult::Written;
 }

@@ -7,6 +7,8 @@
 
 namespace kavrin {
 
+class Progress;
+
 enum class RtfResult {
     Written,
     NoTopics,              // nothing written; an earlier RTF topic file stays as it was
@@ -17,7 +19,9 @@ enum class RtfResult {
 // The header is read first, even when the tree has no topics ("Cannot open file %s"); a topic node with
 // fewer than five field nodes gives the list-index error; an output that cannot be created gives
 // "Cannot create file %s" with the output name.
-RtfResult writeRtfTopicFile(const QString& topicFileName, const QString& headingFileName, const TopicTree& tree);
+// `progress` counts the topics written.
+RtfResult writeRtfTopicFile(const QString& topicFileName, const QString& headingFileName, const TopicTree& tree,
+                            Progress* progress = nullptr);
 
 QString rtfFileName(const QString& topicFileName);
 

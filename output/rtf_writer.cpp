@@ -2,6 +2,7 @@
 
 #include "body/stored_body.h"
 #include "platform/file_name.h"
+#include "platform/progress.h"
 #include "platform/text_lines.h"
 #include "topics/topic_lines.h"
 
@@ -119,13 +120,17 @@ void requireComplete(const std::vector<TopicLines>& topics)
 
 void requireCompleteTopics(const TopicTree& tree) { requireComplete(topicsWithLines(tree)); }
 
-bool streamRtfTopicFile(std::string_view headerText, const TopicTree& tree, const RtfSink& write)
+bool streamRtfTopicFile(std::string_view headerText, const TopicTree& tree, const RtfSink& write, Progress* progress)
 {
     const std::vector<TopicLines> top = topicsWithLines(tree);
     requireComplete(top);
     if (top.empty())
         return false;
-    streamRtf(headerText, top.size(), [&](std::size_t i) -> const Node& { return *top[i].topic; }, write);
+    streamRtf(headerText, top.size(), [&](std::size_t i) -> const Node& {
+        if (i % progressEvery == 0)
+            reportProgress(progress, i, top.size());
+        return *top[i].topic;
+    }, write);
     return true;
 }
 

@@ -13,6 +13,8 @@
 
 namespace kavrin {
 
+class Progress;
+
 // The body as RTF: line-break marks become "\par" CR LF, then the bullet token "\S3" and the number token
 // "\S5" become their paragraph formatting. Case-sensitive, so the style words "\s3" and "\s5" stay.
 std::string expandBody(std::string_view body);
@@ -32,8 +34,9 @@ void requireCompleteTopics(const TopicTree& tree);
 
 // The same bytes as buildRtfTopicFile over gatherTopics(tree), handed to `write` in pieces straight from the
 // tree, so the whole file is never held at once. Every topic node is checked before the first piece goes out;
-// false, and nothing written, when there are no topics.
-bool streamRtfTopicFile(std::string_view headerText, const TopicTree& tree, const RtfSink& write);
+// false, and nothing written, when there are no topics. `progress` counts the topics written.
+bool streamRtfTopicFile(std::string_view headerText, const TopicTree& tree, const RtfSink& write,
+                        Progress* progress = nullptr);
 
 // The records of the top-level nodes in order; a node with fewer than five field nodes throws the
 // list-index error.

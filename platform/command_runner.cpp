@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/file_name.h"
+#include "platform/long_work.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 
@@ -13,9 +14,15 @@ namespace kavrin {
 
 bool CommandRunner::run(const std::function<void()>& command) const
 {
+    // A command asked for while long work runs (a shortcut, another window) waits for no one: it is dropped,
+    // so the work never runs into itself.
+    if (LongWork::running())
+        return false;
     try {
         command();
         return true;
+    } catch (const WorkStopped&) {
+        // The author stopped it; everything is as it was before the command.
     } catch (const KavrinError& e) {
         dialogs_.errorBox(fromUtf8(errorBoxText(e.message())));
     } catch (const std::bad_alloc&) {

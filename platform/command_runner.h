@@ -12,7 +12,7 @@ class Dialogs;
 class CommandRunner {
 public:
     explicit CommandRunner(Dialogs& dialogs) : dialogs_(dialogs) {}
-    // Returns false when the command failed.
+    // Returns false when the command failed, was stopped by the author, or came while long work ran.
     bool run(const std::function<void()>& command) const;
 
 private:

@@ -112,6 +112,8 @@ FileBytes::FileBytes(const QString& path) : source_(std::make_unique<Source>()),
 
 FileBytes::~FileBytes() = default;
 
+std::size_t FileBytes::size() const { return static_cast<std::size_t>(std::max<qint64>(source_->file.size(), 0)); }
+
 void FileBytes::fail() const { throw KavrinError(msg::cannotOpen(utf8(path_))); }
 
 std::string_view FileBytes::next()

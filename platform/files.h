@@ -32,6 +32,8 @@ public:
     // The next piece; empty once the file is read. It stays valid until the next call.
     std::string_view next();
     const QString& path() const { return path_; }
+    // The file's size on disc when it was opened, for showing how far the reading has come.
+    std::size_t size() const;
 
 private:
     [[noreturn]] void fail() const;

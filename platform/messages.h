@@ -588,4 +588,28 @@ inline std::string previewFinding(std::size_t line, std::size_t column, const st
 inline const char* const pictureFoldersCaption = "Picture Folders";
 inline const char* const pictureFoldersPrompt =
     "Folders searched for pictures after the topic file's folder, separated by \";\"";
+// Long work in the window: the step under way and how far it has come.
+inline std::string progressReading(const std::string& file) { return "Reading " + file; }
+inline std::string progressWriting(const std::string& file) { return "Writing " + file; }
+inline std::string progressImporting(const std::string& file) { return "Importing " + file; }
+inline std::string progressBuilding(const std::string& file) { return "Building " + file; }
+inline std::string progressExporting(const std::string& folder) { return "Exporting " + folder; }
+inline const char* const progressChecking = "Checking the topics";
+inline const char* const progressStop = "Cancel";
+// 1234567 -> "1,234,567".
+inline std::string groupedNumber(std::size_t n)
+{
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+// "1,234 of 5,678 topics", "1,234 topics" when the total is not known; bytes are counted in KB.
+inline std::string progressCount(std::size_t done, std::size_t total, const std::string& unit)
+{
+    return groupedNumber(done) + (total ? " of " + groupedNumber(total) : std::string()) + " " + unit;
+}
+inline const char* const progressBytes = "KB";
+inline const char* const progressTopics = "topics";
+inline const char* const progressFiles = "files";
 } // namespace kavrin::msg

@@ -2,8 +2,10 @@
 
 #include "platform/design_size.h"
 #include "platform/editor_text.h"
+#include "platform/file_name.h"
 #include "platform/files.h"
 #include "platform/long_line_edit.h"
+#include "platform/long_work.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "platform/text_lines.h"
@@ -248,7 +250,13 @@ void THC31F::BuildHelpFile1Click()
     request.projectFile = projectFileName_;
     request.shownName = QFileInfo(projectFileName_).fileName();
     request.output = fromUtf8(compiledHelpFile(utf8(projectFileName_)));
-    const ProjectBuildResult result = buildHelpProject(request);
+    ProjectBuildResult result;
+    {
+        LongWork work(this, fromUtf8(msg::progressBuilding(bareFileName(utf8(request.output)))),
+                      LongWork::Count::Topics);
+        request.progress = &work;
+        result = buildHelpProject(request);
+    }
     std::vector<std::string> lines = result.findings;
     lines.push_back(result.written ? msg::helpWritten(utf8(result.output)) : result.refusal);
     writeErrorLog(result.errorLog.isEmpty() ? configFolder_ + "error.log" : result.errorLog, lines);

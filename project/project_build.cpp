@@ -7,6 +7,7 @@
 #include "platform/file_name.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 #include "platform/qt_text.h"
 #include "project/help_project.h"
 #include "project/project_files.h"
@@ -122,6 +123,7 @@ ProjectBuildResult buildHelpProject(const ProjectBuildRequest& request)
     std::vector<hlp::HelpDocument> sources;
     std::map<std::string, int> codePages; // of each file as shown
     for (std::size_t i = 0; i < disc.topicFiles.size(); ++i) {
+        reportProgress(request.progress, 0, 0); // how many topics the files hold is known once they are read
         const QString& path = disc.topicFiles[i];
         if (path.isEmpty())
             continue; // not there: the reader said so
@@ -160,6 +162,7 @@ ProjectBuildResult buildHelpProject(const ProjectBuildRequest& request)
         if (numbers.insert(entry.number).second)
             help.map.push_back({entry.context, entry.number, entry.line, shown(entry.file)});
     help.projectPictures = true;
+    help.progress = request.progress;
     help.pictureFile = [&](const std::string& name) -> std::optional<std::string> {
         const FoundFile found = files.picture(name);
         if (!found)

@@ -8,11 +8,14 @@
 
 namespace kavrin {
 
+class Progress;
+
 struct ProjectBuildRequest {
     QString projectFile;
     QString shownName = {}; // the project as findings name it; empty: `projectFile`. The files it names are
                             // shown from the folder of this name.
     QString output = {};    // empty: the project's HLP, else the project's name with ".hlp" beside it
+    Progress* progress = nullptr; // hears of each topic file read, then of the topics walked into the help file
 };
 
 struct ProjectBuildResult {

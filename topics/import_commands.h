@@ -1,6 +1,8 @@
 #pragma once
 // The main window's imports: one topic per line of a CSV file, one per chosen text file, each added at the
 // end of the topic list as a complete topic and selected there.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,10 @@ public:
 private:
     class OneSelection;
     bool addTopic(const ImportedTopic& imported, const std::string& where);
+    // Adds the topic, or says why it was refused, naming where() it came from.
+    std::optional<std::string> add(ImportedTopic&& imported, const std::function<std::string()>& where);
+    // Runs a whole import; one the author stops leaves the tree and the selection as they were.
+    void stoppable(const std::function<void()>& import);
     void select(const Node* node);
 
     TopicModel& model_;

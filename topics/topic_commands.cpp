@@ -5,6 +5,7 @@
 #include "platform/command_runner.h"
 #include "platform/file_name.h"
 #include "platform/files.h"
+#include "platform/long_work.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "topics/topic_file.h"
@@ -14,6 +15,8 @@
 
 #include <QLineEdit>
 
+#include <utility>
+
 namespace kavrin {
 
 namespace {
@@ -22,6 +25,8 @@ QString captionFor(const QString& fileName)
     return "Kavrin - " + QString::fromStdString(bareFileName(utf8(fileName)));
 }
 } // namespace
+
+QWidget* TopicCommands::window() const { return Topics.window(); }
 
 bool TopicCommands::saveChangesFirst()
 {
@@ -52,15 +57,27 @@ void TopicCommands::openTopicFile(const QString& file)
         changedOtherwise_ = false;
         hooks_.setCaption(msg::appTitle);
     };
-    try {
+    // Read beside the tree shown, which the window keeps drawing meanwhile; an Open the author stops leaves
+    // it as it was.
+    TopicTree read;
+    const auto show = [&] {
         model_.rebuild([&](TopicTree& tree) {
             discardNodes(tree);
-            nulAt = readTopicFile(bytes, tree);
+            tree.swap(read);
         });
+    };
+    try {
+        LongWork work(&Topics, fromUtf8(msg::progressReading(bareFileName(utf8(file)))), LongWork::Count::Bytes);
+        nulAt = readTopicFile(bytes, read, &work);
+    } catch (const WorkStopped&) {
+        discardNodes(read);
+        throw;
     } catch (...) {
+        show();
         partOnly();
         throw;
     }
+    show();
     if (nulAt) {
         partOnly();
         dialogs_.message(fromUtf8(msg::topicFileReadToNul(utf8(file), *nulAt)));
@@ -77,7 +94,9 @@ void TopicCommands::openTopicFile(const QString& file)
 void TopicCommands::writeTopicFile()
 {
     SafeFileWriter file(topicFileName_);
-    kavrin::writeTopicFile(tree_, [&](std::string_view piece) { file.write(piece); });
+    LongWork work(&Topics, fromUtf8(msg::progressWriting(bareFileName(utf8(topicFileName_)))),
+                  LongWork::Count::Topics);
+    kavrin::writeTopicFile(tree_, [&](std::string_view piece) { file.write(piece); }, &work);
     file.commit();
 }
 
@@ -97,8 +116,14 @@ void TopicCommands::SaveAs1Click()
 {
     const QString file = dialogs_.saveFile(SaveDialog1);
     if (!file.isEmpty()) {
-        topicFileName_ = file;
-        writeTopicFile();
+        // A failed write keeps the chosen name, so a later Save tries it again; a stopped one keeps the old.
+        QString before = std::exchange(topicFileName_, file);
+        try {
+            writeTopicFile();
+        } catch (const WorkStopped&) {
+            topicFileName_ = std::move(before);
+            throw;
+        }
         undo_.setClean();
         changedOtherwise_ = false;
         hooks_.setCaption(captionFor(file));

@@ -13,6 +13,7 @@
 #include <string>
 
 class QLineEdit;
+class QWidget;
 
 namespace kavrin {
 
@@ -51,6 +52,8 @@ public:
     Node* selectedNode() const;
     void selectNode(const Node* node);
     int linkMode() const { return linkMode_; }
+    // The window the commands work in, for what is shown over it.
+    QWidget* window() const;
 
     // Whether the tree differs (an edit, a commit, an import, a rename, a drag) from the one last opened,
     // saved or cleared: undoing back to that tree makes it saved again.

@@ -3,14 +3,16 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 #include "platform/text_lines.h"
 
 #include <utility>
 
 namespace kavrin {
 
-void writeTopicFile(const TopicTree& tree, const std::function<void(std::string_view)>& write)
+void writeTopicFile(const TopicTree& tree, const std::function<void(std::string_view)>& write, Progress* progress)
 {
+    std::size_t topsDone = 0;
     constexpr std::size_t pieceSize = 1 << 20;
     std::string out;
     out.reserve(pieceSize + 4096);
@@ -21,6 +23,8 @@ void writeTopicFile(const TopicTree& tree, const std::function<void(std::string_
     while (!stack.empty()) {
         const auto [node, level] = stack.back();
         stack.pop_back();
+        if (level == 0 && topsDone++ % progressEvery == 0)
+            reportProgress(progress, topsDone - 1, tree.topCount());
         out.append(level, '\t');
         out += node->text;
         out += "\r\n";

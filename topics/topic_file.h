@@ -15,9 +15,13 @@
 
 namespace kavrin {
 
+class Progress;
+
 std::string writeTopicFile(const TopicTree& tree);
 // The same bytes handed to `write` in pieces of about a megabyte, so the whole file is never held at once.
-void writeTopicFile(const TopicTree& tree, const std::function<void(std::string_view)>& write);
+// `progress` counts the top-level nodes written.
+void writeTopicFile(const TopicTree& tree, const std::function<void(std::string_view)>& write,
+                    Progress* progress = nullptr);
 
 // A line indented more than one level below the line before it. The message is the error box's, without a
 // place; the command line names the line as well.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <iterator>
 #include <new>
+#include <utility>
 
 namespace kavrin {
 
@@ -231,6 +232,16 @@ void TopicTree::clear()
     std::vector<std::unique_ptr<Node>> old = std::move(root_.children);
     root_.children.clear();
     root_.rowsKnown_ = 0;
+}
+
+void TopicTree::swap(TopicTree& other)
+{
+    std::swap(root_.children, other.root_.children);
+    std::swap(root_.rowsKnown_, other.root_.rowsKnown_);
+    for (const auto& node : root_.children)
+        node->parent = &root_;
+    for (const auto& node : other.root_.children)
+        node->parent = &other.root_;
 }
 
 int TopicTree::level(const Node& node) const

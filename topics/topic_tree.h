@@ -68,6 +68,8 @@ public:
     // siblings. Moving a node before itself or into its own subtree changes nothing.
     void moveBefore(Node& node, const Node& target);
     void clear();
+    // Trades contents with `other`: a tree read apart takes this one's place at once.
+    void swap(TopicTree& other);
 
     // Whether `node` is `ancestor` itself or lies below it.
     static bool isWithin(const Node& node, const Node& ancestor);
