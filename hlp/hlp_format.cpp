@@ -231,7 +231,7 @@ void HelpFileWriter::beginHotspot(const HotspotTarget& hotspot)
 {
     if (hotspot_)
         endHotspot();
-    room(8);
+    room(hotspotCommand(hotspot).size() + 3); // and a font change
     openHotspot(hotspot);
 }
 
@@ -260,21 +260,42 @@ void HelpFileWriter::endParagraph()
     inParagraph_ = false;
 }
 
-// A jump into a secondary window: 0xEB, the size of what follows, kind 1 (a window of this file by number),
-// the hash, the window's number.
+// A jump or popup of this file: 0xE3 or 0xE2 and the hash. Into a window or another file: 0xEB (jump) or
+// 0xEA (popup), the size of what follows, its kind and the hash; kind 1 adds the number of a window of this
+// file, kind 4 the other file's name, kind 6 the name of a window of the other file and then the file's.
+std::string HelpFileWriter::hotspotCommand(const HotspotTarget& hotspot) const
+{
+    const bool jump = hotspot.kind == HotspotTarget::Jump;
+    const bool inWindow =
+        jump && hotspot.window >= 0 && std::size_t(hotspot.window) < std::min(system_.windows.size(), maxWindows);
+    const std::uint32_t hash = std::uint32_t(contextHash(hotspot.context));
+    std::string bytes;
+    if (hotspot.file.empty() && !inWindow) {
+        put8(bytes, jump ? 0xE3 : 0xE2);
+        put32(bytes, hash);
+        return bytes;
+    }
+    std::string rest;
+    if (hotspot.file.empty()) {
+        put8(rest, 1);
+        put32(rest, hash);
+        put8(rest, std::uint8_t(hotspot.window));
+    } else {
+        const bool named = jump && !hotspot.fileWindow.empty();
+        put8(rest, named ? 6 : 4);
+        put32(rest, hash);
+        if (named)
+            rest += stored(hotspot.fileWindow.substr(0, maxWindowName)) + '\0';
+        rest += stored(hotspot.file) + '\0';
+    }
+    put8(bytes, jump ? 0xEB : 0xEA);
+    put16(bytes, unsigned(rest.size()));
+    return bytes + rest;
+}
+
 void HelpFileWriter::openHotspot(const HotspotTarget& hotspot)
 {
-    const bool inWindow = hotspot.kind == HotspotTarget::Jump && hotspot.window >= 0 &&
-                          std::size_t(hotspot.window) < std::min(system_.windows.size(), maxWindows);
-    std::string bytes(1, hotspot.kind == HotspotTarget::Popup ? '\xE2' : inWindow ? '\xEB' : '\xE3');
-    if (inWindow) {
-        put16(bytes, 6);
-        put8(bytes, 1);
-    }
-    put32(bytes, std::uint32_t(contextHash(hotspot.context)));
-    if (inWindow)
-        put8(bytes, std::uint8_t(hotspot.window));
-    command(bytes);
+    command(hotspotCommand(hotspot));
     hotspot_ = hotspot;
 }
 

@@ -82,7 +82,9 @@ struct HotspotTarget {
     enum Kind { Jump, Popup } kind = Jump; // green with a solid or a dotted underline
     std::string context;                   // the target topic's context string
     int window = -1; // a jump's: the number of the secondary window (|SYSTEM record 6) it opens; -1 none
-    // Still to come: macro hotspots (0xC8/0xCC) and targets in another file (0xEA..0xEF).
+    std::string file = {};       // another help file that holds the topic; empty: this one
+    std::string fileWindow = {}; // with `file`, a jump's: the window of that file it opens, by name; empty: none
+    // Still to come: macro hotspots (0xC8/0xCC).
 };
 
 inline constexpr std::size_t maxWindowName = 8;     // |SYSTEM record 6 holds 9 bytes, the NUL included
@@ -214,6 +216,7 @@ private:
     void room(std::size_t bytes);
     void command(std::string_view bytes);
     void openHotspot(const HotspotTarget& hotspot);
+    std::string hotspotCommand(const HotspotTarget& hotspot) const;
     std::size_t pending() const;
     void splitRow();
     void openCell(std::size_t column, const ParagraphFormat& format);

@@ -184,34 +184,41 @@ std::string trimmed(std::string_view text)
     return std::string(text.substr(from, text.find_last_not_of(' ') - from + 1));
 }
 
-// The topic a hotspot's hidden text names, as the help file takes it: blanks and the look prefix "%" or "*"
-// dropped, the window after ">" apart. `leftOut`: another help file or a macro, which the help file cannot
-// link yet.
+// The topic a hotspot's hidden text ("ID", "ID>window", "ID@file", "ID@file>window") names, as the help file
+// takes it: blanks and the look prefix "%" or "*" dropped. `leftOut`: a macro, which the help file cannot
+// link yet, or another help file when `files` is false.
 struct Target {
     std::string id;
     bool leftOut = false;
     std::string window; // empty: none named
+    std::string file;   // empty: this help file
 };
 
-Target targetOf(const std::string& hidden)
+Target targetOf(const std::string& hidden, bool files = false)
 {
     std::string target = trimmed(hidden);
     if (!target.empty() && (target[0] == '%' || target[0] == '*'))
         target.erase(0, 1);
-    std::string window;
+    Target out;
     if (const std::size_t at = target.find('>'); at != std::string::npos) {
-        window = trimmed(std::string_view(target).substr(at + 1));
+        out.window = trimmed(std::string_view(target).substr(at + 1));
         target.erase(at);
     }
     target = trimmed(target);
-    return {target, target.find('@') != std::string::npos || (!target.empty() && target[0] == '!'), window};
+    if (const std::size_t at = target.find('@'); files && at != std::string::npos) {
+        out.file = trimmed(std::string_view(target).substr(at + 1));
+        target = trimmed(std::string_view(target).substr(0, at));
+    }
+    out.id = target;
+    out.leftOut = target.find('@') != std::string::npos || (!target.empty() && target[0] == '!');
+    return out;
 }
 
 // The windows of a help project by name, and the window each topic opens in by its `>` footnote: a jump
 // that names no window of its own opens its topic there.
 class Windows {
 public:
-    explicit Windows(const HelpOptions& options) : checked_(options.namedWindows)
+    explicit Windows(const HelpOptions& options) : checked_(options.namedWindows), files_(options.linksToFiles)
     {
         for (std::size_t w = 0; w < std::min(options.windows.size(), maxWindows); ++w)
             numbers_.emplace(foldedName(options.windows[w].name), int(w));
@@ -229,6 +236,7 @@ public:
         return -1;
     }
 
+    bool linksToFiles() const { return files_; }
     void setTopicWindow(std::int32_t hash, int window) { topics_.emplace(hash, window); }
     int topicWindow(std::int32_t hash) const
     {
@@ -237,7 +245,7 @@ public:
     }
 
 private:
-    bool checked_;
+    bool checked_, files_;
     std::map<std::string, int> numbers_;  // by folded name
     std::map<std::int32_t, int> topics_;  // by context hash: the topic's own window
 };
@@ -494,8 +502,7 @@ private:
             const Piece& piece = pieces_[k];
             if (piece.hotspot != hotspot) {
                 if (piece.hotspot >= 0) {
-                    const Made& h = hotspots_[std::size_t(piece.hotspot)];
-                    file_.beginHotspot({h.popup ? HotspotTarget::Popup : HotspotTarget::Jump, h.target, h.window});
+                    file_.beginHotspot(hotspots_[std::size_t(piece.hotspot)]);
                 } else {
                     file_.endHotspot();
                 }
@@ -553,7 +560,7 @@ private:
             return made < 0 ? -1 : made;
         made = -2;
         const body::Hotspot& h = model_.hotspots[index];
-        const Target target = targetOf(h.hidden);
+        const Target target = targetOf(h.hidden, windows_.linksToFiles());
         if (h.hidden.empty() || (h.text.empty() && !pictureHotspots_[index]))
             return -1;
         if (target.leftOut) {
@@ -561,7 +568,9 @@ private:
             return -1;
         }
         int window = -1; // a popup stays a popup: only jumps open a window
-        if (!h.popup && !target.window.empty()) {
+        if (!target.file.empty()) {
+            // The window is the other file's, which this build does not know.
+        } else if (!h.popup && !target.window.empty()) {
             bool undefined = false;
             window = windows_.number(target.window, undefined);
             if (undefined)
@@ -570,15 +579,11 @@ private:
             window = windows_.topicWindow(contextHash(target.id));
         }
         made = int(hotspots_.size());
-        hotspots_.push_back({h.popup, target.id, window});
+        hotspots_.push_back({h.popup ? HotspotTarget::Popup : HotspotTarget::Jump, target.id, window, target.file,
+                             target.file.empty() ? std::string() : target.window});
         return made;
     }
 
-    struct Made {
-        bool popup = false;
-        std::string target;
-        int window = -1;
-    };
     struct Cell {
         int table = -1, row = -1, cell = -1;
         bool operator==(const Cell&) const = default;
@@ -592,7 +597,7 @@ private:
     std::vector<int> hotspotIndex_; // -1 not yet seen, -2 none
     std::vector<bool> pictureHotspots_; // the model's hotspots that show a picture
     std::vector<Piece> pieces_;         // of the paragraph being written
-    std::vector<Made> hotspots_;        // of the paragraph being written
+    std::vector<HotspotTarget> hotspots_; // of the paragraph being written
     Cell cell_;
     std::vector<TableColumn> openColumns_;
     std::map<std::pair<int, int>, std::size_t> cellsUsed_; // by table and row: the cells its paragraphs reach

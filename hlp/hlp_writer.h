@@ -77,6 +77,7 @@ struct HelpOptions {
     // has is a warning (a topic file's jumps name no windows the help file knows).
     std::vector<WindowRecord> windows = {};
     bool namedWindows = false;
+    bool linksToFiles = false; // jumps into other help files are made (a topic file's are left out)
     std::optional<std::uint16_t> lcid = {};
     std::optional<std::uint8_t> charset = {}; // none: the RTF files' own when it is not the Western one
 };

@@ -179,6 +179,7 @@ ProjectBuildResult buildHelpProject(const ProjectBuildRequest& request)
     for (const HelpWindow& window : project.windows)
         help.windows.push_back(windowRecord(window));
     help.namedWindows = true;
+    help.linksToFiles = true;
     if (options.lcid.given())
         help.lcid = std::uint16_t(options.lcid.value & 0xFFFF);
     if (options.charset.given())

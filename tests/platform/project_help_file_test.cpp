@@ -54,7 +54,7 @@ const std::string arial = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\
 
 // [WINDOWS] lines are |SYSTEM records 6 in their order; a jump opens its topic in the window it names, or
 // else in the window of the topic's ">" footnote; a window the project does not define is a warning, and
-// its jump stays a plain one. A popup stays a popup.
+// its jump stays a plain one. A popup stays a popup. "ID@file" and "ID@file>window" reach another help file.
 TEST_F(ProjectHelpFile, SecondaryWindowsAndTheJumpsIntoThem)
 {
     copyFixture("windows");
@@ -62,7 +62,7 @@ TEST_F(ProjectHelpFile, SecondaryWindowsAndTheJumpsIntoThem)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "windows.rtf:10: warning: the window nowhere is not defined in the project's [WINDOWS]: the "
                        "jump opens its topic in the main window\n"
-                       "windows.rtf:15: warning: the window elsewhere is not defined in the project's [WINDOWS]: the "
+                       "windows.rtf:16: warning: the window elsewhere is not defined in the project's [WINDOWS]: the "
                        "topic opens in the main window\n");
     const test::HlpFile file = readBack(path("windows.hlp"));
     ASSERT_EQ(file.windows.size(), 2u);
@@ -83,17 +83,23 @@ TEST_F(ProjectHelpFile, SecondaryWindowsAndTheJumpsIntoThem)
         const char* text;
         int link, window;
         const char* target;
+        std::string file = {}, fileWindow = {};
     };
     for (const Jump& jump : std::vector<Jump>{{"Open the second window", 0xEB, 1, "shown_there"},
                                               {"By its footnote", 0xEB, 1, "own_window"},
                                               {"to the main window", 0xEB, 0, "own_window"},
                                               {"nowhere", 0xE3, -1, "shown_there"},
-                                              {"a popup", 0xE2, -1, "shown_there"}}) {
+                                              {"a popup", 0xE2, -1, "shown_there"},
+                                              {"its topic", 0xEB, -1, "intro", "other.hlp"},
+                                              {"its window", 0xEB, -1, "intro", "other.hlp", "side"},
+                                              {"its popup", 0xEA, -1, "defn", "other.hlp"}}) {
         SCOPED_TRACE(jump.text);
         const test::HlpRun run = hotspot(file, jump.text);
         EXPECT_EQ(run.link, jump.link);
         EXPECT_EQ(run.window, jump.window);
         EXPECT_EQ(run.hash, contextHash(jump.target));
+        EXPECT_EQ(run.file, jump.file);
+        EXPECT_EQ(run.fileWindow, jump.fileWindow);
     }
 }
 

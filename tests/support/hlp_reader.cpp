@@ -237,14 +237,18 @@ bool readCommands(std::string_view ld1, std::size_t& at, std::string_view ld2, s
     ended = false;
     int font = -1, link = 0, window = -1;
     std::int32_t hash = 0;
+    std::string file, fileWindow;
     for (unsigned last = 0;; ) {
         const std::size_t nul = ld2.find('\0', text);
         if (nul == std::string_view::npos || at >= ld1.size()) {
             error = "commands and strings do not pair up";
             return false;
         }
-        if (nul > text)
+        if (nul > text) {
             para.runs.push_back({std::string(ld2.substr(text, nul - text)), font, link, hash, window});
+            para.runs.back().file = file;
+            para.runs.back().fileWindow = fileWindow;
+        }
         text = nul + 1;
         const unsigned command = u8(ld1, at++);
         ended = command == 0xFF && last == 0x82;
@@ -278,18 +282,31 @@ bool readCommands(std::string_view ld1, std::size_t& at, std::string_view ld2, s
             para.runs.push_back(run);
             break;
         }
-        case 0x89: link = 0; hash = 0; window = -1; break;
+        case 0x89: link = 0; hash = 0; window = -1; file.clear(); fileWindow.clear(); break;
         case 0xE2: case 0xE3: link = int(command); hash = std::int32_t(u32(ld1, at)); at += 4; break;
-        case 0xEB: // only the form by window number is written
-            if (u16(ld1, at) != 6 || u8(ld1, at + 2) != 1) {
-                error = "a window jump not by window number";
-                return false;
-            }
+        case 0xEA: case 0xEB: {
+            const std::size_t size = u16(ld1, at), kind = u8(ld1, at + 2);
+            const std::string rest(ld1.substr(at + 7, size - 5));
             link = int(command);
             hash = std::int32_t(u32(ld1, at + 3));
-            window = int(u8(ld1, at + 7));
-            at += 8;
+            if (kind == 1 && size == 6 && command == 0xEB) {
+                window = int(u8(ld1, at + 7));
+            } else if (kind == 4 && size == 5 + stringz(rest, 0).size() + 1) {
+                file = stringz(rest, 0);
+            } else if (kind == 6 && command == 0xEB) {
+                fileWindow = stringz(rest, 0);
+                file = stringz(rest, fileWindow.size() + 1);
+                if (size != 5 + fileWindow.size() + file.size() + 2) {
+                    error = "a jump into another file's window of the wrong size";
+                    return false;
+                }
+            } else {
+                error = "a jump into a window or file of an unknown form";
+                return false;
+            }
+            at += 2 + size;
             break;
+        }
         case 0xFF: return true;
         default: error = "unknown command " + std::to_string(command); return false;
         }

@@ -13,13 +13,14 @@ namespace kavrin::test {
 struct HlpRun {
     std::string text;     // "\n" for a line break, "\t" for a tab
     int font = -1;        // index into the |FONT descriptors
-    int link = 0;         // 0, or 0xE3 jump, 0xE2 popup, 0xEB jump into a window
+    int link = 0;         // 0, or 0xE3 jump, 0xE2 popup, 0xEB jump into a window or file, 0xEA popup from a file
     std::int32_t hash = 0;
     int window = -1;      // 0xEB's window number
     int picture = -1;           // a picture command's |bmN number (its text is empty)
     unsigned placement = 0;     // 0x86 in the line, 0x87 left, 0x88 right
     unsigned pictureKind = 0;   // 3, or 0x22 with hotspots
     unsigned pictureHotspots = 0;
+    std::string file = {}, fileWindow = {}; // 0xEA/0xEB into another help file: its name and the window named there
 };
 
 struct HlpParagraph {
