@@ -136,6 +136,15 @@ TopicNumber HelpFileWriter::beginTopic(std::string_view title)
     return topics_.size() - 1;
 }
 
+void HelpFileWriter::addTopicMacro(std::string_view macro)
+{
+    std::string& ld2 = links_[topics_.back().header].ld2;
+    ld2 += '\0';
+    for (char c : macro)
+        if (c != '\0')
+            ld2 += c;
+}
+
 void HelpFileWriter::beginNonScrolling()
 {
     if (inParagraph_)
@@ -222,7 +231,7 @@ void HelpFileWriter::beginHotspot(const HotspotTarget& hotspot)
 {
     if (hotspot_)
         endHotspot();
-    room(8);
+    room(hotspotCommand(hotspot).size() + 3); // and a font change
     openHotspot(hotspot);
 }
 
@@ -251,11 +260,42 @@ void HelpFileWriter::endParagraph()
     inParagraph_ = false;
 }
 
+// A jump or popup of this file: 0xE3 or 0xE2 and the hash. Into a window or another file: 0xEB (jump) or
+// 0xEA (popup), the size of what follows, its kind and the hash; kind 1 adds the number of a window of this
+// file, kind 4 the other file's name, kind 6 the name of a window of the other file and then the file's.
+std::string HelpFileWriter::hotspotCommand(const HotspotTarget& hotspot) const
+{
+    const bool jump = hotspot.kind == HotspotTarget::Jump;
+    const bool inWindow =
+        jump && hotspot.window >= 0 && std::size_t(hotspot.window) < std::min(system_.windows.size(), maxWindows);
+    const std::uint32_t hash = std::uint32_t(contextHash(hotspot.context));
+    std::string bytes;
+    if (hotspot.file.empty() && !inWindow) {
+        put8(bytes, jump ? 0xE3 : 0xE2);
+        put32(bytes, hash);
+        return bytes;
+    }
+    std::string rest;
+    if (hotspot.file.empty()) {
+        put8(rest, 1);
+        put32(rest, hash);
+        put8(rest, std::uint8_t(hotspot.window));
+    } else {
+        const bool named = jump && !hotspot.fileWindow.empty();
+        put8(rest, named ? 6 : 4);
+        put32(rest, hash);
+        if (named)
+            rest += stored(hotspot.fileWindow.substr(0, maxWindowName)) + '\0';
+        rest += stored(hotspot.file) + '\0';
+    }
+    put8(bytes, jump ? 0xEB : 0xEA);
+    put16(bytes, unsigned(rest.size()));
+    return bytes + rest;
+}
+
 void HelpFileWriter::openHotspot(const HotspotTarget& hotspot)
 {
-    std::string bytes(1, hotspot.kind == HotspotTarget::Popup ? '\xE2' : '\xE3');
-    put32(bytes, std::uint32_t(contextHash(hotspot.context)));
-    command(bytes);
+    command(hotspotCommand(hotspot));
     hotspot_ = hotspot;
 }
 
@@ -324,12 +364,12 @@ void HelpFileWriter::addContext(std::string_view context, TopicNumber topic)
     contexts_.push_back({contextHash(context), topic});
 }
 
-void HelpFileWriter::addKeyword(std::string_view keyword, TopicNumber topic)
+void HelpFileWriter::addKeyword(std::string_view keyword, TopicNumber topic, char letter)
 {
     const std::string spelling = stored(keyword);
     if (spelling.empty())
         return;
-    Keyword& entry = keywords_[upperCased(spelling)];
+    Keyword& entry = keywords_[letter][upperCased(spelling)];
     if (entry.spelling.empty())
         entry.spelling = spelling;
     if (entry.topics.empty() || entry.topics.back() != topic)
@@ -339,9 +379,10 @@ void HelpFileWriter::addKeyword(std::string_view keyword, TopicNumber topic)
 std::vector<OverfullKeyword> HelpFileWriter::overfullKeywords() const
 {
     std::vector<OverfullKeyword> out;
-    for (const auto& [key, entry] : keywords_)
-        if (entry.topics.size() > maxKeywordTopics)
-            out.push_back({entry.spelling, entry.topics[maxKeywordTopics]});
+    for (const auto& [letter, index] : keywords_)
+        for (const auto& [key, entry] : index)
+            if (entry.topics.size() > maxKeywordTopics)
+                out.push_back({letter, entry.spelling, entry.topics[maxKeywordTopics]});
     return out;
 }
 
@@ -593,11 +634,55 @@ std::string HelpFileWriter::titleFile() const
         BtreeEntry entry;
         put32(entry.leaf, topicOffset(t));
         entry.key = entry.leaf;
-        entry.leaf += links_[topics_[t].header].ld2 + '\0';
+        const std::string& ld2 = links_[topics_[t].header].ld2; // the title, then the entry macros
+        entry.leaf += ld2.substr(0, ld2.find('\0')) + '\0';
         entries.push_back(std::move(entry));
     }
     return buildBtree(titleTree, entries).bytes;
 }
+
+namespace {
+
+// 90 bytes: `u16` the fields given, `char[10]` type, `char[9]` name, `char[51]` caption, `u16` x, y, width,
+// height, state, `u32` colours of the scrolling and non-scrolling regions (red in the low byte).
+std::string windowRecord(const WindowRecord& window)
+{
+    unsigned given = 0x0002;
+    auto text = [](const std::string& value, std::size_t size) {
+        std::string out = stored(value).substr(0, size - 1);
+        out.resize(size, '\0');
+        return out;
+    };
+    std::string fields = text({}, 10) + text(window.name.substr(0, maxWindowName), 9);
+    fields += text(window.caption.value_or(std::string()).substr(0, maxWindowCaption), 51);
+    if (window.caption)
+        given |= 0x0004;
+    unsigned bit = 0x0008;
+    for (const std::optional<int>& place : {window.x, window.y, window.width, window.height}) {
+        if (place)
+            given |= bit;
+        put16(fields, unsigned(std::clamp(place.value_or(0), 0, 0xFFFF)));
+        bit <<= 1;
+    }
+    if (window.state.value_or(0) != 0) // 0, as placed, is also what the viewer does with none
+        given |= 0x0080;
+    put16(fields, std::min(window.state.value_or(0), 0xFFFFu));
+    bit = 0x0100;
+    for (const std::optional<Colour>& colour : {window.colour, window.nonScrollColour}) {
+        if (colour)
+            given |= bit;
+        bit <<= 1;
+        const Colour c = colour.value_or(Colour{});
+        put32(fields, std::uint32_t(c.red) | std::uint32_t(c.green) << 8 | std::uint32_t(c.blue) << 16);
+    }
+    if (window.onTop)
+        given |= 0x0400;
+    std::string out;
+    put16(out, given);
+    return out + fields;
+}
+
+} // namespace
 
 std::string HelpFileWriter::systemFile() const
 {
@@ -620,6 +705,15 @@ std::string HelpFileWriter::systemFile() const
     record(3, contents);
     for (const std::string& macro : startMacros_)
         record(4, macro + '\0');
+    for (std::size_t w = 0; w < std::min(system_.windows.size(), maxWindows); ++w)
+        record(6, windowRecord(system_.windows[w]));
+    if (system_.lcid) {
+        std::string lcid(8, '\0');
+        put16(lcid, *system_.lcid);
+        record(9, lcid);
+    }
+    if (system_.charset)
+        record(11, std::string(1, char(*system_.charset)));
     return system;
 }
 
@@ -644,11 +738,11 @@ std::optional<std::string> HelpFileWriter::finish()
     files.push_back({"|CTXOMAP", mapFile()});
     files.push_back({"|TTLBTREE", titleFile()});
 
-    // The keyword index, in the order of the upper-cased keywords.
-    if (!keywords_.empty()) {
+    // Each keyword index, in the order of the upper-cased keywords: |KWBTREE, |KWDATA, |KWMAP for K.
+    for (const auto& [letter, index] : keywords_) {
         std::vector<BtreeEntry> entries;
         std::string data;
-        for (const auto& [key, keyword] : keywords_) {
+        for (const auto& [key, keyword] : index) {
             BtreeEntry entry{keyword.spelling + '\0', keyword.spelling + '\0'};
             const std::size_t count = std::min(keyword.topics.size(), maxKeywordTopics);
             put16(entry.leaf, unsigned(count));
@@ -664,9 +758,10 @@ std::optional<std::string> HelpFileWriter::finish()
             put32(map, std::uint32_t(tree.leafFirst[page]));
             put16(map, unsigned(page));
         }
-        files.push_back({"|KWBTREE", tree.bytes});
-        files.push_back({"|KWDATA", std::move(data)});
-        files.push_back({"|KWMAP", std::move(map)});
+        const std::string name = std::string("|") + letter + "W";
+        files.push_back({name + "BTREE", tree.bytes});
+        files.push_back({name + "DATA", std::move(data)});
+        files.push_back({name + "MAP", std::move(map)});
     }
     for (std::size_t n = 0; n < pictures_.size(); ++n)
         files.push_back({"|bm" + std::to_string(n), std::move(pictures_[n].bytes)});

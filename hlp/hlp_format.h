@@ -81,19 +81,39 @@ struct PictureAdded {
 struct HotspotTarget {
     enum Kind { Jump, Popup } kind = Jump; // green with a solid or a dotted underline
     std::string context;                   // the target topic's context string
-    // Still to come: macro hotspots (0xC8/0xCC) and targets in another file or window (0xEA..0xEF).
+    int window = -1; // a jump's: the number of the secondary window (|SYSTEM record 6) it opens; -1 none
+    std::string file = {};       // another help file that holds the topic; empty: this one
+    std::string fileWindow = {}; // with `file`, a jump's: the window of that file it opens, by name; empty: none
+    // Still to come: macro hotspots (0xC8/0xCC).
+};
+
+inline constexpr std::size_t maxWindowName = 8;     // |SYSTEM record 6 holds 9 bytes, the NUL included
+inline constexpr std::size_t maxWindowCaption = 50; // and 51
+inline constexpr std::size_t maxWindows = 255;      // a jump names its window in one byte
+
+// A |SYSTEM record 6: the main window ("main") or a secondary one, each field only when given.
+struct WindowRecord {
+    std::string name;
+    std::optional<std::string> caption; // code-page bytes
+    std::optional<int> x, y, width, height; // the viewer's units, 0..1023 across the screen
+    std::optional<unsigned> state;          // 1 maximized
+    std::optional<Colour> colour, nonScrollColour;
+    bool onTop = false;
 };
 
 struct SystemHeader {
     std::string title;         // the viewer's caption, code-page bytes
     std::uint32_t genDate = 0; // seconds since 1970
-    std::string copyright;     // record 2 when not empty, code-page bytes
+    std::string copyright = {}; // record 2 when not empty, code-page bytes
     bool compress = true;      // false: the topic blocks stay uncompressed
-    // Still to come: charset (record 11), secondary windows (record 6 and |WINDOWS).
+    std::vector<WindowRecord> windows = {}; // record 6 each, numbered in this order (at most `maxWindows`)
+    std::optional<std::uint16_t> lcid = {};   // record 9
+    std::optional<std::uint8_t> charset = {}; // record 11: the Windows charset of the texts' code page
 };
 
 // A keyword given for more topics than the index lists, and the first topic left out.
 struct OverfullKeyword {
+    char letter = 'K';
     std::string keyword;
     TopicNumber firstLeftOut = 0;
 };
@@ -111,6 +131,8 @@ public:
     // `beginNonScrolling` comes first. A scrolling region left empty gets one empty paragraph, so that every
     // topic has an address of its own.
     TopicNumber beginTopic(std::string_view title);
+    // An entry macro of the open topic, run when the viewer shows it: after the title in its header.
+    void addTopicMacro(std::string_view macro);
     void beginNonScrolling();
     void beginScrolling();
 
@@ -148,9 +170,10 @@ public:
     void linkBrowse(TopicNumber from, TopicNumber to);
     // |CONTEXT: a context string of a topic; of two with one hash only the first is kept.
     void addContext(std::string_view context, TopicNumber topic);
-    // The keyword index: each keyword once, however its letters are cased (Windows-1252 upper case), in the
-    // spelling first given, with its topics in order (at most `maxKeywordTopics`).
-    void addKeyword(std::string_view keyword, TopicNumber topic);
+    // A keyword index (K the one the viewer's index shows, A the ALink one, any other letter its own): each
+    // keyword once, however its letters are cased (Windows-1252 upper case), in the spelling first given,
+    // with its topics in order (at most `maxKeywordTopics`).
+    void addKeyword(std::string_view keyword, TopicNumber topic, char letter = 'K');
     std::vector<OverfullKeyword> overfullKeywords() const;
     // |SYSTEM record 4: a macro run when the file opens.
     void addStartMacro(std::string_view macro);
@@ -193,6 +216,7 @@ private:
     void room(std::size_t bytes);
     void command(std::string_view bytes);
     void openHotspot(const HotspotTarget& hotspot);
+    std::string hotspotCommand(const HotspotTarget& hotspot) const;
     std::size_t pending() const;
     void splitRow();
     void openCell(std::size_t column, const ParagraphFormat& format);
@@ -248,7 +272,7 @@ private:
         std::string spelling;
         std::vector<TopicNumber> topics;
     };
-    std::map<std::string, Keyword> keywords_; // by the upper-cased keyword
+    std::map<char, std::map<std::string, Keyword>> keywords_; // by letter, then by the upper-cased keyword
     std::vector<std::pair<std::uint32_t, TopicNumber>> mapNumbers_;
 };
 

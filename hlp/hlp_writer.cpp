@@ -168,27 +168,6 @@ ParagraphFormat paragraphFormat(const body::ParaFormat& format)
     return out;
 }
 
-// The topic a hotspot's hidden text names, as the help file takes it: blanks, the look prefix "%" or "*" and
-// the window suffix dropped. `leftOut`: another help file or a macro, which the help file cannot link yet.
-struct Target {
-    std::string id;
-    bool leftOut = false;
-};
-
-Target targetOf(const std::string& hidden)
-{
-    std::string target = hidden;
-    const std::size_t trimFrom = target.find_first_not_of(' ');
-    target = trimFrom == std::string::npos ? std::string() : target.substr(trimFrom);
-    if (!target.empty() && (target[0] == '%' || target[0] == '*'))
-        target.erase(0, 1);
-    if (const std::size_t window = target.find('>'); window != std::string::npos)
-        target.erase(window);
-    while (!target.empty() && target.back() == ' ')
-        target.pop_back();
-    return {target, target.find('@') != std::string::npos || (!target.empty() && target[0] == '!')};
-}
-
 std::string foldedName(std::string_view name)
 {
     std::string out(name);
@@ -197,6 +176,80 @@ std::string foldedName(std::string_view name)
             c = char(c - 'A' + 'a');
     return out;
 }
+
+std::string trimmed(std::string_view text)
+{
+    const std::size_t from = text.find_first_not_of(' ');
+    if (from == std::string_view::npos)
+        return {};
+    return std::string(text.substr(from, text.find_last_not_of(' ') - from + 1));
+}
+
+// The topic a hotspot's hidden text ("ID", "ID>window", "ID@file", "ID@file>window") names, as the help file
+// takes it: blanks and the look prefix "%" or "*" dropped. `leftOut`: a macro, which the help file cannot
+// link yet, or another help file when `files` is false.
+struct Target {
+    std::string id;
+    bool leftOut = false;
+    std::string window; // empty: none named
+    std::string file;   // empty: this help file
+};
+
+Target targetOf(const std::string& hidden, bool files = false)
+{
+    std::string target = trimmed(hidden);
+    if (!target.empty() && (target[0] == '%' || target[0] == '*'))
+        target.erase(0, 1);
+    Target out;
+    if (const std::size_t at = target.find('>'); at != std::string::npos) {
+        out.window = trimmed(std::string_view(target).substr(at + 1));
+        target.erase(at);
+    }
+    target = trimmed(target);
+    if (const std::size_t at = target.find('@'); files && at != std::string::npos) {
+        out.file = trimmed(std::string_view(target).substr(at + 1));
+        target = trimmed(std::string_view(target).substr(0, at));
+    }
+    out.id = target;
+    out.leftOut = target.find('@') != std::string::npos || (!target.empty() && target[0] == '!');
+    return out;
+}
+
+// The windows of a help project by name, and the window each topic opens in by its `>` footnote: a jump
+// that names no window of its own opens its topic there.
+class Windows {
+public:
+    explicit Windows(const HelpOptions& options) : checked_(options.namedWindows), files_(options.linksToFiles)
+    {
+        for (std::size_t w = 0; w < std::min(options.windows.size(), maxWindows); ++w)
+            numbers_.emplace(foldedName(options.windows[w].name), int(w));
+    }
+
+    // The number of the window of that name, or -1 for the viewer's main window; `undefined`: a secondary
+    // window the project does not define.
+    int number(const std::string& name, bool& undefined) const
+    {
+        undefined = false;
+        const auto found = numbers_.find(foldedName(name));
+        if (found != numbers_.end())
+            return found->second;
+        undefined = checked_ && foldedName(name) != "main";
+        return -1;
+    }
+
+    bool linksToFiles() const { return files_; }
+    void setTopicWindow(std::int32_t hash, int window) { topics_.emplace(hash, window); }
+    int topicWindow(std::int32_t hash) const
+    {
+        const auto found = topics_.find(hash);
+        return found == topics_.end() ? -1 : found->second;
+    }
+
+private:
+    bool checked_, files_;
+    std::map<std::string, int> numbers_;  // by folded name
+    std::map<std::int32_t, int> topics_;  // by context hash: the topic's own window
+};
 
 // The picture files named in the bodies, each asked for and added once; what cannot go in is said once.
 class Pictures {
@@ -248,8 +301,8 @@ std::optional<std::string> diagnosticText(const body::Diagnostic& d)
 // in the order of their places, each said once.
 class TextWriter {
 public:
-    TextWriter(const body::Body& model, Fonts& fonts, Pictures& pictures, HelpFileWriter& file)
-        : model_(model), fonts_(fonts), pictures_(pictures), file_(file)
+    TextWriter(const body::Body& model, Fonts& fonts, Pictures& pictures, const Windows& windows, HelpFileWriter& file)
+        : model_(model), fonts_(fonts), pictures_(pictures), windows_(windows), file_(file)
     {
     }
 
@@ -450,8 +503,7 @@ private:
             const Piece& piece = pieces_[k];
             if (piece.hotspot != hotspot) {
                 if (piece.hotspot >= 0) {
-                    const Made& h = hotspots_[std::size_t(piece.hotspot)];
-                    file_.beginHotspot({h.popup ? HotspotTarget::Popup : HotspotTarget::Jump, h.target});
+                    file_.beginHotspot(hotspots_[std::size_t(piece.hotspot)]);
                 } else {
                     file_.endHotspot();
                 }
@@ -509,22 +561,30 @@ private:
             return made < 0 ? -1 : made;
         made = -2;
         const body::Hotspot& h = model_.hotspots[index];
-        const Target target = targetOf(h.hidden);
+        const Target target = targetOf(h.hidden, windows_.linksToFiles());
         if (h.hidden.empty() || (h.text.empty() && !pictureHotspots_[index]))
             return -1;
         if (target.leftOut) {
             warn(h.targetAt, msg::linkLeftOut(target.id));
             return -1;
         }
+        int window = -1; // a popup stays a popup: only jumps open a window
+        if (!target.file.empty()) {
+            // The window is the other file's, which this build does not know.
+        } else if (!h.popup && !target.window.empty()) {
+            bool undefined = false;
+            window = windows_.number(target.window, undefined);
+            if (undefined)
+                warn(h.targetAt, msg::jumpWindowNotDefined(target.window));
+        } else if (!h.popup) {
+            window = windows_.topicWindow(contextHash(target.id));
+        }
         made = int(hotspots_.size());
-        hotspots_.push_back({h.popup, target.id});
+        hotspots_.push_back({h.popup ? HotspotTarget::Popup : HotspotTarget::Jump, target.id, window, target.file,
+                             target.file.empty() ? std::string() : target.window});
         return made;
     }
 
-    struct Made {
-        bool popup = false;
-        std::string target;
-    };
     struct Cell {
         int table = -1, row = -1, cell = -1;
         bool operator==(const Cell&) const = default;
@@ -533,11 +593,12 @@ private:
     const body::Body& model_;
     Fonts& fonts_;
     Pictures& pictures_;
+    const Windows& windows_;
     HelpFileWriter& file_;
     std::vector<int> hotspotIndex_; // -1 not yet seen, -2 none
     std::vector<bool> pictureHotspots_; // the model's hotspots that show a picture
     std::vector<Piece> pieces_;         // of the paragraph being written
-    std::vector<Made> hotspots_;        // of the paragraph being written
+    std::vector<HotspotTarget> hotspots_; // of the paragraph being written
     Cell cell_;
     std::vector<TableColumn> openColumns_;
     std::map<std::pair<int, int>, std::size_t> cellsUsed_; // by table and row: the cells its paragraphs reach
@@ -550,6 +611,7 @@ struct IndexedTopic {
     std::vector<std::pair<std::string, std::size_t>> contexts; // each with its line
     std::string browse;
     std::vector<std::pair<std::string, std::size_t>> keywords; // each with its line
+    std::vector<std::pair<std::string, std::size_t>> aKeywords; // the ALink index's, each with its line
     std::size_t line = 0;                                      // of the title
     std::string file;                                          // empty: the topic file
 };
@@ -592,11 +654,16 @@ bool linkBrowseSequences(const std::vector<IndexedTopic>& topics, HelpFileWriter
     return linked;
 }
 
-SystemHeader systemHeader(const HelpOptions& options)
+SystemHeader systemHeader(const HelpOptions& options, int charset)
 {
     SystemHeader system{options.title, options.genDate};
     system.copyright = options.copyright;
     system.compress = options.compress;
+    system.windows = options.windows;
+    system.lcid = options.lcid;
+    system.charset = options.charset;
+    if (!system.charset && charset > 0 && charset <= 255)
+        system.charset = std::uint8_t(charset);
     return system;
 }
 
@@ -604,15 +671,16 @@ SystemHeader systemHeader(const HelpOptions& options)
 // then the indexes.
 class Build {
 public:
-    Build(const HeaderTables& tables, const HelpOptions& options)
-        : file(systemHeader(options)), fonts(tables, file), pictures(file, options), options_(options)
+    Build(const HeaderTables& tables, const HelpOptions& options, int charset = 0)
+        : file(systemHeader(options, charset)), fonts(tables, file), pictures(file, options), windows(options),
+          options_(options)
     {
     }
 
     // A topic's text. Its warnings are on `line`, or at their own places when `line` is 0.
     void text(const body::Body& model, std::size_t line, const std::string& source)
     {
-        for (auto& [at, warning] : TextWriter(model, fonts, pictures, file).run())
+        for (auto& [at, warning] : TextWriter(model, fonts, pictures, windows, file).run())
             out.notes.push_back({false, line ? line : at.line, std::move(warning), source});
     }
 
@@ -669,16 +737,21 @@ public:
                 numbered.erase(first);
         }
 
-        // The keyword index: each keyword once, with the topics that list it.
-        for (std::size_t t = 0; t < topics.size(); ++t)
-            for (const auto& keyword : topics[t].keywords)
-                file.addKeyword(keyword.first, t);
+        // The keyword indexes: each keyword once, with the topics that list it.
+        auto keywordsOf = [](const IndexedTopic& topic, char letter) -> const auto& {
+            return letter == 'A' ? topic.aKeywords : topic.keywords;
+        };
+        for (const char letter : {'K', 'A'})
+            for (std::size_t t = 0; t < topics.size(); ++t)
+                for (const auto& keyword : keywordsOf(topics[t], letter))
+                    file.addKeyword(keyword.first, t, letter);
         for (const OverfullKeyword& keyword : file.overfullKeywords()) {
             const IndexedTopic& topic = topics[keyword.firstLeftOut];
-            std::size_t line = topic.keywords.empty() ? topic.line : topic.keywords.front().second;
-            for (const auto& given : topic.keywords)
-                if (sameLetters(given.first, keyword.keyword))
-                    line = given.second;
+            const auto& given = keywordsOf(topic, keyword.letter);
+            std::size_t line = given.empty() ? topic.line : given.front().second;
+            for (const auto& one : given)
+                if (sameLetters(one.first, keyword.keyword))
+                    line = one.second;
             out.notes.push_back({false, line, msg::keywordTooManyTopics(keyword.keyword, maxKeywordTopics), topic.file});
         }
 
@@ -706,6 +779,7 @@ public:
     HelpFileWriter file;
     Fonts fonts;
     Pictures pictures;
+    Windows windows;
     HelpBuild out;
 
 private:
@@ -795,7 +869,26 @@ HelpBuild compileHelpDocuments(const std::vector<HelpDocument>& documents, const
     }
     if (topicCount == 0)
         return {};
-    Build build(tables.front(), options);
+    // The help file names one charset: the project's, else the first file's; a file of another is said.
+    const int charset = documents.front().document->charset;
+    Build build(tables.front(), options, charset);
+
+    // Each topic's own window, known before any jump into it is written; an alias's topic has its target's.
+    std::map<std::int32_t, int> windowOf; // by context hash
+    for (const HelpDocument& document : documents)
+        for (const body::RtfTopic& topic : document.document->topics) {
+            bool undefined = false;
+            const int window = topic.window.text.empty() ? -1 : build.windows.number(topic.window.text, undefined);
+            for (const body::Located& context : topic.contexts)
+                windowOf.emplace(contextHash(context.text), window);
+        }
+    for (const ContextAlias& alias : options.aliases)
+        if (const auto target = windowOf.find(contextHash(alias.target)); target != windowOf.end())
+            windowOf.emplace(contextHash(alias.alias), target->second);
+    for (const auto& [hash, window] : windowOf)
+        if (window >= 0)
+            build.windows.setTopicWindow(hash, window);
+
     std::vector<IndexedTopic> indexed;
     for (std::size_t d = 0; d < documents.size(); ++d) {
         const body::RtfDocument& document = *documents[d].document;
@@ -809,6 +902,8 @@ HelpBuild compileHelpDocuments(const std::vector<HelpDocument>& documents, const
                 warn(diagnostic.at, std::move(*text));
         for (const body::DocumentFinding& finding : document.findings)
             warn(finding.at, documentFindingText(finding));
+        if (!options.charset && d > 0 && document.charset != charset)
+            warn({1, 1}, msg::rtfOtherCharset(document.codePage, documents.front().document->codePage));
         for (const body::RtfTopic& topic : document.topics) {
             if (indexed.size() % progressEvery == 0)
                 reportProgress(options.progress, indexed.size(), topicCount);
@@ -816,11 +911,12 @@ HelpBuild compileHelpDocuments(const std::vector<HelpDocument>& documents, const
             if (topic.title.text.size() > maxTitleLength)
                 warn(topic.title.at, msg::helpTitleTooLong(maxTitleLength));
             for (const body::Located& macro : topic.macros)
-                warn(macro.at, msg::rtfFootnoteNotSupported("!"));
-            if (!topic.window.text.empty())
-                warn(topic.window.at, msg::rtfFootnoteNotSupported(">"));
-            if (!topic.aKeywords.empty())
-                warn(topic.aKeywords.front().at, msg::rtfFootnoteNotSupported("A"));
+                build.file.addTopicMacro(macro.text);
+            if (bool undefined = false; !topic.window.text.empty()) {
+                build.windows.number(topic.window.text, undefined);
+                if (undefined)
+                    warn(topic.window.at, msg::topicWindowNotDefined(topic.window.text));
+            }
             if (!topic.nonScrolling.body.paragraphs.empty()) {
                 build.file.beginNonScrolling();
                 build.text(topic.nonScrolling.body, 0, file);
@@ -833,6 +929,8 @@ HelpBuild compileHelpDocuments(const std::vector<HelpDocument>& documents, const
             entry.browse = topic.browse.text;
             for (const body::Located& keyword : topic.keywords)
                 entry.keywords.push_back({keyword.text, keyword.at.line});
+            for (const body::Located& keyword : topic.aKeywords)
+                entry.aKeywords.push_back({keyword.text, keyword.at.line});
             entry.line = topic.at.line;
             entry.file = file;
             indexed.push_back(std::move(entry));

@@ -77,6 +77,13 @@ struct HelpOptions {
     std::vector<ProjectText> startMacros = {}; // after the browse buttons, in this order
     std::vector<ContextAlias> aliases = {};
     std::optional<ProjectText> contents = {};  // the context string of the topic the viewer opens with
+    // A help project's windows, numbered in this order; with `namedWindows` a window name that none of them
+    // has is a warning (a topic file's jumps name no windows the help file knows).
+    std::vector<WindowRecord> windows = {};
+    bool namedWindows = false;
+    bool linksToFiles = false; // jumps into other help files are made (a topic file's are left out)
+    std::optional<std::uint16_t> lcid = {};
+    std::optional<std::uint8_t> charset = {}; // none: the RTF files' own when it is not the Western one
     Progress* progress = nullptr;              // counts the topics walked in
 };
 

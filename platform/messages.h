@@ -277,9 +277,20 @@ inline std::string rtfUnknownCodePage(const std::string& page)
     return "the code page " + page + " cannot be named in a help file: it names the Western charset instead";
 }
 inline const char* const rtfNoPictureFormat = "an embedded picture names no format: it is left out";
-inline std::string rtfFootnoteNotSupported(const std::string& mark)
+inline std::string rtfOtherCharset(int codePage, int helpCodePage)
 {
-    return "the footnote " + mark + " is not supported yet: it is ignored";
+    return "the code page " + std::to_string(codePage) + " of this file is not the help file's " +
+           std::to_string(helpCodePage) + ": its letters beyond ASCII show as that code page has them";
+}
+inline std::string jumpWindowNotDefined(const std::string& window)
+{
+    return "the window " + window + " is not defined in the project's [WINDOWS]: the jump opens its topic in "
+           "the main window";
+}
+inline std::string topicWindowNotDefined(const std::string& window)
+{
+    return "the window " + window + " is not defined in the project's [WINDOWS]: the topic opens in the main "
+           "window";
 }
 
 inline const char* const noSuchPictureFile = "there is no such file";
@@ -534,10 +545,6 @@ inline std::string projectWindowExtra(const std::string& window)
 inline std::string projectNotMapLine(const std::string& text)
 {
     return "\"" + quoted(text) + "\" is not a map line: it is ignored";
-}
-inline std::string projectWindowNotSupported(const std::string& window)
-{
-    return "the window " + window + " is not supported yet: the help file has the viewer's own main window";
 }
 inline std::string projectBaggageNotSupported(const std::string& name)
 {

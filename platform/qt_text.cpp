@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QSet>
+#include <QStringDecoder>
 
 namespace kavrin {
 
@@ -14,6 +15,13 @@ QString fromCp1252(std::string_view bytes)
     for (const char b : bytes)
         out += QChar(static_cast<char16_t>(cp1252ToUnicode(static_cast<unsigned char>(b))));
     return out;
+}
+
+QString fromUtf8OrCp1252(std::string_view bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return decoder.hasError() ? fromCp1252(bytes) : text;
 }
 
 namespace {

@@ -7,6 +7,9 @@
 namespace kavrin {
 
 QString fromCp1252(std::string_view bytes);
+// Text that may be either: UTF-8 where it is valid UTF-8, else Windows-1252 (which non-ASCII text in that
+// code page hardly ever is).
+QString fromUtf8OrCp1252(std::string_view bytes);
 
 struct Cp1252Text {
     std::string bytes;

@@ -223,7 +223,15 @@ void THC31F::Compile1Click()
         failed();
 }
 
-void THC31F::ShowErrors1Click() { readInto(*Errors, configFolder_ + "error.log"); }
+// The log is UTF-8 when Build Help File wrote it (findings may quote any file name or text), Windows-1252
+// when hcp.exe did: each is read as it was written.
+void THC31F::ShowErrors1Click()
+{
+    QString text = fromUtf8OrCp1252(memoText(readWholeFile(configFolder_ + "error.log")));
+    text.replace("\r\n", "\n");
+    setEditorText(*Errors, text);
+    Errors->moveCursor(QTextCursor::Start);
+}
 
 void THC31F::ShowHelpFile1Click()
 {

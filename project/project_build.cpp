@@ -48,6 +48,27 @@ std::string noteText(const std::string& bytes, int codePage)
     return utf8(QString::fromUcs4(out.data(), qsizetype(out.size())));
 }
 
+hlp::WindowRecord windowRecord(const HelpWindow& window)
+{
+    hlp::WindowRecord out;
+    out.name = window.name;
+    out.caption = window.caption;
+    out.x = window.x;
+    out.y = window.y;
+    out.width = window.width;
+    out.height = window.height;
+    out.state = window.state;
+    const auto colour = [](const std::optional<WindowColour>& c) -> std::optional<hlp::Colour> {
+        if (!c)
+            return std::nullopt;
+        return hlp::Colour{c->red, c->green, c->blue};
+    };
+    out.colour = colour(window.colour);
+    out.nonScrollColour = colour(window.nonScrollColour);
+    out.onTop = window.flags && (*window.flags & 1);
+    return out;
+}
+
 ProjectFinding warningAt(std::size_t line, std::string message, std::string file = {})
 {
     return {ProjectFinding::Severity::Warning, std::move(file), line, std::move(message)};
@@ -87,14 +108,10 @@ ProjectBuildResult buildHelpProject(const ProjectBuildRequest& request)
             findings.push_back(warningAt(line, msg::projectOptionNotSupported(name)));
     };
     notUsed("CITATION", options.citation.line);
-    notUsed("LCID", options.lcid.line);
-    notUsed("CHARSET", options.charset.line);
     notUsed("REPORT", options.report.line);
     notUsed("WARNING", options.warningLevel.line);
     notUsed("CNT", options.contentsFile.line);
     notUsed("INDEX_SEPARATORS", options.indexSeparators.line);
-    for (const HelpWindow& window : project.windows)
-        findings.push_back(warningAt(window.line, msg::projectWindowNotSupported(window.name)));
     for (const ProjectEntry& entry : project.baggage)
         findings.push_back(warningAt(entry.line, msg::projectBaggageNotSupported(entry.text)));
 
@@ -161,6 +178,14 @@ ProjectBuildResult buildHelpProject(const ProjectBuildRequest& request)
     for (const MapEntry& entry : project.map)
         if (numbers.insert(entry.number).second)
             help.map.push_back({entry.context, entry.number, entry.line, shown(entry.file)});
+    for (const HelpWindow& window : project.windows)
+        help.windows.push_back(windowRecord(window));
+    help.namedWindows = true;
+    help.linksToFiles = true;
+    if (options.lcid.given())
+        help.lcid = std::uint16_t(options.lcid.value & 0xFFFF);
+    if (options.charset.given())
+        help.charset = std::uint8_t(options.charset.value);
     help.projectPictures = true;
     help.progress = request.progress;
     help.pictureFile = [&](const std::string& name) -> std::optional<std::string> {

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QStringDecoder>
 #include <algorithm>
 
 namespace kavrin {
@@ -16,14 +15,7 @@ namespace kavrin {
 namespace {
 
 // A name as the project holds it: UTF-8 where it is that, else the Windows code page it was written in.
-QString nameText(std::string_view bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (decoder.hasError())
-        text = fromCp1252(bytes);
-    return text.trimmed();
-}
+QString nameText(std::string_view bytes) { return fromUtf8OrCp1252(bytes).trimmed(); }
 
 QString joined(const QString& folder, const QString& name)
 {

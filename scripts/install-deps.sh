@@ -21,9 +21,9 @@ packages=(
   desktop-file-utils appstream man-db
   clang libclang-rt-14-dev
   # The tests that compare with Windows' own code run it under Wine, built with mingw-w64; the help files are
-  # opened in Wine's viewer on a virtual display and its screenshots read.
+  # opened in Wine's viewer on a virtual display and its screenshots read; xdotool clicks a jump there.
   wine wine64 gcc-mingw-w64-x86-64
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xdotool
 )
 case "${1:-}" in
   --run) packages=("${run_packages[@]}") ;;

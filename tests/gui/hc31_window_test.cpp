@@ -424,6 +424,38 @@ TEST_F(ProjectWindow, BuildHelpFileBuildsTheSavedProjectAndLogsItsFindings)
     EXPECT_EQ(bytesOf(helpFile), before);
 }
 
+// Build Help File writes its log in UTF-8, and Show Errors reads it so: a finding naming a file "café.rtf"
+// shows as written. A log hcp.exe wrote in Windows-1252 still reads as before.
+TEST_F(ProjectWindow, ShowErrorsReadsTheBuiltInLogAndTheCompilersLogAlike)
+{
+    put(path("proj dir/one.rtf"), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n"
+                                  "#{\\footnote one}${\\footnote One}\\pard {\\uldb J}{\\v one>f\\'eate}.\\par}");
+    put(project, "[FILES]\r\none.rtf\r\ncaf\xe9.rtf\r\n");
+    openProject(project);
+    run("BuildHelpFile1");
+    const QString failed = QString::fromUtf8("guide.hpj:3: error: the topic file caf\u00e9.rtf is not there\n"
+                                             "The help file was not written: the project has errors.\n");
+    EXPECT_EQ(errors(), failed);
+    EXPECT_EQ(bytesOf(folder + "error.log"), QString(failed).replace("\n", "\r\n").toStdString());
+    hc->Errors->clear();
+    run("ShowErrors1");
+    EXPECT_EQ(errors(), failed);
+
+    put(project, "[FILES]\r\none.rtf\r\n");
+    openProject(project);
+    run("BuildHelpFile1");
+    const QString warned = QString::fromUtf8("one.rtf:2: warning: the window f\u00eate is not defined in the "
+                                             "project's [WINDOWS]: the jump opens its topic in the main window\n");
+    EXPECT_EQ(errors().left(warned.size()), warned);
+    hc->Errors->clear();
+    run("ShowErrors1");
+    EXPECT_EQ(errors().left(warned.size()), warned);
+
+    put(folder + "error.log", "caf\xe9.rtf: warning 4113: \x93quoted\x94\r\n");
+    run("ShowErrors1");
+    EXPECT_EQ(errors(), QString::fromUtf8("caf\u00e9.rtf: warning 4113: \u201cquoted\u201d\n"));
+}
+
 TEST(ShippedTemplate, IsBesideTheExecutables)
 {
     QFile file(QString(KAVRIN_BIN_DIR) + "/default.hpj");

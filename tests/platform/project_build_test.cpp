@@ -64,11 +64,7 @@ TEST_F(ProjectBuild, TheGuideProjectBuildsWithItsOptions)
     EXPECT_EQ(run.err, "guide.hpj:7: warning: C:\\WORK\\GUIDE\\TOPICS is a path of another machine: topics is taken\n"
                        "guide.hpj:8: warning: C:\\WORK\\GUIDE\\ART is a path of another machine: Art is taken\n"
                        "guide.hpj:10: warning: the option WARNING is not supported yet: it is ignored\n"
-                       "guide.hpj:11: warning: the option REPORT is not supported yet: it is ignored\n"
-                       "guide.hpj:25: warning: the window main is not supported yet: the help file has the "
-                       "viewer's own main window\n"
-                       "guide.hpj:26: warning: the window note is not supported yet: the help file has the "
-                       "viewer's own main window\n");
+                       "guide.hpj:11: warning: the option REPORT is not supported yet: it is ignored\n");
     const test::HlpFile file = readBack(path("guide.hlp"));
     EXPECT_EQ(file.title, "The Guide");
     EXPECT_EQ(file.copyright, "Written for the tests");
@@ -91,8 +87,10 @@ TEST_F(ProjectBuild, TheGuideProjectBuildsWithItsOptions)
     bool jump = false;
     for (const test::HlpParagraph& p : file.topics[0].body)
         for (const test::HlpRun& r : p.runs)
-            jump |= r.link == 0xE3 && r.hash == contextHash("IDH_NOTE") && r.text == "the note";
-    EXPECT_TRUE(jump);
+            jump |= r.link == 0xEB && r.window == 1 && r.hash == contextHash("IDH_NOTE") && r.text == "the note";
+    EXPECT_TRUE(jump); // into the window "note"
+    ASSERT_EQ(file.windows.size(), 2u);
+    EXPECT_EQ(file.windows[1].caption, "A Note");
 }
 
 // Each row: the project, its RTF files, the findings and whether the file is written.
@@ -127,9 +125,8 @@ TEST_F(ProjectBuild, OptionsFindingsAndRefusals)
          "two.rtf:4: error: topic ID \"first\" is also the ID of the topic on line 2\n"
          "The help file was not written: the project has errors.\n",
          ""},
-        {"a footnote the compiler does not know, and an entry macro", "[FILES]\nthree.rtf\n",
+        {"a footnote the compiler does not know", "[FILES]\nthree.rtf\n",
          {{"three.rtf", arial + "#{\\footnote t}\n!{\\footnote CloseWindow()}\nQ{\\footnote q}\\pard T.\\par}"}},
-         "three.rtf:3: warning: the footnote ! is not supported yet: it is ignored\n"
          "three.rtf:4: warning: a footnote marked Q means nothing to the help compiler: it is ignored\n",
          "p.hlp"},
     };
@@ -213,7 +210,7 @@ TEST_F(ProjectBuild, TheRtfTopicFileRoundTripsToTheSameHelpFile)
 }
 
 // RTF as word processors write it builds: every topic of each file, in file order, with its title; what the
-// help file cannot take yet (an embedded picture, an entry macro, a picture not there) is a warning.
+// help file cannot take yet (an embedded picture, a picture not there) is a warning.
 TEST_F(ProjectBuild, WordProcessorFilesBuildWithTheirTopics)
 {
     std::vector<std::string> expected;

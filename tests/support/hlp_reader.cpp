@@ -235,30 +235,34 @@ bool readCommands(std::string_view ld1, std::size_t& at, std::string_view ld2, s
                   HlpParagraph& para, unsigned& hotspots, bool& ended, std::string& error)
 {
     ended = false;
-    int font = -1, link = 0;
+    int font = -1, link = 0, window = -1;
     std::int32_t hash = 0;
+    std::string file, fileWindow;
     for (unsigned last = 0;; ) {
         const std::size_t nul = ld2.find('\0', text);
         if (nul == std::string_view::npos || at >= ld1.size()) {
             error = "commands and strings do not pair up";
             return false;
         }
-        if (nul > text)
-            para.runs.push_back({std::string(ld2.substr(text, nul - text)), font, link, hash});
+        if (nul > text) {
+            para.runs.push_back({std::string(ld2.substr(text, nul - text)), font, link, hash, window});
+            para.runs.back().file = file;
+            para.runs.back().fileWindow = fileWindow;
+        }
         text = nul + 1;
         const unsigned command = u8(ld1, at++);
         ended = command == 0xFF && last == 0x82;
         last = command;
         switch (command) {
         case 0x80: font = int(u16(ld1, at)); at += 2; break;
-        case 0x81: para.runs.push_back({"\n", font, link, hash}); break;
+        case 0x81: para.runs.push_back({"\n", font, link, hash, window}); break;
         case 0x82:
             if (inTable && u8(ld1, at) != 0xFF)
-                para.runs.push_back({"\n\n", font, link, hash});
+                para.runs.push_back({"\n\n", font, link, hash, window});
             break;
-        case 0x83: para.runs.push_back({"\t", font, link, hash}); break;
+        case 0x83: para.runs.push_back({"\t", font, link, hash, window}); break;
         case 0x86: case 0x87: case 0x88: {
-            HlpRun run{"", font, link, hash};
+            HlpRun run{"", font, link, hash, window};
             run.placement = command;
             run.pictureKind = u8(ld1, at++);
             const int size = cslong(ld1, at);
@@ -278,8 +282,31 @@ bool readCommands(std::string_view ld1, std::size_t& at, std::string_view ld2, s
             para.runs.push_back(run);
             break;
         }
-        case 0x89: link = 0; hash = 0; break;
+        case 0x89: link = 0; hash = 0; window = -1; file.clear(); fileWindow.clear(); break;
         case 0xE2: case 0xE3: link = int(command); hash = std::int32_t(u32(ld1, at)); at += 4; break;
+        case 0xEA: case 0xEB: {
+            const std::size_t size = u16(ld1, at), kind = u8(ld1, at + 2);
+            const std::string rest(ld1.substr(at + 7, size - 5));
+            link = int(command);
+            hash = std::int32_t(u32(ld1, at + 3));
+            if (kind == 1 && size == 6 && command == 0xEB) {
+                window = int(u8(ld1, at + 7));
+            } else if (kind == 4 && size == 5 + stringz(rest, 0).size() + 1) {
+                file = stringz(rest, 0);
+            } else if (kind == 6 && command == 0xEB) {
+                fileWindow = stringz(rest, 0);
+                file = stringz(rest, fileWindow.size() + 1);
+                if (size != 5 + fileWindow.size() + file.size() + 2) {
+                    error = "a jump into another file's window of the wrong size";
+                    return false;
+                }
+            } else {
+                error = "a jump into a window or file of an unknown form";
+                return false;
+            }
+            at += 2 + size;
+            break;
+        }
         case 0xFF: return true;
         default: error = "unknown command " + std::to_string(command); return false;
         }
@@ -506,6 +533,27 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
             file.startMacros.push_back(file.config);
         } else if (type == 2)
             file.copyright = stringz(data, 0);
+        else if (type == 6) {
+            if (size != 90) {
+                error = "a window record not of 90 bytes";
+                return std::nullopt;
+            }
+            HlpWindow w;
+            w.given = u16(data, 0);
+            w.name = stringz(data.substr(12, 9), 0);
+            w.caption = stringz(data.substr(21, 51), 0);
+            w.x = u16(data, 72);
+            w.y = u16(data, 74);
+            w.width = u16(data, 76);
+            w.height = u16(data, 78);
+            w.state = u16(data, 80);
+            w.colour = u32(data, 82);
+            w.nonScrollColour = u32(data, 86);
+            file.windows.push_back(w);
+        } else if (type == 9)
+            file.lcid = data;
+        else if (type == 11)
+            file.charset = data;
         at += 4 + size;
     }
 
@@ -570,7 +618,13 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
             }
             file.topics.push_back({});
             current = &file.topics.back();
-            current->title = std::string(ld2);
+            const std::string header(ld2);
+            current->title = header.substr(0, header.find('\0'));
+            for (std::size_t from = header.find('\0'); from != std::string::npos;) {
+                const std::size_t next = header.find('\0', from + 1);
+                current->macros.push_back(header.substr(from + 1, next == std::string::npos ? next : next - from - 1));
+                from = next;
+            }
             current->offset = std::uint32_t(block * 0x8000 + characters[block]);
             current->browseBack = u32(ld1, 4);
             current->browseFore = u32(ld1, 8);
@@ -667,15 +721,18 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
         for (const std::string& e : titles->entries)
             file.titles.push_back({u32(e, 0), stringz(e, 4)});
     }
-    if (file.files.count("|KWBTREE")) {
-        if (!file.files.count("|KWDATA") || !file.files.count("|KWMAP")) {
+    for (const char letter : {'K', 'A'}) {
+        const std::string name = std::string("|") + letter + "W";
+        if (!file.files.count(name + "BTREE"))
+            continue;
+        if (!file.files.count(name + "DATA") || !file.files.count(name + "MAP")) {
             error = "keyword index without its data or map";
             return std::nullopt;
         }
-        const auto keywords = readBtree(file.files["|KWBTREE"], keywordEntry, error);
+        const auto keywords = readBtree(file.files[name + "BTREE"], keywordEntry, error);
         if (!keywords)
             return std::nullopt;
-        const std::string& data = file.files["|KWDATA"];
+        const std::string& data = file.files[name + "DATA"];
         for (const std::string& e : keywords->entries) {
             const std::string word = stringz(e, 0);
             const unsigned count = u16(e, word.size() + 1);
@@ -683,7 +740,7 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
             std::vector<std::uint32_t> offsets;
             for (unsigned k = 0; k < count; ++k)
                 offsets.push_back(u32(data, at + 4 * k));
-            file.keywords.push_back({word, offsets});
+            (letter == 'K' ? file.keywords : file.aKeywords).push_back({word, offsets});
         }
     }
     return file;

@@ -13,12 +13,14 @@ namespace kavrin::test {
 struct HlpRun {
     std::string text;     // "\n" for a line break, "\t" for a tab
     int font = -1;        // index into the |FONT descriptors
-    int link = 0;         // 0, or 0xE3 jump, 0xE2 popup
+    int link = 0;         // 0, or 0xE3 jump, 0xE2 popup, 0xEB jump into a window or file, 0xEA popup from a file
     std::int32_t hash = 0;
+    int window = -1;      // 0xEB's window number
     int picture = -1;           // a picture command's |bmN number (its text is empty)
     unsigned placement = 0;     // 0x86 in the line, 0x87 left, 0x88 right
     unsigned pictureKind = 0;   // 3, or 0x22 with hotspots
     unsigned pictureHotspots = 0;
+    std::string file = {}, fileWindow = {}; // 0xEA/0xEB into another help file: its name and the window named there
 };
 
 struct HlpParagraph {
@@ -49,6 +51,7 @@ struct HlpPicture {
 
 struct HlpTopic {
     std::string title;
+    std::vector<std::string> macros; // the entry macros after the title in its header
     std::uint32_t offset = 0; // its TOPICOFFSET, counted by the reader
     std::uint32_t browseBack = 0, browseFore = 0, topicNum = 0;
     std::vector<HlpParagraph> heading, body;
@@ -59,6 +62,15 @@ struct HlpFont {
     std::uint8_t attributes = 0, size = 0, family = 0;
     std::string face;
     int red = 0, green = 0, blue = 0;
+};
+
+// A |SYSTEM record 6, its fields as read, whether given or not.
+struct HlpWindow {
+    unsigned given = 0; // 2 name, 4 caption, 8 x, 0x10 y, 0x20 width, 0x40 height, 0x80 state, 0x100 colour,
+                        // 0x200 non-scrolling colour, 0x400 on top
+    std::string name, caption;
+    unsigned x = 0, y = 0, width = 0, height = 0, state = 0;
+    std::uint32_t colour = 0, nonScrollColour = 0; // red in the low byte
 };
 
 struct HlpFile {
@@ -75,6 +87,10 @@ struct HlpFile {
     std::vector<std::pair<std::uint32_t, std::string>> titles;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> map; // |CTXOMAP: number, topic address
     std::vector<std::pair<std::string, std::vector<std::uint32_t>>> keywords;
+    std::vector<std::pair<std::string, std::vector<std::uint32_t>>> aKeywords; // |AWBTREE, |AWDATA
+    std::vector<HlpWindow> windows;        // |SYSTEM records 6 in order
+    std::optional<std::string> lcid;       // record 9's bytes
+    std::optional<std::string> charset;    // record 11's bytes
     std::size_t blocks = 0;
     std::map<int, HlpPicture> pictures; // by N of |bmN
     std::size_t uncompressedBlocks = 0; // the same records laid out uncompressed, none crossing a block
