@@ -60,6 +60,14 @@ struct ContextAlias {
 // The bytes of the picture file a body names (code-page bytes, as written); nothing when it is not there.
 using PictureFiles = std::function<std::optional<std::string>(const std::string& name)>;
 
+// An embedded PNG or JPEG picture decoded into a packed device-independent bitmap (hlp_pictures.h), or the
+// reason it cannot be (NotAPicture, TooLarge).
+struct DecodedPicture {
+    std::string dib;
+    PictureProblem problem = PictureProblem::None;
+};
+using PictureDecoder = std::function<DecodedPicture(std::string_view bytes, body::EmbeddedPicture::Kind kind)>;
+
 struct HelpOptions {
     std::string title;          // the viewer's caption, code-page bytes
     std::uint32_t genDate = 0;  // seconds since 1970
@@ -73,6 +81,7 @@ struct HelpOptions {
     std::vector<ProjectText> startMacros = {}; // after the browse buttons, in this order
     std::vector<ContextAlias> aliases = {};
     std::optional<ProjectText> contents = {};  // the context string of the topic the viewer opens with
+    PictureDecoder decodePicture = {};          // none: embedded PNG and JPEG pictures are left out
 };
 
 struct HelpBuild {

@@ -3,6 +3,7 @@
 #include "body/code_pages.h"
 #include "body/rtf_document.h"
 #include "hlp/hlp_writer.h"
+#include "hlp/picture_decoder.h"
 #include "platform/error.h"
 #include "platform/file_name.h"
 #include "platform/files.h"
@@ -160,6 +161,7 @@ ProjectBuildResult buildHelpProject(const ProjectBuildRequest& request)
         if (numbers.insert(entry.number).second)
             help.map.push_back({entry.context, entry.number, entry.line, shown(entry.file)});
     help.projectPictures = true;
+    help.decodePicture = hlp::decodeEmbeddedPicture;
     help.pictureFile = [&](const std::string& name) -> std::optional<std::string> {
         const FoundFile found = files.picture(name);
         if (!found)
