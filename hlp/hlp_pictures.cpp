@@ -42,7 +42,7 @@ unsigned goalDotsPerInch(std::uint64_t pixels, int goal, int scale)
     if (goal <= 0 || scale <= 0 || pixels == 0)
         return 0;
     const double dpi = double(pixels) * 1440.0 * 100.0 / (double(goal) * double(scale));
-    return unsigned(std::clamp(std::lround(dpi), 1l, 0xFFFFl));
+    return unsigned(std::lround(std::clamp(dpi, 1.0, 65535.0)));
 }
 
 // Packs `data` with LZ77 when that makes it smaller; returns whether it did.

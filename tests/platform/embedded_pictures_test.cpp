@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kavrin;
@@ -74,20 +75,32 @@ TEST_F(EmbeddedPictures, APngBecomesABitmapOnWhite)
     EXPECT_EQ(pixelAt(png, 39, 29), "\x63\xC8\x01");
 }
 
-// The word processors' own files: LibreOffice's and AbiWord's PNG goes in, LibreOffice's metafile alternative
-// does not.
+// The word processors' own files: the PNG of LibreOffice's and AbiWord's documents with footnotes, and the
+// JPEG and PNG of their conversions of a web page (LibreOffice adds a metafile alternative to each), go in.
 TEST_F(EmbeddedPictures, TheWordProcessorsPicturesGoIn)
 {
-    for (const char* name : {"libreoffice.rtf", "abiword.rtf"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char* file;
+        std::vector<std::pair<unsigned, unsigned>> sizes;
+    } cases[] = {
+        {"libreoffice.rtf", {{4, 3}}},
+        {"abiword.rtf", {{4, 3}}},
+        {"libreoffice_pictures.rtf", {{20, 10}, {12, 8}}},
+        {"abiword_pictures.rtf", {{20, 10}, {12, 8}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         test::Outcome run;
-        const test::HlpFile file = build(fixture(name), run);
+        const test::HlpFile file = build(fixture(c.file), run);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err.find("embedded"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("picture left out"), std::string::npos) << run.err;
-        ASSERT_EQ(file.pictures.size(), 1u);
-        EXPECT_EQ(file.pictures.at(0).width, 4u);
-        EXPECT_EQ(file.pictures.at(0).height, 3u);
+        std::vector<std::pair<unsigned, unsigned>> sizes;
+        for (const auto& [number, picture] : file.pictures) {
+            EXPECT_EQ(picture.type, 6u);
+            sizes.push_back({picture.width, picture.height});
+        }
+        EXPECT_EQ(sizes, c.sizes);
     }
 }
 
