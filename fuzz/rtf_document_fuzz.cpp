@@ -39,7 +39,7 @@ void checkPart(const body::TopicPart& part, const Lines& lines)
 {
     const body::Body& body = part.body;
     FUZZ_CHECK(part.embedded.size() == body.pictures.size());
-    for (const body::EmbeddedPicture& e : part.embedded) {
+    const auto readPicture = [](const body::EmbeddedPicture& e) {
         const hlp::PictureSize size{e.width, e.height, e.goalWidth, e.goalHeight, e.scaleX, e.scaleY};
         hlp::PictureRead read;
         if (e.kind == body::EmbeddedPicture::Dib)
@@ -49,10 +49,16 @@ void checkPart(const body::TopicPart& part, const Lines& lines)
         else if (e.kind == body::EmbeddedPicture::Wmf)
             read = hlp::readMetafile(e.bytes, e.mappingMode, size);
         else
-            continue;
+            return;
         FUZZ_CHECK(read.picture.has_value() == (read.problem == hlp::PictureProblem::None));
         if (read.picture)
             FUZZ_CHECK(read.picture->bytes.substr(0, 2) == "lP" && read.picture->bytes.size() <= 4 * e.bytes.size() + 1024);
+    };
+    for (const body::EmbeddedPicture& e : part.embedded) {
+        FUZZ_CHECK(e.alternative.size() <= 1 && (e.alternative.empty() || e.alternative[0].alternative.empty()));
+        readPicture(e);
+        for (const body::EmbeddedPicture& other : e.alternative)
+            readPicture(other);
     }
     for (const body::Picture& p : body.pictures) {
         const std::size_t at = lines.offset(p.at);

@@ -235,12 +235,17 @@ public:
                           std::to_string(e.scaleX) + ' ' + std::to_string(e.scaleY) + ' ' +
                           std::to_string(e.mappingMode) + ' ' + std::to_string(e.bitsPerPixel) + ' ' +
                           std::to_string(e.planes) + ' ' + std::to_string(e.widthBytes) + ' ';
-        key += e.bytes;
+        key += e.bytes; // the alternative beside it is the same picture's: not part of the key
         const auto [at, isNew] = embedded_.try_emplace(std::move(key));
         if (!isNew)
             return at->second;
         Found& found = at->second;
-        const PictureAdded added = file_.addPicture(readEmbedded(e));
+        PictureRead read = readEmbedded(e);
+        for (const body::EmbeddedPicture& other : e.alternative) // what the word processor wrote for such readers
+            if (!read.picture)
+                if (PictureRead second = readEmbedded(other); second.picture)
+                    read = std::move(second);
+        const PictureAdded added = file_.addPicture(std::move(read));
         found.number = added.number;
         if (!added.number)
             found.note = embeddedProblemText(e.kind, added.problem);

@@ -356,4 +356,21 @@ TEST(EmbeddedPictures, WhatCannotGoInIsAWarningOnItsLineAndTheBuildGoesOn)
     EXPECT_NE(text.find("Before  after"), std::string::npos) << text;
 }
 
+// A picture the help file cannot take, with the alternative a word processor writes beside it for such
+// readers, goes in as that alternative; without one, it is a warning (above).
+TEST(EmbeddedPictures, AnEmfGoesInAsTheMetafileWrittenBesideIt)
+{
+    const std::string wmf = body::readRtfDocument(rtfFixture("pict_wmf.rtf")).topics.at(0).scrolling.embedded.at(0).bytes;
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\n\\pard #{\\footnote # one}${\\footnote $ One}\n"
+                            "A {\\*\\shppict{\\pict\\emfblip 0100000000}}\n{\\nonshppict {\\pict\\wmetafile8\\picwgoal720"
+                            "\\pichgoal360 " + hexOf(wmf) + "}} drawing\\par\n}";
+    const Built built = buildDocument(rtf);
+    ASSERT_TRUE(built.build.bytes);
+    EXPECT_TRUE(built.build.notes.empty()) << built.build.notes.front().message;
+    ASSERT_EQ(built.file.pictures.size(), 1u);
+    EXPECT_EQ(built.file.pictures.at(0).type, 8u);
+    EXPECT_EQ(built.file.pictures.at(0).width, 1270u); // half an inch
+    EXPECT_EQ(built.file.topics.at(0).text(), "A  drawing");
+}
+
 } // namespace
