@@ -109,8 +109,8 @@ int hexValue(char c)
 }
 
 // The "{\pict ...}" group whose "\pict" stands at `at`: its words and data. Groups within it (properties,
-// the picture's id) are passed over; "\binN" data is taken as it stands.
-EmbeddedPicture pictureData(std::string_view text, std::size_t at)
+// the picture's id) are passed over; "\binN" data is taken as it stands. `end`: just past the group.
+EmbeddedPicture pictureData(std::string_view text, std::size_t at, std::size_t* end = nullptr)
 {
     EmbeddedPicture picture;
     int depth = 1;
@@ -177,7 +177,32 @@ EmbeddedPicture pictureData(std::string_view text, std::size_t at)
         else if (name == "wbmplanes") picture.planes = n;
         else if (name == "wbmwidthbytes") picture.widthBytes = n;
     }
+    if (end)
+        *end = at;
     return picture;
+}
+
+// Just past the "\pict" of the "{\nonshppict{\pict ...}}" that word processors write right after the
+// "{\*\shppict{\pict ...}}" group a picture's group ends at (`after`), for readers that cannot show the first;
+// npos when there is none.
+std::size_t alternativePicture(std::string_view text, std::size_t after)
+{
+    const auto blanks = [&](std::size_t at) {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\r' || text[at] == '\n' || text[at] == '\t'))
+            ++at;
+        return at;
+    };
+    std::size_t at = blanks(after);
+    if (at >= text.size() || text[at] != '}') // the end of the "\shppict" group
+        return std::string_view::npos;
+    at = blanks(at + 1);
+    constexpr std::string_view other = "{\\nonshppict", pict = "{\\pict";
+    if (text.substr(at, other.size()) != other || (at + other.size() < text.size() && isLetter(text[at + other.size()])))
+        return std::string_view::npos;
+    at = blanks(at + other.size());
+    if (text.substr(at, pict.size()) != pict || (at + pict.size() < text.size() && isLetter(text[at + pict.size()])))
+        return std::string_view::npos;
+    return at + pict.size();
 }
 
 // The characters a document gives as "\uN" (beyond ASCII and the symbol fonts'), and its "\ansicpgN".
@@ -565,9 +590,12 @@ private:
             picture.hotspot = mapped(hotspotAt, picture.hotspot);
             EmbeddedPicture data;
             if (picture.command == "pict") {
-                data = pictureData(text_, offsets_(picture.at) + 5);
+                std::size_t end = 0;
+                data = pictureData(text_, offsets_(picture.at) + 5, &end);
                 if (data.kind == EmbeddedPicture::None)
                     find(DocumentFinding::NoPictureFormat, {}, picture.at);
+                if (const std::size_t other = alternativePicture(text_, end); other != std::string_view::npos)
+                    data.alternative.push_back(pictureData(text_, other));
             }
             body.pictures.push_back(std::move(picture));
             out.embedded.push_back(std::move(data));

@@ -26,6 +26,9 @@ struct EmbeddedPicture {
     int scaleX = 100, scaleY = 100;    // "\picscalexN", "\picscaleyN": percent
     int mappingMode = 0;               // N of "\wmetafileN"
     int bitsPerPixel = 0, planes = 0, widthBytes = 0; // "\wbmbitspixelN", "\wbmplanesN", "\wbmwidthbytesN"
+    // The "{\nonshppict{\pict}}" written right after a "{\*\shppict{\pict}}" for readers that cannot take
+    // the first (an EMF's metafile, say): none, or that one picture.
+    std::vector<EmbeddedPicture> alternative;
 };
 
 // One part of a topic: its paragraphs with the hotspots, pictures and tables in them, indices local to the

@@ -1,8 +1,10 @@
 // Whole RTF topic files over any bytes: the reader never fails, every place it names lies inside the input
 // (a diagnostic on its backslash or brace, a picture on its backslash, a finding, a topic and every run
-// within the text), and every picture of a part has its data entry.
+// within the text), and every picture of a part has its data entry, which the help file's picture readers
+// take or refuse.
 #include "body/rtf_document.h"
 #include "fuzz/fuzz_support.h"
+#include "hlp/hlp_pictures.h"
 
 #include <algorithm>
 #include <string>
@@ -37,6 +39,27 @@ void checkPart(const body::TopicPart& part, const Lines& lines)
 {
     const body::Body& body = part.body;
     FUZZ_CHECK(part.embedded.size() == body.pictures.size());
+    const auto readPicture = [](const body::EmbeddedPicture& e) {
+        const hlp::PictureSize size{e.width, e.height, e.goalWidth, e.goalHeight, e.scaleX, e.scaleY};
+        hlp::PictureRead read;
+        if (e.kind == body::EmbeddedPicture::Dib)
+            read = hlp::readPackedBitmap(e.bytes, size);
+        else if (e.kind == body::EmbeddedPicture::Bitmap)
+            read = hlp::readDeviceBitmap(e.bytes, size, e.widthBytes, e.bitsPerPixel ? e.bitsPerPixel : 1, e.planes);
+        else if (e.kind == body::EmbeddedPicture::Wmf)
+            read = hlp::readMetafile(e.bytes, e.mappingMode, size);
+        else
+            return;
+        FUZZ_CHECK(read.picture.has_value() == (read.problem == hlp::PictureProblem::None));
+        if (read.picture)
+            FUZZ_CHECK(read.picture->bytes.substr(0, 2) == "lP" && read.picture->bytes.size() <= 4 * e.bytes.size() + 1024);
+    };
+    for (const body::EmbeddedPicture& e : part.embedded) {
+        FUZZ_CHECK(e.alternative.size() <= 1 && (e.alternative.empty() || e.alternative[0].alternative.empty()));
+        readPicture(e);
+        for (const body::EmbeddedPicture& other : e.alternative)
+            readPicture(other);
+    }
     for (const body::Picture& p : body.pictures) {
         const std::size_t at = lines.offset(p.at);
         FUZZ_CHECK(at < lines.text.size() && lines.text[at] == '\\');

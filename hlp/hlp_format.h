@@ -150,6 +150,7 @@ public:
     // Pictures (hlp_pictures.cpp): a .bmp, .shg or .mrb file's bytes become a |bmN file, or are refused with
     // the reason; `addPicture` shows one in the open paragraph or cell, its hotspots counted as characters.
     PictureAdded addPictureFile(std::string_view bytes);
+    PictureAdded addPicture(PictureRead read); // one read already (an embedded picture's data)
     void addPicture(PictureNumber picture, PictureAlign align);
     std::size_t pictureCount() const { return pictures_.size(); }
 

@@ -36,8 +36,40 @@ unsigned dotsPerInch(std::int64_t perMetre)
 
 PictureRead refused(PictureProblem problem) { return {std::nullopt, problem}; }
 
+// The resolution that shows `pixels` at `goal` twips scaled by `scale` percent; 0 when no goal is given.
+unsigned goalDotsPerInch(std::uint64_t pixels, int goal, int scale)
+{
+    if (goal <= 0 || scale <= 0 || pixels == 0)
+        return 0;
+    const double dpi = double(pixels) * 1440.0 * 100.0 / (double(goal) * double(scale));
+    return unsigned(std::lround(std::clamp(dpi, 1.0, 65535.0)));
+}
+
+// Packs `data` with LZ77 when that makes it smaller; returns whether it did.
+bool packSmaller(std::string& data)
+{
+    std::string packed = lz77Compress(data);
+    if (packed.size() >= data.size())
+        return false;
+    data = std::move(packed);
+    return true;
+}
+
+// A one-picture |bmN file around the picture's record `head` (its offsets relative to the record), then
+// `tail` (palette and data).
+HelpPicture onePicture(const std::string& head, const std::string& tail)
+{
+    HelpPicture picture;
+    put16(picture.bytes, 0x506C);
+    put16(picture.bytes, 1);
+    put32(picture.bytes, 8);
+    picture.bytes += head;
+    picture.bytes += tail;
+    return picture;
+}
+
 // A Windows bitmap: the file header, a core (12-byte) or info (40 bytes or more) header, the palette, the rows.
-PictureRead readBitmap(std::string_view file)
+PictureRead readBitmap(std::string_view file, const PictureSize& goal = {})
 {
     Reader r{file};
     r.at = 10;
@@ -107,17 +139,16 @@ PictureRead readBitmap(std::string_view file)
     } else {
         pixels = std::string(file.substr(bitsAt, pixelBytes));
     }
-    std::string packed = lz77Compress(pixels);
-    const bool usePacked = packed.size() < pixels.size();
-    if (!usePacked)
-        std::string().swap(packed);
-    const std::string& data = usePacked ? packed : pixels;
+    const bool usePacked = packSmaller(pixels);
+    const std::string& data = pixels;
+    const unsigned xGoal = goalDotsPerInch(std::uint64_t(width), goal.goalWidth, goal.scaleX);
+    const unsigned yGoal = goalDotsPerInch(rows, goal.goalHeight, goal.scaleY);
 
     std::string head;
     put8(head, pictureDib);
     put8(head, usePacked ? packedLz77 : packedNone);
-    putCulong(head, dotsPerInch(xPerMetre));
-    putCulong(head, dotsPerInch(yPerMetre));
+    putCulong(head, xGoal ? xGoal : dotsPerInch(xPerMetre));
+    putCulong(head, yGoal ? yGoal : dotsPerInch(yPerMetre));
     putCushort(head, 1);
     putCushort(head, bits);
     putCulong(head, std::uint32_t(width));
@@ -129,15 +160,7 @@ PictureRead readBitmap(std::string_view file)
     const std::size_t dataAt = head.size() + 8 + palette.size();
     put32(head, std::uint32_t(dataAt));
     put32(head, 0);
-
-    HelpPicture picture;
-    put16(picture.bytes, 0x506C);
-    put16(picture.bytes, 1);
-    put32(picture.bytes, 8);
-    picture.bytes += head;
-    picture.bytes += palette;
-    picture.bytes += data;
-    return {std::move(picture), PictureProblem::None};
+    return {onePicture(head, palette + data), PictureProblem::None};
 }
 
 // A hotspot picture: `u16 magic, u16 count, u32 offsets[count]`, then each picture's record. Only its
@@ -191,7 +214,145 @@ PictureRead readHotspotPicture(std::string_view file)
     return {HelpPicture{std::string(file), hotspots}, PictureProblem::None};
 }
 
+// A bitmap file's 14-byte header before `rest` (the info header, palette and rows), the rows at `bitsAt`.
+std::string bitmapFile(std::string_view rest, std::uint32_t bitsAt)
+{
+    std::string file = "BM";
+    put32(file, std::uint32_t(14 + rest.size()));
+    put32(file, 0);
+    put32(file, bitsAt);
+    file += rest;
+    return file;
+}
+
+constexpr std::uint32_t placeableKey = 0x9AC6CDD7;
+constexpr std::size_t placeableSize = 22, metaHeaderSize = 18;
+constexpr unsigned isotropic = 7, anisotropic = 8, pictureMetafile = 8;
+
+// A metafile extent from the goal size, in the mapping mode's units; 0 when no goal is given.
+std::int64_t goalExtent(int goal, int scale, bool metric)
+{
+    if (goal <= 0 || scale <= 0)
+        return 0;
+    const double twips = double(goal) * double(scale) / 100.0;
+    return std::llround(metric ? twips * 2540.0 / 1440.0 : twips / 15.0);
+}
+
 } // namespace
+
+PictureRead readPackedBitmap(std::string_view dib, const PictureSize& size)
+{
+    Reader r{dib};
+    const std::uint32_t headerSize = r.u32();
+    std::uint64_t colours = 0, entry = 4;
+    if (headerSize == 12) {
+        r.at = 10;
+        const unsigned bits = r.u16();
+        colours = bits <= 8 ? 1u << bits : 0;
+        entry = 3;
+    } else if (headerSize >= 40) {
+        r.at = 14;
+        const unsigned bits = r.u16();
+        r.at = 32;
+        const std::uint32_t used = r.u32();
+        colours = used ? used : bits <= 8 ? 1u << bits : 0;
+    } else {
+        return refused(PictureProblem::Damaged);
+    }
+    const std::uint64_t bitsAt = 14 + std::uint64_t(headerSize) + colours * entry;
+    if (r.bad || bitsAt > 14 + dib.size())
+        return refused(PictureProblem::Damaged);
+    return readBitmap(bitmapFile(dib, std::uint32_t(bitsAt)), size);
+}
+
+PictureRead readDeviceBitmap(std::string_view bits, const PictureSize& size, int widthBytes, int bitsPerPixel,
+                             int planes)
+{
+    if (planes > 1 || (bitsPerPixel != 1 && bitsPerPixel != 24))
+        return refused(PictureProblem::ColourDepth);
+    const std::int64_t width = size.width, height = size.height;
+    if (width <= 0 || height <= 0 || widthBytes <= 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return refused(PictureProblem::Damaged);
+    const std::uint64_t rowBytes = (std::uint64_t(width) * unsigned(bitsPerPixel) + 7) / 8;
+    const std::uint64_t stride = (std::uint64_t(width) * unsigned(bitsPerPixel) + 31) / 32 * 4;
+    if (stride * std::uint64_t(height) > maxPictureBytes)
+        return refused(PictureProblem::TooLarge);
+    if (std::uint64_t(widthBytes) < rowBytes || std::uint64_t(widthBytes) * std::uint64_t(height) > bits.size())
+        return refused(PictureProblem::Damaged);
+
+    std::string info;
+    put32(info, 40);
+    put32(info, std::uint32_t(width));
+    put32(info, std::uint32_t(-height)); // top down, as a device bitmap's rows run
+    put16(info, 1);
+    put16(info, unsigned(bitsPerPixel));
+    for (int i = 0; i < 6; ++i) // no compression, image size, resolution, colours
+        put32(info, 0);
+    if (bitsPerPixel == 1) {
+        put32(info, 0x000000);
+        put32(info, 0xFFFFFF);
+    }
+    const std::uint32_t bitsAt = std::uint32_t(14 + info.size());
+    for (std::int64_t row = 0; row < height; ++row) {
+        const std::size_t at = std::size_t(row) * std::size_t(widthBytes);
+        info += bits.substr(at, std::size_t(rowBytes));
+        info.append(std::size_t(stride - rowBytes), '\0');
+    }
+    return readBitmap(bitmapFile(info, bitsAt), size);
+}
+
+PictureRead readMetafile(std::string_view wmf, int mappingMode, const PictureSize& size)
+{
+    std::int64_t placedWidth = 0, placedHeight = 0; // of a placeable header, in hundredths of a millimetre
+    Reader r{wmf};
+    if (r.u32() == placeableKey) {
+        r.at = 6;
+        const std::int16_t left = std::int16_t(r.u16()), top = std::int16_t(r.u16());
+        const std::int16_t right = std::int16_t(r.u16()), bottom = std::int16_t(r.u16());
+        const unsigned inch = r.u16();
+        if (r.bad || wmf.size() < placeableSize)
+            return refused(PictureProblem::Damaged);
+        if (inch) {
+            placedWidth = std::abs(right - left) * 2540ll / inch;
+            placedHeight = std::abs(bottom - top) * 2540ll / inch;
+        }
+        wmf.remove_prefix(placeableSize);
+    }
+    Reader h{wmf};
+    const unsigned type = h.u16(), headerWords = h.u16(), version = h.u16();
+    const std::uint64_t bytes = std::uint64_t(h.u32()) * 2;
+    if (h.bad || (type != 1 && type != 2) || headerWords != metaHeaderSize / 2 ||
+        (version != 0x100 && version != 0x300) || bytes < metaHeaderSize || bytes > wmf.size())
+        return refused(PictureProblem::Damaged);
+    if (bytes > maxPictureBytes)
+        return refused(PictureProblem::TooLarge);
+
+    const unsigned mode = mappingMode > 0 && mappingMode <= int(anisotropic) ? unsigned(mappingMode) : anisotropic;
+    const bool metric = mode == isotropic || mode == anisotropic;
+    std::int64_t xExt = goalExtent(size.goalWidth, size.scaleX, metric);
+    std::int64_t yExt = goalExtent(size.goalHeight, size.scaleY, metric);
+    if (xExt <= 0 || yExt <= 0) {
+        xExt = metric && placedWidth > 0 ? placedWidth : size.width;
+        yExt = metric && placedHeight > 0 ? placedHeight : size.height;
+    }
+    if (xExt <= 0 || yExt <= 0)
+        return refused(PictureProblem::NoSize);
+
+    std::string data(wmf.substr(0, std::size_t(bytes)));
+    const bool usePacked = packSmaller(data);
+    std::string head;
+    put8(head, pictureMetafile);
+    put8(head, usePacked ? packedLz77 : packedNone);
+    putCushort(head, mode);
+    put16(head, unsigned(std::min<std::int64_t>(xExt, 0xFFFF)));
+    put16(head, unsigned(std::min<std::int64_t>(yExt, 0xFFFF)));
+    putCulong(head, std::uint32_t(bytes));
+    putCulong(head, std::uint32_t(data.size()));
+    putCulong(head, 0); // no hotspots
+    put32(head, std::uint32_t(head.size() + 8));
+    put32(head, 0);
+    return {onePicture(head, data), PictureProblem::None};
+}
 
 PictureRead readPictureFile(std::string_view bytes)
 {
@@ -217,6 +378,7 @@ std::string pictureProblemText(const std::string& name, PictureProblem problem)
     case PictureProblem::TooLarge: return msg::pictureNotHeld(name, msg::pictureTooLarge);
     case PictureProblem::TooMany: return msg::pictureNotHeld(name, msg::tooManyPictures);
     case PictureProblem::NoRoom: return msg::pictureNotHeld(name, msg::picturesPastFileSize);
+    case PictureProblem::NoSize: return msg::pictureNotHeld(name, msg::pictureNoSize);
     }
     return {};
 }
@@ -232,7 +394,13 @@ PictureAdded HelpFileWriter::addPictureFile(std::string_view bytes)
 {
     if (pictures_.size() >= maxPictures)
         return {std::nullopt, PictureProblem::TooMany};
-    PictureRead read = readPictureFile(bytes);
+    return addPicture(readPictureFile(bytes));
+}
+
+PictureAdded HelpFileWriter::addPicture(PictureRead read)
+{
+    if (pictures_.size() >= maxPictures)
+        return {std::nullopt, PictureProblem::TooMany};
     if (!read.picture)
         return {std::nullopt, read.problem};
     if (pictureBytes_ + read.picture->bytes.size() > maxPicturesTotal)

@@ -281,10 +281,82 @@ public:
         return found;
     }
 
+    // An embedded picture's data, added once however often the same picture stands in the text.
+    const Found& embedded(const body::EmbeddedPicture& e)
+    {
+        std::string key = std::to_string(int(e.kind)) + ' ' + std::to_string(e.width) + ' ' + std::to_string(e.height) +
+                          ' ' + std::to_string(e.goalWidth) + ' ' + std::to_string(e.goalHeight) + ' ' +
+                          std::to_string(e.scaleX) + ' ' + std::to_string(e.scaleY) + ' ' +
+                          std::to_string(e.mappingMode) + ' ' + std::to_string(e.bitsPerPixel) + ' ' +
+                          std::to_string(e.planes) + ' ' + std::to_string(e.widthBytes) + ' ';
+        key += e.bytes; // the alternative beside it is the same picture's: not part of the key
+        const auto [at, isNew] = embedded_.try_emplace(std::move(key));
+        if (!isNew)
+            return at->second;
+        Found& found = at->second;
+        PictureRead read = readEmbedded(e);
+        for (const body::EmbeddedPicture& other : e.alternative) // what the word processor wrote for such readers
+            if (!read.picture)
+                if (PictureRead second = readEmbedded(other); second.picture)
+                    read = std::move(second);
+        const PictureAdded added = file_.addPicture(std::move(read));
+        found.number = added.number;
+        if (!added.number)
+            found.note = embeddedProblemText(e.kind, added.problem);
+        return found;
+    }
+
 private:
+    PictureRead readEmbedded(const body::EmbeddedPicture& e) const
+    {
+        using K = body::EmbeddedPicture;
+        const PictureSize size{e.width, e.height, e.goalWidth, e.goalHeight, e.scaleX, e.scaleY};
+        switch (e.kind) {
+        case K::Dib: return readPackedBitmap(e.bytes, size);
+        case K::Bitmap:
+            return readDeviceBitmap(e.bytes, size, e.widthBytes, e.bitsPerPixel ? e.bitsPerPixel : 1, e.planes);
+        case K::Wmf: return readMetafile(e.bytes, e.mappingMode, size);
+        case K::Png:
+        case K::Jpeg: {
+            if (!options_.decodePicture)
+                return {std::nullopt, PictureProblem::UnsupportedKind};
+            const DecodedPicture decoded = options_.decodePicture(e.bytes, e.kind);
+            if (decoded.problem != PictureProblem::None)
+                return {std::nullopt, decoded.problem};
+            return readPackedBitmap(decoded.dib, size);
+        }
+        default: return {std::nullopt, PictureProblem::UnsupportedKind};
+        }
+    }
+
+    static std::string embeddedProblemText(body::EmbeddedPicture::Kind kind, PictureProblem problem)
+    {
+        using K = body::EmbeddedPicture;
+        const std::string name = kind == K::Png    ? "PNG"
+                                 : kind == K::Jpeg ? "JPEG"
+                                 : kind == K::Emf  ? "EMF"
+                                 : kind == K::Wmf  ? "metafile"
+                                 : kind == K::MacPict ? "QuickDraw"
+                                                      : "bitmap";
+        switch (problem) {
+        case PictureProblem::NotAPicture: return msg::embeddedPictureNotHeld(name, msg::embeddedPictureUnreadable);
+        case PictureProblem::UnsupportedKind: return msg::embeddedPictureNotHeld(name, msg::embeddedKindNotHeld);
+        case PictureProblem::Damaged: return msg::embeddedPictureNotHeld(name, msg::embeddedPictureDamaged);
+        case PictureProblem::Compressed: return msg::embeddedPictureNotHeld(name, msg::pictureCompressed);
+        case PictureProblem::ColourDepth: return msg::embeddedPictureNotHeld(name, msg::pictureColourDepth);
+        case PictureProblem::TooLarge: return msg::embeddedPictureNotHeld(name, msg::pictureTooLarge);
+        case PictureProblem::TooMany: return msg::embeddedPictureNotHeld(name, msg::tooManyPictures);
+        case PictureProblem::NoRoom: return msg::embeddedPictureNotHeld(name, msg::picturesPastFileSize);
+        case PictureProblem::NoSize: return msg::embeddedPictureNotHeld(name, msg::pictureNoSize);
+        case PictureProblem::None: break;
+        }
+        return {};
+    }
+
     HelpFileWriter& file_;
     const HelpOptions& options_;
     std::map<std::string, Found> found_; // by folded name
+    std::map<std::string, Found> embedded_; // by the picture's words and data
 };
 
 // What the help file says of a reader's diagnostic: unknown words and symbols are skipped with a warning.
@@ -301,8 +373,10 @@ std::optional<std::string> diagnosticText(const body::Diagnostic& d)
 // in the order of their places, each said once.
 class TextWriter {
 public:
-    TextWriter(const body::Body& model, Fonts& fonts, Pictures& pictures, const Windows& windows, HelpFileWriter& file)
-        : model_(model), fonts_(fonts), pictures_(pictures), windows_(windows), file_(file)
+    // `embedded`: the data of the model's pictures, one per entry, when the text came from an RTF file.
+    TextWriter(const body::Body& model, Fonts& fonts, Pictures& pictures, const Windows& windows, HelpFileWriter& file,
+               const std::vector<body::EmbeddedPicture>* embedded = nullptr)
+        : model_(model), fonts_(fonts), pictures_(pictures), windows_(windows), file_(file), embedded_(embedded)
     {
     }
 
@@ -312,11 +386,22 @@ public:
             if (std::optional<std::string> text = diagnosticText(d))
                 warn(d.at, std::move(*text));
         // Every picture the text names, shown or not, as the topic check reads them.
-        for (const body::Picture& p : model_.pictures)
-            if (!shown(p))
+        embeddedFound_.assign(model_.pictures.size(), nullptr);
+        for (std::size_t i = 0; i < model_.pictures.size(); ++i) {
+            const body::Picture& p = model_.pictures[i];
+            if (p.command == "pict" && embedded_ && i < embedded_->size()) {
+                const body::EmbeddedPicture& data = (*embedded_)[i];
+                if (data.kind == body::EmbeddedPicture::None)
+                    continue; // the document's own finding says so
+                embeddedFound_[i] = &pictures_.embedded(data);
+                if (!embeddedFound_[i]->number)
+                    warn(p.at, embeddedFound_[i]->note);
+            } else if (!shown(p)) {
                 warn(p.at, p.command == "pict" ? std::string(msg::embeddedPictureLeftOut) : msg::pictureLeftOut(p.text));
-            else if (const Pictures::Found& found = pictures_.find(p.name); !found.number)
+            } else if (const Pictures::Found& found = pictures_.find(p.name); !found.number) {
                 warn(p.at, found.note);
+            }
+        }
 
         hotspotIndex_.assign(model_.hotspots.size(), -1);
         pictureHotspots_.assign(model_.hotspots.size(), false);
@@ -377,6 +462,8 @@ private:
         if (run.kind != body::Run::Picture || run.picture < 0)
             return nullptr;
         const body::Picture& p = model_.pictures[std::size_t(run.picture)];
+        if (const Pictures::Found* data = embeddedFound_[std::size_t(run.picture)])
+            return data->number ? data : nullptr;
         if (!shown(p))
             return nullptr;
         const Pictures::Found& found = pictures_.find(p.name);
@@ -597,6 +684,8 @@ private:
     HelpFileWriter& file_;
     std::vector<int> hotspotIndex_; // -1 not yet seen, -2 none
     std::vector<bool> pictureHotspots_; // the model's hotspots that show a picture
+    const std::vector<body::EmbeddedPicture>* embedded_;
+    std::vector<const Pictures::Found*> embeddedFound_; // per model picture: its embedded data's, or none
     std::vector<Piece> pieces_;         // of the paragraph being written
     std::vector<HotspotTarget> hotspots_; // of the paragraph being written
     Cell cell_;
@@ -678,9 +767,10 @@ public:
     }
 
     // A topic's text. Its warnings are on `line`, or at their own places when `line` is 0.
-    void text(const body::Body& model, std::size_t line, const std::string& source)
+    void text(const body::Body& model, std::size_t line, const std::string& source,
+              const std::vector<body::EmbeddedPicture>* embedded = nullptr)
     {
-        for (auto& [at, warning] : TextWriter(model, fonts, pictures, windows, file).run())
+        for (auto& [at, warning] : TextWriter(model, fonts, pictures, windows, file, embedded).run())
             out.notes.push_back({false, line ? line : at.line, std::move(warning), source});
     }
 
@@ -919,10 +1009,10 @@ HelpBuild compileHelpDocuments(const std::vector<HelpDocument>& documents, const
             }
             if (!topic.nonScrolling.body.paragraphs.empty()) {
                 build.file.beginNonScrolling();
-                build.text(topic.nonScrolling.body, 0, file);
+                build.text(topic.nonScrolling.body, 0, file, &topic.nonScrolling.embedded);
             }
             build.file.beginScrolling();
-            build.text(topic.scrolling.body, 0, file);
+            build.text(topic.scrolling.body, 0, file, &topic.scrolling.embedded);
             IndexedTopic entry;
             for (const body::Located& context : topic.contexts)
                 entry.contexts.push_back({context.text, context.at.line});

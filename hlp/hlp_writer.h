@@ -64,6 +64,14 @@ struct ContextAlias {
 // The bytes of the picture file a body names (code-page bytes, as written); nothing when it is not there.
 using PictureFiles = std::function<std::optional<std::string>(const std::string& name)>;
 
+// An embedded PNG or JPEG picture decoded into a packed device-independent bitmap (hlp_pictures.h), or the
+// reason it cannot be (NotAPicture, TooLarge).
+struct DecodedPicture {
+    std::string dib;
+    PictureProblem problem = PictureProblem::None;
+};
+using PictureDecoder = std::function<DecodedPicture(std::string_view bytes, body::EmbeddedPicture::Kind kind)>;
+
 struct HelpOptions {
     std::string title;          // the viewer's caption, code-page bytes
     std::uint32_t genDate = 0;  // seconds since 1970
@@ -85,6 +93,7 @@ struct HelpOptions {
     std::optional<std::uint16_t> lcid = {};
     std::optional<std::uint8_t> charset = {}; // none: the RTF files' own when it is not the Western one
     Progress* progress = nullptr;              // counts the topics walked in
+    PictureDecoder decodePicture = {};          // none: embedded PNG and JPEG pictures are left out
 };
 
 struct HelpBuild {

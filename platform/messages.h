@@ -229,6 +229,17 @@ inline std::string pictureNotHeld(const std::string& name, const char* why)
 {
     return "The picture \"" + name + "\" cannot go into the help file: " + why;
 }
+// A picture embedded in an RTF file ("PNG", "metafile") the help file cannot hold, and why.
+inline std::string embeddedPictureNotHeld(const std::string& kind, const char* why)
+{
+    return "The embedded " + kind + " picture cannot go into the help file: " + why;
+}
+inline const char* const embeddedPictureUnreadable = "its data cannot be read as one";
+inline const char* const embeddedPictureDamaged =
+    "its data is damaged: it is shorter than it says, or its header contradicts itself";
+inline const char* const pictureNoSize = "it gives no size: neither a goal size (\\picwgoal, \\pichgoal) nor its own";
+inline const char* const embeddedKindNotHeld =
+    "the help file holds bitmaps and metafiles, and this kind cannot be turned into one: save it as PNG";
 // The map numbers of applications' F1 help, as the help file writer takes them.
 inline std::string mapIdNamesNoTopic(const std::string& id)
 {

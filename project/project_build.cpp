@@ -3,6 +3,7 @@
 #include "body/code_pages.h"
 #include "body/rtf_document.h"
 #include "hlp/hlp_writer.h"
+#include "hlp/picture_decoder.h"
 #include "platform/error.h"
 #include "platform/file_name.h"
 #include "platform/files.h"
@@ -188,6 +189,7 @@ ProjectBuildResult buildHelpProject(const ProjectBuildRequest& request)
         help.charset = std::uint8_t(options.charset.value);
     help.projectPictures = true;
     help.progress = request.progress;
+    help.decodePicture = hlp::decodeEmbeddedPicture;
     help.pictureFile = [&](const std::string& name) -> std::optional<std::string> {
         const FoundFile found = files.picture(name);
         if (!found)

@@ -1,14 +1,19 @@
 // Pictures in the help file: bitmaps turned into |bmN files, hotspot pictures taken as they are, and the
 // commands that show them, read back as a viewer reads them.
+#include "body/rtf_document.h"
 #include "hlp/hlp_format.h"
 #include "hlp/hlp_pictures.h"
+#include "hlp/hlp_writer.h"
 #include "support/hlp_read_back.h"
 #include "support/test_pictures.h"
 #include "topics/context_hash.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kavrin;
@@ -202,6 +207,170 @@ TEST(HlpPictures, EachPlacementHasItsCommandAndTheRightPictureNumber)
     EXPECT_EQ(placed, (std::vector<std::pair<unsigned, int>>{{0x86, 2}, {0x87, 0}, {0x88, 1}}));
     EXPECT_EQ(file.topics.at(0).text(), "text");
     EXPECT_EQ(file.pictures.at(2).width, 3u);
+}
+
+// Embedded pictures of RTF topic files, built as a help project builds them.
+
+std::string rtfFixture(const std::string& name)
+{
+    std::ifstream in(std::string(KAVRIN_TEST_DATA) + "/rtf/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+struct Built {
+    HelpBuild build;
+    test::HlpFile file;
+};
+
+Built buildDocument(const std::string& rtf)
+{
+    const body::RtfDocument document = body::readRtfDocument(rtf);
+    Built out{compileHelpDocuments({{"pict.rtf", &document}}, {"Pictures"}), {}};
+    if (out.build.bytes)
+        out.file = readBack(*out.build.bytes);
+    return out;
+}
+
+std::vector<int> picturesOf(const test::HlpTopic& topic)
+{
+    std::vector<int> numbers;
+    for (const test::HlpParagraph& p : topic.body)
+        for (const test::HlpRun& run : p.runs)
+            if (run.picture >= 0)
+                numbers.push_back(run.picture);
+    return numbers;
+}
+
+// The fixture's first topic has a DIB with a metafile alternative, then the same DIB again; its second a
+// black-and-white device bitmap. The alternative is never taken, the repeated picture is stored once.
+TEST(EmbeddedPictures, BitmapsGoInWithTheirPixelsAndTheAlternativeIsLeftAside)
+{
+    const Built built = buildDocument(rtfFixture("pict_dib.rtf"));
+    ASSERT_TRUE(built.build.bytes);
+    EXPECT_TRUE(built.build.notes.empty()) << built.build.notes.front().message;
+    const test::HlpFile& file = built.file;
+    ASSERT_EQ(file.topics.size(), 2u);
+    EXPECT_EQ(file.pictures.size(), 2u);
+    EXPECT_EQ(picturesOf(file.topics[0]), (std::vector<int>{0, 0}));
+    EXPECT_EQ(picturesOf(file.topics[1]), (std::vector<int>{1}));
+    EXPECT_EQ(file.topics[0].text(), "A bitmap:  and again .");
+
+    const test::HlpPicture& dib = file.pictures.at(0);
+    EXPECT_EQ(dib.type, 6u);
+    EXPECT_EQ(dib.bits, 24u);
+    EXPECT_EQ(dib.width, 3u);
+    EXPECT_EQ(dib.height, 2u);
+    EXPECT_EQ(dib.xDpi, 96u); // 3 pixels in 45 twips
+    // Bottom row first: (1,2,3) (200,100,50) white, then red, green, blue; blue-green-red, padded to 12 bytes.
+    EXPECT_EQ(dib.pixels, std::string("\x03\x02\x01\x32\x64\xC8\xFF\xFF\xFF\0\0\0"
+                                      "\0\0\xFF\0\xFF\0\xFF\0\0\0\0\0", 24));
+
+    const test::HlpPicture& mono = file.pictures.at(1);
+    EXPECT_EQ(mono.bits, 1u);
+    EXPECT_EQ(mono.palette, std::string("\0\0\0\0\xFF\xFF\xFF\0", 8));
+    EXPECT_EQ(mono.pixels, std::string("\x40\0\0\0\xA0\0\0\0", 8)); // its rows ran top down
+}
+
+// A metafile keeps its records; its extent is the goal size scaled, in hundredths of a millimetre.
+TEST(EmbeddedPictures, AMetafileKeepsItsRecordsAndTakesItsGoalSize)
+{
+    const std::string rtf = rtfFixture("pict_wmf.rtf");
+    const Built built = buildDocument(rtf);
+    ASSERT_TRUE(built.build.bytes);
+    EXPECT_TRUE(built.build.notes.empty());
+    ASSERT_EQ(built.file.pictures.size(), 1u);
+    const test::HlpPicture& wmf = built.file.pictures.at(0);
+    EXPECT_EQ(wmf.type, 8u);
+    EXPECT_EQ(wmf.mappingMode, 8u);
+    EXPECT_EQ(wmf.width, 2117u);  // 600 twips at 200 %
+    EXPECT_EQ(wmf.height, 1588u); // 450 twips at 200 %
+    EXPECT_EQ(wmf.pixels, body::readRtfDocument(rtf).topics.at(0).scrolling.embedded.at(0).bytes);
+    EXPECT_EQ(picturesOf(built.file.topics.at(0)), (std::vector<int>{0}));
+}
+
+std::string hexOf(std::string_view bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+// What the help file cannot hold is a warning on the picture's line, and the rest of the topic is built.
+TEST(EmbeddedPictures, WhatCannotGoInIsAWarningOnItsLineAndTheBuildGoesOn)
+{
+    const std::string dib = makeBmp(2, 2, 24, {}, [](int, int) { return 0x102030u; }).substr(14);
+    std::string huge = dib;
+    huge[4] = huge[5] = huge[6] = huge[8] = huge[9] = huge[10] = '\x7F'; // 0x7F7F7F pixels square
+    std::string wmf = rtfFixture("pict_wmf.rtf");
+    wmf = body::readRtfDocument(wmf).topics.at(0).scrolling.embedded.at(0).bytes;
+    std::string wmfPastItsEnd = wmf;
+    wmfPastItsEnd[6] = '\x7F';
+    const struct {
+        const char* what;
+        std::string pict; // "{\pict ...}" without the braces
+        std::string warning;
+    } cases[] = {
+        {"bitmap cut short", "\\dibitmap0 " + hexOf(dib.substr(0, dib.size() - 3)),
+         "The embedded bitmap picture cannot go into the help file: its data is damaged: it is shorter than it "
+         "says, or its header contradicts itself"},
+        {"bitmap of huge size", "\\dibitmap0 " + hexOf(huge),
+         "The embedded bitmap picture cannot go into the help file: it has more than 64 MB of pixels"},
+        {"device bitmap of 8 bits", "\\wbitmap0\\picw2\\pich2\\wbmbitspixel8\\wbmwidthbytes2 00000000",
+         "The embedded bitmap picture cannot go into the help file: the help file holds bitmaps of 1, 4, 8 or 24 "
+         "bits a pixel"},
+        {"metafile longer than its data", "\\wmetafile8\\picwgoal100\\pichgoal100 " + hexOf(wmfPastItsEnd),
+         "The embedded metafile picture cannot go into the help file: its data is damaged: it is shorter than it "
+         "says, or its header contradicts itself"},
+        {"metafile of no size", "\\wmetafile8 " + hexOf(wmf),
+         "The embedded metafile picture cannot go into the help file: it gives no size: neither a goal size "
+         "(\\picwgoal, \\pichgoal) nor its own"},
+        {"EMF", "\\emfblip 0100000000",
+         "The embedded EMF picture cannot go into the help file: the help file holds bitmaps and metafiles, and "
+         "this kind cannot be turned into one: save it as PNG"},
+        {"no format", "\\picw2\\pich2 0000", "an embedded picture names no format: it is left out"},
+    };
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\n\\pard #{\\footnote # one}${\\footnote $ One}Start\\par\n";
+    for (const auto& c : cases)
+        rtf += "Before {\\pict" + c.pict + "} after\\par\n";
+    rtf += "\\pard {\\pict\\dibitmap0 " + hexOf(dib) + "}\\par\n}";
+    const Built built = buildDocument(rtf);
+    ASSERT_TRUE(built.build.bytes);
+    std::vector<std::pair<std::size_t, std::string>> notes;
+    for (const Note& note : built.build.notes) {
+        EXPECT_FALSE(note.error);
+        EXPECT_EQ(note.file, "pict.rtf");
+        notes.push_back({note.line, note.message});
+    }
+    std::vector<std::pair<std::size_t, std::string>> expected;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        expected.push_back({3 + i, cases[i].warning});
+    EXPECT_EQ(notes, expected);
+    EXPECT_EQ(built.file.pictures.size(), 1u); // the good one at the end
+    const std::string text = built.file.topics.at(0).text();
+    EXPECT_NE(text.find("Before  after"), std::string::npos) << text;
+}
+
+// A picture the help file cannot take, with the alternative a word processor writes beside it for such
+// readers, goes in as that alternative; without one, it is a warning (above).
+TEST(EmbeddedPictures, AnEmfGoesInAsTheMetafileWrittenBesideIt)
+{
+    const std::string wmf = body::readRtfDocument(rtfFixture("pict_wmf.rtf")).topics.at(0).scrolling.embedded.at(0).bytes;
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\n\\pard #{\\footnote # one}${\\footnote $ One}\n"
+                            "A {\\*\\shppict{\\pict\\emfblip 0100000000}}\n{\\nonshppict {\\pict\\wmetafile8\\picwgoal720"
+                            "\\pichgoal360 " + hexOf(wmf) + "}} drawing\\par\n}";
+    const Built built = buildDocument(rtf);
+    ASSERT_TRUE(built.build.bytes);
+    EXPECT_TRUE(built.build.notes.empty()) << built.build.notes.front().message;
+    ASSERT_EQ(built.file.pictures.size(), 1u);
+    EXPECT_EQ(built.file.pictures.at(0).type, 8u);
+    EXPECT_EQ(built.file.pictures.at(0).width, 1270u); // half an inch
+    EXPECT_EQ(built.file.topics.at(0).text(), "A  drawing");
 }
 
 } // namespace

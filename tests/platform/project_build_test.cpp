@@ -210,7 +210,7 @@ TEST_F(ProjectBuild, TheRtfTopicFileRoundTripsToTheSameHelpFile)
 }
 
 // RTF as word processors write it builds: every topic of each file, in file order, with its title; what the
-// help file cannot take yet (an embedded picture, a picture not there) is a warning.
+// help file cannot take yet (a picture not there) is a warning; the embedded PNG goes in.
 TEST_F(ProjectBuild, WordProcessorFilesBuildWithTheirTopics)
 {
     std::vector<std::string> expected;
@@ -225,7 +225,7 @@ TEST_F(ProjectBuild, WordProcessorFilesBuildWithTheirTopics)
     put(path("wp.hpj"), project);
     const test::Outcome run = test::kavrinc({"hlp", "wp.hpj"}, {dir.path()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("libreoffice.rtf:74: warning: picture left out\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("libreoffice.rtf:74:"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("word_processor.rtf:38: warning: The picture \"shot.bmp\" is not in the project's BMROOT "
                            "or ROOT folders nor beside the project: it is left out\n"),
               std::string::npos)

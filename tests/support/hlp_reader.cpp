@@ -416,7 +416,9 @@ bool readPicture(std::string_view file, HlpPicture& picture, std::string& error)
         hotspotSize = culong(p, at);
         size = (picture.width * picture.bits + 31) / 32 * 4 * picture.height;
     } else if (picture.type == 8) {
-        cushort(p, at);
+        picture.mappingMode = cushort(p, at);
+        picture.width = u16(p, at);
+        picture.height = u16(p, at + 2);
         at += 4;
         size = culong(p, at);
         packedSize = culong(p, at);

@@ -44,8 +44,9 @@ struct HlpParagraph {
 struct HlpPicture {
     unsigned type = 0, packing = 0; // 5 device bitmap, 6 device-independent, 8 metafile; 0 raw .. 3
     unsigned xDpi = 0, yDpi = 0, planes = 0, bits = 0, width = 0, height = 0, colours = 0, important = 0;
+    unsigned mappingMode = 0; // a metafile's; its width and height are its extent
     std::string palette; // 4 bytes a colour: blue, green, red, 0
-    std::string pixels;  // rows bottom up, each padded to 4 bytes
+    std::string pixels;  // rows bottom up, each padded to 4 bytes; a metafile's records
     std::vector<std::string> hotspotTargets; // each hotspot's target context
 };
 
