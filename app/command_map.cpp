@@ -6,6 +6,7 @@
 #include "output/rtf_commands.h"
 #include "preview/preview_commands.h"
 #include "project/tool_commands.h"
+#include "topics/find_bar.h"
 #include "topics/import_commands.h"
 #include "topics/topic_commands.h"
 #include "markup/markup_commands.h"
@@ -36,6 +37,9 @@ template <void (HtmlCommands::*handler)()>
 void html(K& window) { (window.htmlCommands().*handler)(); }
 template <void (PreviewCommands::*handler)()>
 void preview(K& window) { (window.previewCommands().*handler)(); }
+
+template <void (FindBar::*handler)()>
+void find(K& window) { (window.findBar().*handler)(); }
 
 template <void (SnippetLibrary::*handler)()>
 void library(K& window) { (window.snippetLibrary().*handler)(); }
@@ -111,6 +115,9 @@ const std::vector<MenuRow>& menuRows()
         separator("Topic1", "N4"),
         {"Topic1", "GetTopic", "Get Topic &Text", "F4", -1, topics<&TopicCommands::getTopicClick>},
         {"Topic1", "Preview1", "&Preview", "F9", -1, preview<&PreviewCommands::Preview1Click>},
+        separator("Topic1", "N9"),
+        {"Topic1", "Find1", "&Find...", "Ctrl+F", -1, find<&FindBar::Find1Click>},
+        {"Topic1", "Replace1", "&Replace...", "Ctrl+H", -1, find<&FindBar::Replace1Click>},
 
         menu("", "Utilities1", "&Utilities"),
         {"Utilities1", "ShapeEditor1", "&Hotspot Editor", "", -1, tools<&ToolCommands::ShapeEditor1Click>, false,
