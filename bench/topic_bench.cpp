@@ -8,6 +8,8 @@
 #include "bench/tree_widget_fill.h"
 #include "output/rtf_file.h"
 #include "support/scripted_dialogs.h"
+#include "topics/find_bar.h"
+#include "topics/topic_commands.h"
 #include "topics/topic_file.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
@@ -396,6 +398,31 @@ void Save(benchmark::State& state)
         timed(state, [&] { w.trigger("Save1"); });
 }
 BENCHMARK(Save)->Apply(guiSizes);
+
+// A word only the last topic's body holds, typed into the find bar at once: until its topic is selected, the
+// word selected in the editor and the tree painted.
+void FindInLastTopic(benchmark::State& state)
+{
+    Window w(static_cast<int>(state.range(0)));
+    Node& last = *w.window.tree().root().children.back();
+    last.child(BodyField).text += " zanzibar";
+    w.window.model().textsChanged(last);
+    w.trigger("Find1");
+    FindBar& bar = w.window.findBar();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bar.FindText->clear();
+        w.select(0);
+        state.ResumeTiming();
+        timed(state, [&] {
+            bar.FindText->setText("zanzibar");
+            w.painted();
+        });
+        if (w.window.topicCommands().selectedNode() != &last)
+            state.SkipWithError("the last topic was not found");
+    }
+}
+BENCHMARK(FindInLastTopic)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv)
