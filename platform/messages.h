@@ -59,6 +59,10 @@ inline std::string findPlace(std::size_t match, std::size_t matches)
 {
     return std::to_string(match) + " of " + std::to_string(matches);
 }
+inline std::string findMatchCount(std::size_t matches)
+{
+    return matches == 1 ? "1 match" : std::to_string(matches) + " matches";
+}
 // While the count goes on: the matches found so far.
 inline std::string findPlaceSoFar(std::size_t match, std::size_t matches)
 {

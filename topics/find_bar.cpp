@@ -25,13 +25,6 @@
 namespace kavrin {
 
 namespace {
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 // A match's place within its topic: fields in order, then bytes.
 auto key(const FindMatch& m) { return std::tuple(int(m.field), m.start); }
 
@@ -51,16 +44,16 @@ FindBar::FindBar(TopicTree& tree, TopicModel& model, TopicView& view, TopicComma
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(2);
 
-    FindText = named(new QLineEdit(this), "FindText");
+    FindText = new QLineEdit(this);
     FindText->setPlaceholderText("Find");
     FindText->setMaxLength(std::numeric_limits<int>::max());
-    FindPrevious = named(new QToolButton(this), "FindPrevious");
+    FindPrevious = new QToolButton(this);
     FindPrevious->setArrowType(Qt::UpArrow);
     FindPrevious->setToolTip("Previous match (Shift+Enter)");
-    FindNext = named(new QToolButton(this), "FindNext");
+    FindNext = new QToolButton(this);
     FindNext->setArrowType(Qt::DownArrow);
     FindNext->setToolTip("Next match (Enter)");
-    FindClose = named(new QToolButton(this), "FindClose");
+    FindClose = new QToolButton(this);
     FindClose->setText(QString(QChar(0x00D7)));
     FindClose->setToolTip("Close (Escape)");
     grid->addWidget(FindText, 0, 0, 1, 2);
@@ -71,36 +64,42 @@ FindBar::FindBar(TopicTree& tree, TopicModel& model, TopicView& view, TopicComma
     buttons->addWidget(FindClose);
     grid->addLayout(buttons, 0, 2);
 
-    FindStatus = named(new QLabel(this), "FindStatus");
-    FindIn = named(new QComboBox(this), "FindIn");
+    FindStatus = new QLabel(this);
+    FindIn = new QComboBox(this);
     FindIn->addItems({"All fields", "Titles", "IDs", "Keywords", "Bodies"});
     grid->addWidget(FindIn, 1, 0);
     grid->addWidget(FindStatus, 1, 1, 1, 2);
 
-    MatchCase = named(new QCheckBox("Case", this), "MatchCase");
+    MatchCase = new QCheckBox("Case", this);
     MatchCase->setToolTip("Match case");
-    WholeWord = named(new QCheckBox("Word", this), "WholeWord");
+    WholeWord = new QCheckBox("Word", this);
     WholeWord->setToolTip("Whole words only");
-    RawRtf = named(new QCheckBox("RTF", this), "RawRtf");
+    RawRtf = new QCheckBox("RTF", this);
     RawRtf->setToolTip("Search the bodies' RTF as it stands, control words too");
-    FilterTree = named(new QCheckBox("Filter", this), "FilterTree");
+    FilterTree = new QCheckBox("Filter", this);
     FilterTree->setToolTip("Show only the matching topics");
     grid->addWidget(MatchCase, 2, 0);
     grid->addWidget(WholeWord, 2, 1, 1, 2);
     grid->addWidget(RawRtf, 3, 0);
     grid->addWidget(FilterTree, 3, 1, 1, 2);
 
-    ReplaceText = named(new QLineEdit(this), "ReplaceText");
+    ReplaceText = new QLineEdit(this);
     ReplaceText->setPlaceholderText("Replace with");
     ReplaceText->setMaxLength(std::numeric_limits<int>::max());
-    ReplaceOne = named(new QPushButton("Replace", this), "ReplaceOne");
-    ReplaceAll = named(new QPushButton("All", this), "ReplaceAll");
+    ReplaceOne = new QPushButton("Replace", this);
+    ReplaceAll = new QPushButton("All", this);
     ReplaceAll->setToolTip("Replace all");
     grid->addWidget(ReplaceText, 4, 0, 1, 3);
     grid->addWidget(ReplaceOne, 5, 0);
     grid->addWidget(ReplaceAll, 5, 1, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
+    for (const auto& [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {FindText, "FindText"}, {ReplaceText, "ReplaceText"}, {FindIn, "FindIn"}, {MatchCase, "MatchCase"},
+             {WholeWord, "WholeWord"}, {RawRtf, "RawRtf"}, {FilterTree, "FilterTree"}, {FindStatus, "FindStatus"},
+             {FindPrevious, "FindPrevious"}, {FindNext, "FindNext"}, {FindClose, "FindClose"},
+             {ReplaceOne, "ReplaceOne"}, {ReplaceAll, "ReplaceAll"}})
+        widget->setObjectName(name);
 
     const auto run = [this](void (FindBar::*handler)()) {
         return [this, handler] { runner_.run([&] { (this->*handler)(); }); };
@@ -122,18 +121,30 @@ FindBar::FindBar(TopicTree& tree, TopicModel& model, TopicView& view, TopicComma
     connect(&countTimer_, &QTimer::timeout, this, [this] { countSlice(); });
     // Any change to the tree counts again; the current match goes with its topic.
     const auto changed = [this] { treeChanged(); };
-    connect(&model_, &QAbstractItemModel::rowsInserted, this, changed);
+    // A topic added while the tree is filtered stays in sight, matching or not, until the next query.
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        if (!parent.isValid() && view_.topFiltered())
+            for (int row = first; row <= last; ++row)
+                addedShown_.push_back(model_.node(model_.index(row, 0)));
+        treeChanged();
+    });
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, changed);
     connect(&model_, &QAbstractItemModel::rowsMoved, this, changed);
     connect(&model_, &QAbstractItemModel::modelReset, this, changed);
     connect(&model_, &QAbstractItemModel::dataChanged, this, changed);
-    connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { current_.reset(); });
+    connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        current_.reset();
+        addedShown_.clear();
+    });
     connect(&model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex& parent, int first, int last) {
-                if (!current_ || parent.isValid())
+                if (parent.isValid())
                     return;
-                const auto row = rowOf(*current_->topic);
-                if (row >= std::size_t(first) && row <= std::size_t(last))
+                const auto removed = [first, last](const Node* topic) {
+                    return topic->row() >= std::size_t(first) && topic->row() <= std::size_t(last);
+                };
+                std::erase_if(addedShown_, removed);
+                if (current_ && removed(current_->topic))
                     current_.reset();
             });
     hide();
@@ -212,11 +223,16 @@ void FindBar::queryChanged()
         return;
     finder_ = finder();
     current_.reset();
+    addedShown_.clear();
     countTimer_.stop();
     counted_ = false;
     if (finder_->empty()) {
         finder_.reset();
-        FindStatus->clear();
+        // A character the code page cannot hold is in no topic.
+        if (FindText->text().isEmpty())
+            FindStatus->clear();
+        else
+            FindStatus->setText(msg::findNoMatch);
         applyFilter();
         return;
     }
@@ -377,7 +393,9 @@ void FindBar::showStatus()
         return;
     }
     if (!current_) {
-        FindStatus->setText(counted_ && total_ == 0 ? msg::findNoMatch : counted_ ? "" : msg::findCounting);
+        FindStatus->setText(!counted_       ? QString(msg::findCounting)
+                            : total_ == 0 ? QString(msg::findNoMatch)
+                                          : fromUtf8(msg::findMatchCount(total_)));
         return;
     }
     const std::size_t row = rowOf(*current_->topic);
@@ -409,6 +427,8 @@ void FindBar::applyFilter()
     rows.reserve(counts_.size());
     for (const auto& [row, n] : counts_)
         rows.push_back(model_.index(int(row), 0));
+    for (const Node* topic : addedShown_)
+        rows.push_back(model_.indexOf(topic));
     view_.setTopFilter(rows);
 }
 

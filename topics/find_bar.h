@@ -108,6 +108,7 @@ private:
     std::size_t total_ = 0;
     bool counted_ = false;
     std::vector<std::pair<std::size_t, std::size_t>> counts_; // (row, matches) of each topic that matches
+    std::vector<const Node*> addedShown_;
 };
 
 } // namespace kavrin

@@ -63,20 +63,6 @@ std::size_t controlWordEnd(std::string_view text, std::size_t at, std::string_vi
     return end;
 }
 
-// The character a punctuation word stands for, as the body model reads it; 0 for any other word.
-char wordCharacter(std::string_view name)
-{
-    if (name == "bullet") return '\x95';
-    if (name == "emdash") return '\x97';
-    if (name == "endash") return '\x96';
-    if (name == "lquote") return '\x91';
-    if (name == "rquote") return '\x92';
-    if (name == "ldblquote") return '\x93';
-    if (name == "rdblquote") return '\x94';
-    if (name == "emspace" || name == "enspace" || name == "qmspace") return ' ';
-    return 0;
-}
-
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -143,7 +129,7 @@ void looseText(std::string_view body, std::string& out)
                     hiddenFrom = std::max(depth, 1);
             } else if (unseenDestination(name) && !hiddenFrom) {
                 hiddenFrom = std::max(depth, 1);
-            } else if (const char shown = wordCharacter(name); shown && !hiddenFrom) {
+            } else if (const char shown = body::punctuationCharacter(name); shown && !hiddenFrom) {
                 out += shown;
             }
             i = end;
@@ -251,7 +237,7 @@ void placeRun(std::string_view body, std::size_t from, std::string_view run, std
                         hiddenFrom = std::max(depth, 1);
                 } else if (name == "plain") {
                     hiddenFrom = 0;
-                } else if (!hiddenFrom && wordCharacter(name) && wordCharacter(name) == ch) {
+                } else if (!hiddenFrom && body::punctuationCharacter(name) == ch) {
                     span = {pos, end - pos};
                     pos = end;
                     break;
@@ -443,7 +429,7 @@ bool TopicFinder::maySplitOrMatch(std::string_view body) const
                     q = begin + pastHidden(body, after);
                     continue;
                 }
-                if (unseenDestination(name) || wordCharacter(name))
+                if (unseenDestination(name) || body::punctuationCharacter(name))
                     return true;
                 continue;
             }

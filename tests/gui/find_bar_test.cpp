@@ -49,7 +49,11 @@ protected:
         QTest::keyClick(window.get(), command == QString("Find1") ? Qt::Key_F : Qt::Key_H, Qt::ControlModifier);
         ASSERT_TRUE(bar().isVisible());
         ASSERT_EQ(focused(), bar().FindText);
-        QTest::keyClicks(bar().FindText, text);
+        // QTest types only Latin-1 keys; other characters go in as an input method gives them.
+        if (text.toLatin1() == text.toUtf8())
+            QTest::keyClicks(bar().FindText, text);
+        else
+            bar().FindText->insert(text);
     }
 
     // The status once the count has finished.
@@ -117,6 +121,8 @@ TEST_F(FindWindow, EnterGoesThroughEveryMatchInOrderAndWrapsRound)
         {"pard", {&FindBar::RawRtf}, 0, {{0, "Editor:pard"}, {1, "Editor:pard"}, {2, "Editor:pard"}}},
         {"PrintDlg", {&FindBar::RawRtf}, 0, {{0, "Editor:PrintDlg"}}},
         {"plain", {&FindBar::RawRtf, &FindBar::WholeWord}, 0, {{2, "Editor:plain"}}},
+        // No topic holds a character the code page cannot.
+        {QString(QChar(0x0100)), {}, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -191,13 +197,31 @@ TEST_F(FindWindow, FilterModeShowsOnlyTheMatchingTopics)
     bar().FilterTree->setChecked(false);
     EXPECT_EQ(view.shownRowCount(), 13);
 
-    // Closing the bar ends the filter too.
-    bar().FilterTree->setChecked(true);
+    // A topic added meanwhile stays in sight, matching or not; a deleted one goes.
     bar().FindText->setText("paper");
+    ASSERT_EQ(status(), "1 of 5");
+    bar().FilterTree->setChecked(true);
+    ASSERT_EQ(view.shownRowCount(), 7);
+    window->Topics->setFocus();
+    QTest::keyClick(window->Topics, Qt::Key_F3);
     EXPECT_EQ(status(), "1 of 5");
+    EXPECT_EQ(view.shownRowCount(), 8);
+    EXPECT_EQ(view.shownIndex(7), window->model().index(3, 0));
+    window->topicCommands().selectNode(window->tree().firstTop());
+    trigger("Delete1");
+    EXPECT_EQ(status(), "4 matches") << "the current match went with its topic";
     EXPECT_EQ(view.shownRowCount(), 7);
+    EXPECT_EQ(view.shownIndex(0), window->model().index(0, 0)) << "Paper";
+    EXPECT_EQ(fromCp1252(window->tree().firstTop()->text), "Paper");
+
+    // Closing the bar ends the filter too.
+    bar().FilterTree->setChecked(false);
+    bar().FilterTree->setChecked(true);
+    bar().FindText->setText("margins");
+    EXPECT_EQ(status(), "1 of 3");
+    EXPECT_EQ(view.shownRowCount(), 6);
     QTest::keyClick(bar().FindText, Qt::Key_Escape);
-    EXPECT_EQ(view.shownRowCount(), 13);
+    EXPECT_EQ(view.shownRowCount(), 3 + 5 + 5);
 }
 
 using ReplaceWindow = FindWindow;
