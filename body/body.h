@@ -176,8 +176,4 @@ Body readDocumentRtf(std::string_view rtf, std::size_t line = 1, int codePage = 
 // words, groups and hidden text gone, paragraphs joined by a blank.
 std::string shownText(std::string_view rtf);
 
-// The character a punctuation word stands for, as the Windows code pages hold it ("bullet", "emdash", "endash",
-// the quotes; "emspace", "enspace" and "qmspace" a blank); 0 for any other word.
-char punctuationCharacter(std::string_view word);
-
 } // namespace kavrin::body

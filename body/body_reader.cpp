@@ -519,7 +519,7 @@ private:
         case Word::UnicodeSkip:
             state_.fallback = std::clamp(value, 0, 8);
             return;
-        case Word::Character: addChar(punctuationCharacter(name), backslash); return;
+        case Word::Character: addChar(symbolCharacter(name), backslash); return;
         case Word::FontTable:
         case Word::ColourTable: {
             bool& seen = entry->word == Word::FontTable ? fontTableSeen_ : colourTableSeen_;
@@ -678,6 +678,19 @@ private:
             return false;
         --fallbackLeft_;
         return true;
+    }
+
+    // The punctuation words, as the Windows code pages hold them.
+    static char symbolCharacter(std::string_view name)
+    {
+        if (name == "bullet") return '\x95';
+        if (name == "emdash") return '\x97';
+        if (name == "endash") return '\x96';
+        if (name == "lquote") return '\x91';
+        if (name == "rquote") return '\x92';
+        if (name == "ldblquote") return '\x93';
+        if (name == "rdblquote") return '\x94';
+        return ' ';
     }
 
     static bool paragraphWord(Word w)
@@ -1099,19 +1112,6 @@ Body readRtf(std::string_view rtf, std::size_t line, bool oneLine) { return Read
 Body readDocumentRtf(std::string_view rtf, std::size_t line, int codePage)
 {
     return Reader(rtf, line, false, nullptr, true, codePage ? codePage : 1252).run();
-}
-
-char punctuationCharacter(std::string_view word)
-{
-    if (word == "bullet") return '\x95';
-    if (word == "emdash") return '\x97';
-    if (word == "endash") return '\x96';
-    if (word == "lquote") return '\x91';
-    if (word == "rquote") return '\x92';
-    if (word == "ldblquote") return '\x93';
-    if (word == "rdblquote") return '\x94';
-    if (word == "emspace" || word == "enspace" || word == "qmspace") return ' ';
-    return 0;
 }
 
 std::string shownText(std::string_view rtf)

@@ -1,6 +1,7 @@
 #include "topics/topic_find.h"
 
 #include "body/body.h"
+#include "body/stored_body.h"
 #include "topics/topic.h"
 
 #include <algorithm>
@@ -79,38 +80,41 @@ bool unseenDestination(std::string_view name)
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-// A body's text with its markup taken out the quick way: groups, control words and hidden text gone, escapes
-// resolved. It may keep more than the reader sees (it knows fewer words than the body model) but never splits
+// RTF text (a body expanded as the RTF topic file holds it) with its markup taken out the quick way: groups,
+// control words and hidden text gone, escapes resolved. It may keep more than the reader sees (it knows fewer words than the body model) but never splits
 // what the reader sees as one stretch, so a body whose loose text lacks the words cannot show them.
 void looseText(std::string_view body, std::string& out)
 {
     out.clear();
-    // Hidden from this depth on; 0 for shown.
-    int depth = 0;
-    int hiddenFrom = 0;
+    // Whether the text is hidden or in a destination, group by group.
+    struct State {
+        bool hidden = false, skip = false;
+    } state;
+    std::vector<State> groups;
     for (std::size_t i = 0; i < body.size();) {
         const char c = body[i];
         if (c == '{') {
-            ++depth;
+            groups.push_back(state);
             ++i;
-            if (i + 1 < body.size() && body[i] == '\\' && body[i + 1] == '*' && !hiddenFrom)
-                hiddenFrom = depth;
+            if (body.substr(i, 2) == "\\*")
+                state.skip = true;
             continue;
         }
         if (c == '}') {
-            if (hiddenFrom && depth <= hiddenFrom)
-                hiddenFrom = 0;
-            depth = std::max(depth - 1, 0);
+            if (!groups.empty()) {
+                state = groups.back();
+                groups.pop_back();
+            }
             ++i;
             continue;
         }
-        if (c == '~' || c == '\r' || c == '\n') {
-            out += '\n';
+        const bool shown = !state.hidden && !state.skip;
+        if (c == '\r' || c == '\n') { // a line end of the RTF itself is no text
             ++i;
             continue;
         }
         if (c != '\\') {
-            if (!hiddenFrom)
+            if (shown)
                 out += c;
             ++i;
             continue;
@@ -121,31 +125,28 @@ void looseText(std::string_view body, std::string& out)
         if (isLetter(n)) {
             std::string_view name;
             const std::size_t end = controlWordEnd(body, i, &name);
-            if (name == "v" || name == "plain") {
-                const bool off = name == "plain" || body.substr(i + 2, 1) == "0";
-                if (off && hiddenFrom && hiddenFrom >= depth)
-                    hiddenFrom = 0;
-                else if (!off && !hiddenFrom)
-                    hiddenFrom = std::max(depth, 1);
-            } else if (unseenDestination(name) && !hiddenFrom) {
-                hiddenFrom = std::max(depth, 1);
-            } else if (const char shown = body::punctuationCharacter(name); shown && !hiddenFrom) {
-                out += shown;
-            }
+            if (name == "v")
+                state.hidden = body.substr(i + 2, 1) != "0";
+            else if (name == "plain")
+                state.hidden = false;
+            else if (unseenDestination(name))
+                state.skip = true;
             i = end;
             continue;
         }
         if (n == '\'' && i + 3 < body.size() && hexDigit(body[i + 2]) >= 0 && hexDigit(body[i + 3]) >= 0) {
-            if (!hiddenFrom)
+            if (shown)
                 out += char(hexDigit(body[i + 2]) * 16 + hexDigit(body[i + 3]));
             i += 4;
             continue;
         }
-        if (!hiddenFrom) {
+        if (shown) {
             if (n == '\\' || n == '{' || n == '}')
                 out += n;
             else if (n == '~')
                 out += ' ';
+            else if (n == '\r' || n == '\n')
+                out += '\n';
             else if (n == '_')
                 out += '-';
         }
@@ -154,7 +155,8 @@ void looseText(std::string_view body, std::string& out)
 }
 
 // Where hidden text begun by "\v" at `from` ends: the "}" that closes its group, or the "\v0" or "\plain" that
-// turns it off; the end of the text when neither comes.
+// turns it off in that group; the end of the text when neither comes. npos when a group inside turns it off,
+// which only the body model follows.
 std::size_t pastHidden(std::string_view body, std::size_t from)
 {
     int level = 0;
@@ -173,8 +175,8 @@ std::size_t pastHidden(std::string_view body, std::size_t from)
             }
             std::string_view name;
             const std::size_t end = controlWordEnd(body, i, &name);
-            if (level == 0 && (name == "plain" || (name == "v" && body.substr(i + 2, 1) == "0")))
-                return end;
+            if (name == "plain" || (name == "v" && body.substr(i + 2, 1) == "0"))
+                return level == 0 ? end : std::string_view::npos;
             i = end;
             continue;
         }
@@ -189,8 +191,8 @@ void placeRun(std::string_view body, std::size_t from, std::string_view run, std
 {
     std::size_t pos = from;
     bool lost = false;
-    int depth = 0;
-    int hiddenFrom = 0;
+    bool hidden = false;
+    std::vector<bool> groups; // the hidden state each open group began with
     for (const char ch : run) {
         VisibleBody::Span span;
         while (!lost) {
@@ -199,13 +201,16 @@ void placeRun(std::string_view body, std::size_t from, std::string_view run, std
                 break;
             }
             const char b = body[pos];
-            if (b == '{' || b == '}') {
-                if (b == '{')
-                    ++depth;
-                else if (hiddenFrom && depth <= hiddenFrom)
-                    hiddenFrom = 0, --depth;
-                else
-                    --depth;
+            if (b == '{') {
+                groups.push_back(hidden);
+                ++pos;
+                continue;
+            }
+            if (b == '}') {
+                if (!groups.empty()) {
+                    hidden = groups.back();
+                    groups.pop_back();
+                }
                 ++pos;
                 continue;
             }
@@ -214,40 +219,30 @@ void placeRun(std::string_view body, std::size_t from, std::string_view run, std
                 continue;
             }
             if (b != '\\') {
-                if (hiddenFrom) {
+                if (hidden) {
                     ++pos;
                     continue;
                 }
-                if (b == ch && b != '~') {
-                    span = {pos, 1};
-                    ++pos;
-                } else {
+                if (b == ch && b != '~')
+                    span = {pos, 1}, ++pos;
+                else
                     lost = true;
-                }
                 break;
             }
             const char n = pos + 1 < body.size() ? body[pos + 1] : '\0';
             if (isLetter(n)) {
                 std::string_view name;
                 const std::size_t end = controlWordEnd(body, pos, &name);
-                if (name == "v") {
-                    if (body.substr(pos + 2, 1) == "0")
-                        hiddenFrom = 0;
-                    else
-                        hiddenFrom = std::max(depth, 1);
-                } else if (name == "plain") {
-                    hiddenFrom = 0;
-                } else if (!hiddenFrom && body::punctuationCharacter(name) == ch) {
-                    span = {pos, end - pos};
-                    pos = end;
-                    break;
-                }
+                if (name == "v")
+                    hidden = body.substr(pos + 2, 1) != "0";
+                else if (name == "plain")
+                    hidden = false;
                 pos = end;
                 continue;
             }
             if (n == '\'' && pos + 3 < body.size() && hexDigit(body[pos + 2]) >= 0 && hexDigit(body[pos + 3]) >= 0) {
                 const char value = char(hexDigit(body[pos + 2]) * 16 + hexDigit(body[pos + 3]));
-                if (hiddenFrom) {
+                if (hidden) {
                     pos += 4;
                     continue;
                 }
@@ -257,8 +252,12 @@ void placeRun(std::string_view body, std::size_t from, std::string_view run, std
                     lost = true;
                 break;
             }
-            const char shown = n == '\\' || n == '{' || n == '}' ? n : n == '~' ? ' ' : n == '_' ? '-' : '\0';
-            if (shown && !hiddenFrom) {
+            if (n == '~') { // a backslash before a line-break mark: the body model reads it as text of its own
+                lost = true;
+                break;
+            }
+            const char shown = n == '\\' || n == '{' || n == '}' ? n : n == '_' ? '-' : '\0';
+            if (shown && !hidden) {
                 if (shown == ch)
                     span = {pos, 2}, pos += 2;
                 else
@@ -413,8 +412,10 @@ bool TopicFinder::maySplitOrMatch(std::string_view body) const
         // Braces and plain control words between its bytes do not split what the reader sees.
         std::size_t k = 1;
         const char* q = p + 1;
+        int opened = 0; // groups opened since p and still open
         while (k < n && q < end) {
             if (*q == '{' || *q == '}') {
+                opened = *q == '{' ? opened + 1 : std::max(opened - 1, 0);
                 ++q;
                 continue;
             }
@@ -426,11 +427,16 @@ bool TopicFinder::maySplitOrMatch(std::string_view body) const
                 const std::size_t after = controlWordEnd(body, at, &name);
                 q = begin + after;
                 if (name == "v" && body.substr(at + 2, 1) != "0") { // hidden text, which the reader never sees
-                    q = begin + pastHidden(body, after);
+                    const std::size_t past = pastHidden(body, after);
+                    // A "}" that may close no group at all (a stray one leaves the text hidden) is left to the
+                    // body model, as is hidden text that a group inside turns off.
+                    if (past == std::string_view::npos || (opened == 0 && past < body.size() && body[past] == '}'))
+                        return true;
+                    q = begin + past;
                     continue;
                 }
-                if (unseenDestination(name) || body::punctuationCharacter(name))
-                    return true;
+                if (unseenDestination(name) || name == "S")
+                    return true; // text the body model knows better: a destination, a list token
                 continue;
             }
             if (query_.matchCase ? *q != needle_[k] : folded(*q) != static_cast<unsigned char>(needle_[k]))
@@ -476,10 +482,12 @@ bool TopicFinder::bodyMatches(std::string_view body, bool first, std::vector<Fin
         return fieldMatches(body, FindField::Body, first, out);
     // Most bodies are passed over on a letter of the needle they lack, or on the places that start it; the
     // body model reads only those that may match.
+    // Escapes, and a backslash before a line-break mark, make characters the bytes do not hold; so does a list
+    // token (its bullet), and markup makes the blank, hyphen and tab the needle's first byte must not be.
     const char head = needle_[0];
     const bool plainHead = head != ' ' && head != '-' && head != '\\' && head != '{' && head != '}' && head != '~' &&
-                           head != '\t' && !(head >= '\x91' && head <= '\x97');
-    if (plainHead && body.find("\\'") == std::string_view::npos) {
+                           head != '\t' && head != '\xb7';
+    if (plainHead && body.find("\\'") == std::string_view::npos && body.find("\\~") == std::string_view::npos) {
         for (const auto& [c, other] : letters_)
             if (!std::memchr(body.data(), c, body.size()) &&
                 (other == c || !std::memchr(body.data(), other, body.size())))
@@ -487,7 +495,9 @@ bool TopicFinder::bodyMatches(std::string_view body, bool first, std::vector<Fin
         if (!maySplitOrMatch(body))
             return false;
     } else {
-        looseText(body, loose_);
+        expanded_.clear();
+        body::appendExpandedBody(expanded_, body);
+        looseText(expanded_, loose_);
         if (nextBytes(loose_, 0) == std::string_view::npos)
             return false;
     }

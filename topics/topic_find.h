@@ -81,7 +81,8 @@ private:
     // The needle's letters and digits, each once with its other case: such a character comes only from the
     // byte itself or an escape, so a body holding neither cannot show the needle.
     std::vector<std::pair<char, char>> letters_;
-    mutable std::string loose_; // reused: a body's text without its markup, for the quick test
+    mutable std::string expanded_; // reused: a body as the RTF topic file holds it
+    mutable std::string loose_;    // reused: that text without its markup, for the quick test
 };
 
 // The field's stored text with each of `matches` (all in that field, in order, not overlapping) replaced by

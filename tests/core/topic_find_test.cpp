@@ -131,3 +131,42 @@ TEST(TopicFind, VisibleBodyGivesEachCharacterItsBytes)
         EXPECT_EQ(shown.spans[i].length, spans[i].second) << i;
     }
 }
+
+// The quick tests that pass bodies over must never pass over one the body model shows the text in: across
+// bodies made of markup pieces, the finder finds as many matches as a plain search of the visible text.
+TEST(TopicFind, TheQuickTestsMissNoMatchTheReaderSees)
+{
+    const std::string pieces[] = {"{\\b ", "}", "{", "\\v ", "{\\v ", "\\v0 ", "\\plain ", "\\'e9", "\\\\", "\\{",
+                                  "~", "\\par ", "\\line ", "{\\*\\x ", "\\bullet ", "\\~", "\\i0 ", "\\S3 ",
+                                  "ab", "a", "b", "B", " ", "\xe9", "\\pard ", "{\\fonttbl ", "{\\footnote ",
+                                  "\\tab ", "\\S5 ", "\\-", "\\_", "\\'41", "\\'62", "\\u98 ", "\\*"};
+    const std::string needles[] = {"ab", "a b", "ba", "bab", "b a", "\xe9" "a", "a\\", "b{", "b-a", "-b"};
+    std::uint32_t seed = 12345;
+    const auto random = [&seed](std::size_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return std::size_t(seed >> 8) % below;
+    };
+    int bodiesWithMatches = 0;
+    for (int n = 0; n < 5000; ++n) {
+        std::string body;
+        for (std::size_t k = 0, count = 1 + random(12); k < count; ++k)
+            body += pieces[random(std::size(pieces))];
+        TopicTree tree;
+        const Node& node = tree.addAtEnd(nullptr, makeTopicNode({"t", "t", "", "", "t", body}));
+        const std::string shown = visibleBody(body).text;
+        for (const std::string& needle : needles) {
+            std::string folded = shown;
+            for (char& c : folded)
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c + 32);
+            std::size_t expected = 0;
+            for (std::size_t at = folded.find(needle); at != std::string::npos; at = folded.find(needle, at + needle.size()))
+                ++expected;
+            FindQuery q = query(needle);
+            q.field = B;
+            ASSERT_EQ(TopicFinder(q).matches(node).size(), expected) << body << " / " << needle;
+            bodiesWithMatches += expected > 0;
+        }
+    }
+    EXPECT_GT(bodiesWithMatches, 500) << "the pieces make matches often enough to test anything";
+}
