@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -423,6 +425,30 @@ void FindInLastTopic(benchmark::State& state)
     }
 }
 BENCHMARK(FindInLastTopic)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Replace All of a word most bodies hold (87,669 matches at 100,000 topics), answered Yes, until the tree has
+// painted; each time the word goes back untimed.
+void ReplaceAllInBodies(benchmark::State& state)
+{
+    Window w(static_cast<int>(state.range(0)));
+    w.trigger("Replace1");
+    FindBar& bar = w.window.findBar();
+    bar.FindIn->setCurrentIndex(4);
+    const auto replaceAll = [&](const char* word, const char* replacement) {
+        bar.FindText->setText(word);
+        bar.ReplaceText->setText(replacement);
+        w.dialogs.answer(Answer::Yes);
+        bar.ReplaceAll->click();
+        w.painted();
+    };
+    for (auto _ : state) {
+        timed(state, [&] { replaceAll("keyboard", "keypad"); });
+        state.PauseTiming();
+        replaceAll("keypad", "keyboard");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ReplaceAllInBodies)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv)
