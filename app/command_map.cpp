@@ -6,6 +6,7 @@
 #include "output/rtf_commands.h"
 #include "preview/preview_commands.h"
 #include "project/tool_commands.h"
+#include "topics/find_bar.h"
 #include "topics/import_commands.h"
 #include "topics/topic_commands.h"
 #include "markup/markup_commands.h"
@@ -36,6 +37,9 @@ template <void (HtmlCommands::*handler)()>
 void html(K& window) { (window.htmlCommands().*handler)(); }
 template <void (PreviewCommands::*handler)()>
 void preview(K& window) { (window.previewCommands().*handler)(); }
+
+template <void (FindBar::*handler)()>
+void find(K& window) { (window.findBar().*handler)(); }
 
 template <void (SnippetLibrary::*handler)()>
 void library(K& window) { (window.snippetLibrary().*handler)(); }
@@ -114,6 +118,9 @@ const std::vector<MenuRow>& menuRows()
         separator("Topic1", "N9"),
         {"Topic1", "Undo1", "&Undo", "Ctrl+Z", -1, topics<&TopicCommands::Undo1Click>, false, true},
         {"Topic1", "Redo1", "&Redo", "Ctrl+Y", -1, topics<&TopicCommands::Redo1Click>, false, true},
+        separator("Topic1", "N10"),
+        {"Topic1", "Find1", "&Find...", "Ctrl+F", -1, find<&FindBar::Find1Click>},
+        {"Topic1", "Replace1", "&Replace...", "Ctrl+H", -1, find<&FindBar::Replace1Click>},
 
         menu("", "Utilities1", "&Utilities"),
         {"Utilities1", "ShapeEditor1", "&Hotspot Editor", "", -1, tools<&ToolCommands::ShapeEditor1Click>, false,

@@ -24,6 +24,7 @@
 #include "project/hc31_window.h"
 #include "project/help_tools.h"
 #include "project/tool_commands.h"
+#include "topics/find_bar.h"
 #include "topics/import_commands.h"
 #include "topics/panel_text.h"
 #include "topics/recent_files.h"
@@ -186,7 +187,12 @@ void TKavrinF::buildLayout()
     Splitter1->setChildrenCollapsible(false);
     setCentralWidget(Splitter1);
 
-    Topics = named(new TopicView(Splitter1), "Topics");
+    TreePane = named(new QWidget(Splitter1), "TreePane");
+    auto* treeColumn = new QVBoxLayout(TreePane);
+    treeColumn->setContentsMargins(0, 0, 0, 0);
+    treeColumn->setSpacing(0);
+    Topics = named(new TopicView(TreePane), "Topics");
+    treeColumn->addWidget(Topics, 1);
     Topics->setModel(model_);
     Topics->setRootIsDecorated(false);
     Topics->setIndentation(px(19));
@@ -316,6 +322,10 @@ void TKavrinF::buildSubsystems()
                                               TopicPanel{*TopicTitle, *TopicID, *Keywords, *Browse, *bodyEditor_},
                                               services_.dialogs, OpenDialog1, runner_, std::move(hooks));
     Editor->installEventFilter(topics_.get());
+    FindBar1 = new FindBar(tree_, *model_, *Topics, *topics_,
+                           TopicPanel{*TopicTitle, *TopicID, *Keywords, *Browse, *bodyEditor_}, services_.dialogs,
+                           runner_, TreePane);
+    static_cast<QVBoxLayout*>(TreePane->layout())->insertWidget(0, FindBar1);
     rtf_ = std::make_unique<RtfCommands>(tree_, topics_->topicFileName(), services_.folders.program,
                                          services_.dialogs, *bodyEditor_);
     checks_ = std::make_unique<CheckCommands>(tree_, *model_, *topics_, *bodyEditor_, services_.dialogs, runner_,

@@ -33,6 +33,7 @@ class THelpContentF;
 class ProgramStarter;
 class THC31F;
 class ToolCommands;
+class FindBar;
 class ImportCommands;
 class OwnSettings;
 class PreviewCommands;
@@ -66,6 +67,8 @@ public:
     QToolBar* ToolBar1 = nullptr;
     TopicView* Topics = nullptr;
     QSplitter* Splitter1 = nullptr;
+    QWidget* TreePane = nullptr; // the find bar over the tree
+    FindBar* FindBar1 = nullptr;
     QWidget* Panel2 = nullptr;
     QFrame* Panel3 = nullptr;
     QLabel* Label1 = nullptr;
@@ -115,6 +118,7 @@ public:
     ImportCommands& importCommands() { return *imports_; }
     HelpFileCommands& helpFileCommands() { return *helpFile_; }
     PreviewCommands& previewCommands() { return *preview_; }
+    FindBar& findBar() { return *FindBar1; }
     // Where pictures are looked for after the topic file's folder (Utilities > Picture Folders); building the
     // help file takes the same list.
     const QStringList& pictureFolders() const;

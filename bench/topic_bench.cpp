@@ -8,12 +8,16 @@
 #include "bench/tree_widget_fill.h"
 #include "output/rtf_file.h"
 #include "support/scripted_dialogs.h"
+#include "topics/find_bar.h"
+#include "topics/topic_commands.h"
 #include "topics/topic_file.h"
 #include "topics/topic_model.h"
 #include "topics/topic_view.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -427,6 +431,55 @@ void Save(benchmark::State& state)
         timed(state, [&] { w.trigger("Save1"); });
 }
 BENCHMARK(Save)->Apply(guiSizes);
+
+// A word only the last topic's body holds, typed into the find bar at once: until its topic is selected, the
+// word selected in the editor and the tree painted.
+void FindInLastTopic(benchmark::State& state)
+{
+    Window w(static_cast<int>(state.range(0)));
+    Node& last = *w.window.tree().root().children.back();
+    last.child(BodyField).text += " zanzibar";
+    w.window.model().textsChanged(last);
+    w.trigger("Find1");
+    FindBar& bar = w.window.findBar();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bar.FindText->clear();
+        w.select(0);
+        state.ResumeTiming();
+        timed(state, [&] {
+            bar.FindText->setText("zanzibar");
+            w.painted();
+        });
+        if (w.window.topicCommands().selectedNode() != &last)
+            state.SkipWithError("the last topic was not found");
+    }
+}
+BENCHMARK(FindInLastTopic)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Replace All of a word most bodies hold (87,669 matches at 100,000 topics), answered Yes, until the tree has
+// painted; each time the word goes back untimed.
+void ReplaceAllInBodies(benchmark::State& state)
+{
+    Window w(static_cast<int>(state.range(0)));
+    w.trigger("Replace1");
+    FindBar& bar = w.window.findBar();
+    bar.FindIn->setCurrentIndex(4);
+    const auto replaceAll = [&](const char* word, const char* replacement) {
+        bar.FindText->setText(word);
+        bar.ReplaceText->setText(replacement);
+        w.dialogs.answer(Answer::Yes);
+        bar.ReplaceAll->click();
+        w.painted();
+    };
+    for (auto _ : state) {
+        timed(state, [&] { replaceAll("keyboard", "keypad"); });
+        state.PauseTiming();
+        replaceAll("keypad", "keyboard");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ReplaceAllInBodies)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv)

@@ -41,7 +41,7 @@ void QtBodyEditor::insert(std::string_view bytes, int back)
 
 void QtBodyEditor::setFocus() { editor_.setFocus(); }
 
-void QtBodyEditor::setCaret(std::size_t offset)
+int QtBodyEditor::position(std::size_t offset) const
 {
     // The widget holds one "\n" where text() has CR LF, and soft breaks that text() leaves out.
     const QString shown = editor_.toPlainText();
@@ -55,8 +55,21 @@ void QtBodyEditor::setCaret(std::size_t offset)
         }
         counted += shown[position] == '\n' ? 2 : 1;
     }
+    return position;
+}
+
+void QtBodyEditor::setCaret(std::size_t offset)
+{
     QTextCursor cursor = editor_.textCursor();
-    cursor.setPosition(position);
+    cursor.setPosition(position(offset));
+    editor_.setTextCursor(cursor);
+}
+
+void QtBodyEditor::select(std::size_t offset, std::size_t length)
+{
+    QTextCursor cursor = editor_.textCursor();
+    cursor.setPosition(position(offset));
+    cursor.setPosition(position(offset + length), QTextCursor::KeepAnchor);
     editor_.setTextCursor(cursor);
 }
 

@@ -26,6 +26,9 @@ public:
     // Puts the caret at that offset of text(), a line end counting as two, with nothing selected; an offset
     // inside a line end goes after it, one past the end goes to the end.
     virtual void setCaret(std::size_t offset) = 0;
+    // Selects `length` characters from that offset, counted as setCaret counts them, leaving the focus where
+    // it is.
+    virtual void select(std::size_t offset, std::size_t length) { setCaret(offset + length); }
 };
 
 class QtBodyEditor : public BodyEditor {
@@ -38,8 +41,10 @@ public:
     void insert(std::string_view bytes, int back = 0) override;
     void setFocus() override;
     void setCaret(std::size_t offset) override;
+    void select(std::size_t offset, std::size_t length) override;
 
 private:
+    int position(std::size_t offset) const;
     QPlainTextEdit& editor_;
 };
 

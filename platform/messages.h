@@ -52,6 +52,28 @@ inline std::string recentFileMissing(const std::string& file)
 }
 inline const char* const noTopicTitle = "No Topic Title given";
 
+// The find bar over the tree.
+inline const char* const findNoMatch = "No match";
+inline const char* const findCounting = "Counting...";
+inline std::string findPlace(std::size_t match, std::size_t matches)
+{
+    return std::to_string(match) + " of " + std::to_string(matches);
+}
+inline std::string findMatchCount(std::size_t matches)
+{
+    return matches == 1 ? "1 match" : std::to_string(matches) + " matches";
+}
+// While the count goes on: the matches found so far.
+inline std::string findPlaceSoFar(std::size_t match, std::size_t matches)
+{
+    return findPlace(match, matches) + "+";
+}
+inline std::string replaceMatchCount(std::size_t matches)
+{
+    return matches == 1 ? "Replace 1 match?" : "Replace " + std::to_string(matches) + " matches?";
+}
+inline const char* const idCannotHoldBlank = "The ID cannot hold a blank. Nothing was changed.";
+
 // A text the topic file could not keep is refused where it would enter the tree.
 inline std::string cannotKeepText(const std::string& field)
 {

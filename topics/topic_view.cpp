@@ -77,17 +77,24 @@ void TopicView::setModel(QAbstractItemModel* model)
     blocks_.clear();
     blocksStale_ = true;
     rowHeight_ = 0;
+    filtered_ = false;
+    filter_.clear();
     QAbstractItemView::setModel(model);
     if (!model)
         return;
     connections_.push_back(connect(model, &QAbstractItemModel::rowsRemoved, this,
                                    [this](const QModelIndex& parent) { rowsGone(parent); }));
-    connections_.push_back(connect(model, &QAbstractItemModel::rowsMoved, this, [this] { blocksChanged(); }));
+    connections_.push_back(connect(model, &QAbstractItemModel::rowsMoved, this, [this] {
+        filterStale_ = true;
+        blocksChanged();
+    }));
     connections_.push_back(connect(model, &QAbstractItemModel::layoutChanged, this, [this] { blocksChanged(); }));
 }
 
 void TopicView::reset()
 {
+    filtered_ = false;
+    filter_.clear();
     expanded_.clear();
     blocks_.clear();
     blocksStale_ = true;
@@ -175,6 +182,8 @@ void TopicView::blocksChanged()
 
 void TopicView::rowsGone(const QModelIndex& parent)
 {
+    if (filtered_ && parent == rootIndex())
+        filterStale_ = true;
     for (auto it = expanded_.begin(); it != expanded_.end();)
         it = it->isValid() ? std::next(it) : expanded_.erase(it);
     if (parent == rootIndex() && !blocksStale_)
@@ -190,9 +199,76 @@ void TopicView::rowsInserted(const QModelIndex& parent, int start, int end)
     // A new top-level row only moves the heads that follow it, and their persistent indexes know that.
     if (parent != rootIndex())
         blocksStale_ = true;
+    else if (filtered_) {
+        for (int row = start; row <= end; ++row)
+            filter_.emplace_back(model()->index(row, 0, parent));
+        filterStale_ = true;
+        blocksStale_ = true;
+    }
     updateGeometries();
     viewport()->update();
     QAbstractItemView::rowsInserted(parent, start, end);
+}
+
+// ---- The filter ----
+
+void TopicView::setTopFilter(const std::vector<QModelIndex>& tops)
+{
+    filter_.clear();
+    filter_.reserve(tops.size());
+    for (const QModelIndex& index : tops)
+        if (index.isValid() && index.model() == model() && isTopLevel(index))
+            filter_.emplace_back(index);
+    filtered_ = true;
+    filterStale_ = true;
+    blocksChanged();
+}
+
+void TopicView::clearTopFilter()
+{
+    if (!filtered_)
+        return;
+    filtered_ = false;
+    filter_.clear();
+    blocksChanged();
+}
+
+const std::vector<QPersistentModelIndex>& TopicView::filterRows() const
+{
+    if (filterStale_) {
+        filterStale_ = false;
+        std::erase_if(filter_, [](const QPersistentModelIndex& i) { return !i.isValid(); });
+        std::sort(filter_.begin(), filter_.end(),
+                  [](const QPersistentModelIndex& a, const QPersistentModelIndex& b) { return a.row() < b.row(); });
+        filter_.erase(std::unique(filter_.begin(), filter_.end()), filter_.end());
+    }
+    return filter_;
+}
+
+int TopicView::topCount() const
+{
+    if (!model())
+        return 0;
+    return filtered_ ? static_cast<int>(filterRows().size()) : model()->rowCount(rootIndex());
+}
+
+int TopicView::topPosition(int row) const
+{
+    if (!filtered_)
+        return row;
+    const auto& rows = filterRows();
+    const auto it = std::lower_bound(rows.begin(), rows.end(), row,
+                                     [](const QPersistentModelIndex& i, int r) { return i.row() < r; });
+    return it != rows.end() && it->row() == row ? static_cast<int>(it - rows.begin()) : -1;
+}
+
+QModelIndex TopicView::topAt(int position) const
+{
+    if (!filtered_)
+        return model()->index(position, 0, rootIndex());
+    const auto& rows = filterRows();
+    return position >= 0 && position < static_cast<int>(rows.size()) ? QModelIndex(rows[std::size_t(position)])
+                                                                      : QModelIndex();
 }
 
 // ---- The rows shown ----
@@ -230,7 +306,7 @@ const std::vector<TopicView::Block>& TopicView::blocks() const
     if (!model())
         return blocks_;
     for (const QPersistentModelIndex& head : expanded_) {
-        if (!head.isValid() || head.parent() != rootIndex())
+        if (!head.isValid() || head.parent() != rootIndex() || topPosition(head.row()) < 0)
             continue;
         if (std::vector<Shown> rows = collectBelow(head); !rows.empty())
             blocks_.push_back({head, std::move(rows)});
@@ -244,7 +320,7 @@ int TopicView::shownCount() const
 {
     if (!model())
         return 0;
-    std::size_t count = static_cast<std::size_t>(model()->rowCount(rootIndex()));
+    std::size_t count = static_cast<std::size_t>(topCount());
     for (const Block& block : blocks())
         count += block.rows.size();
     return static_cast<int>(count);
@@ -256,13 +332,14 @@ std::vector<TopicView::Shown> TopicView::shownRows(int first, int count) const
     if (!model() || first < 0 || count <= 0)
         return out;
     const std::vector<Block>& bs = blocks();
-    const int tops = model()->rowCount(rootIndex());
-    // Finds where `first` falls: on a top-level row, or `offset` rows into block `b`.
+    const int tops = topCount();
+    // Finds where `first` falls: on a top-level row, or `offset` rows into block `b`. Top-level rows are
+    // counted by their position among the top-level rows shown.
     int extra = 0; // rows of the blocks before
     std::size_t b = 0;
     int offset = -1;
     for (; b < bs.size(); ++b) {
-        const int headAt = bs[b].head.row() + extra;
+        const int headAt = topPosition(bs[b].head.row()) + extra;
         if (first <= headAt)
             break;
         const int size = static_cast<int>(bs[b].rows.size());
@@ -272,25 +349,25 @@ std::vector<TopicView::Shown> TopicView::shownRows(int first, int count) const
         }
         extra += size;
     }
-    int row = offset < 0 ? first - extra : -1;
+    int top = offset < 0 ? first - extra : -1;
     while (static_cast<int>(out.size()) < count) {
         if (offset >= 0) {
             const Block& block = bs[b];
             out.push_back(block.rows[static_cast<std::size_t>(offset)]);
             if (++offset == static_cast<int>(block.rows.size())) {
                 offset = -1;
-                row = block.head.row() + 1;
+                top = topPosition(block.head.row()) + 1;
                 ++b;
             }
             continue;
         }
-        if (row >= tops)
+        if (top >= tops)
             break;
-        out.push_back({model()->index(row, 0, rootIndex()), 0});
-        if (b < bs.size() && bs[b].head.row() == row)
+        out.push_back({topAt(top), 0});
+        if (b < bs.size() && topPosition(bs[b].head.row()) == top)
             offset = 0; // its block follows
         else
-            ++row;
+            ++top;
     }
     return out;
 }
@@ -303,18 +380,21 @@ TopicView::Shown TopicView::located(const QModelIndex& index, int* position) con
     const std::vector<Block>& bs = blocks();
     int extra = 0;
     if (isTopLevel(index)) {
+        const int top = topPosition(index.row());
+        if (top < 0)
+            return {};
         for (const Block& block : bs) {
             if (block.head.row() >= index.row())
                 break;
             extra += static_cast<int>(block.rows.size());
         }
-        *position = index.row() + extra;
+        *position = top + extra;
         return {index, 0};
     }
     for (const Block& block : bs) {
         for (std::size_t i = 0; i < block.rows.size(); ++i)
             if (block.rows[i].index == index) {
-                *position = block.head.row() + extra + 1 + static_cast<int>(i);
+                *position = topPosition(block.head.row()) + extra + 1 + static_cast<int>(i);
                 return block.rows[i];
             }
         extra += static_cast<int>(block.rows.size());

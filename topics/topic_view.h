@@ -39,6 +39,12 @@ public:
     void collapse(const QModelIndex& index);
     void expandRecursively(const QModelIndex& index);
 
+    // Only these top-level rows show, with what is expanded below them; a top-level row added meanwhile shows
+    // too. What it costs follows the rows shown, not the rows of the model. A reset of the model ends it.
+    void setTopFilter(const std::vector<QModelIndex>& tops);
+    void clearTopFilter();
+    bool topFiltered() const { return filtered_; }
+
     // The rows as drawn, from the top: how many, the one at a position, and the position of one (-1 when it
     // is not shown).
     int shownRowCount() const;
@@ -102,6 +108,12 @@ private:
     std::vector<Shown> collectBelow(const QModelIndex& head) const;
     bool isTopLevel(const QModelIndex& index) const { return index.parent() == rootIndex(); }
     int shownCount() const;
+    // The top-level rows shown: how many, the position among them of a model row (-1 when it is filtered
+    // out), and the one at a position.
+    int topCount() const;
+    int topPosition(int row) const;
+    QModelIndex topAt(int position) const;
+    const std::vector<QPersistentModelIndex>& filterRows() const;
     // The shown rows from position `first` on, at most `count` of them.
     std::vector<Shown> shownRows(int first, int count) const;
     // The position and level of a shown index; position -1 when it is not shown.
@@ -117,6 +129,9 @@ private:
     mutable std::vector<Block> blocks_;
     mutable bool blocksStale_ = true;
     mutable int rowHeight_ = 0;
+    bool filtered_ = false;
+    mutable std::vector<QPersistentModelIndex> filter_; // in row order unless filterStale_
+    mutable bool filterStale_ = false;
     int indentation_ = 20;
     bool rootDecorated_ = true;
 };
