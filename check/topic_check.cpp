@@ -46,17 +46,36 @@ struct Link {
     std::size_t column;
 };
 
+// An ID as it stands in the tree: the tree outlives the check.
 struct KnownId {
-    std::string id;
+    std::string_view id;
     std::size_t line;
+    const Node* node;
 };
+
+unsigned char foldedByte(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+bool foldedLess(std::string_view a, std::string_view b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return foldedByte(x) < foldedByte(y); });
+}
+
+bool foldedEqual(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldedByte(x) == foldedByte(y); });
+}
 
 class Checker {
 public:
     Checker(const CheckOptions& options, std::size_t topics) : options_(options)
     {
         ids_.reserve(topics);
-        hashes_.reserve(topics);
         if (options.havePictureFolder)
             for (const std::string& name : options.folderFiles)
                 pictures_.insert(folded(name));
@@ -96,9 +115,43 @@ public:
 
     std::vector<Finding> finish()
     {
+        // Duplicates and hash clashes by sorting, not by a table of a million strings: the IDs in folded order,
+        // each run of equal ones in line order, so the first of a run is the one the others repeat.
+        std::vector<KnownId>& ids = ids_;
+        std::stable_sort(ids.begin(), ids.end(), [](const KnownId& a, const KnownId& b) { return foldedLess(a.id, b.id); });
+        struct Hashed {
+            std::int32_t hash;
+            const KnownId* id;
+        };
+        std::vector<Hashed> firsts; // one ID of each run, the first: the same ID hashes the same
+        firsts.reserve(ids.size());
+        for (std::size_t i = 0; i < ids.size();) {
+            const KnownId& first = ids[i];
+            firsts.push_back({contextHash(first.id), &first});
+            for (++i; i < ids.size() && foldedEqual(ids[i].id, first.id); ++i)
+                add(Severity::Error, "duplicate-id", *ids[i].node, ids[i].line,
+                    msg::duplicateId(cp1252ToUtf8(ids[i].id), first.line));
+        }
+        std::stable_sort(firsts.begin(), firsts.end(), [](const Hashed& a, const Hashed& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.id->line < b.id->line;
+        });
+        for (std::size_t i = 0; i < firsts.size();) {
+            const KnownId& first = *firsts[i].id;
+            for (++i; i < firsts.size() && firsts[i].hash == firsts[i - 1].hash; ++i) {
+                const KnownId& other = *firsts[i].id;
+                add(Severity::Error, "hash-clash", *other.node, other.line,
+                    msg::hashClash(cp1252ToUtf8(other.id), cp1252ToUtf8(first.id), first.line));
+            }
+        }
         // Links are resolved once every ID is known, so a link may point forward.
+        const auto known = [&](std::string_view target) {
+            const auto at = std::lower_bound(ids.begin(), ids.end(), target, [](const KnownId& a, std::string_view t) {
+                return foldedLess(a.id, t);
+            });
+            return at != ids.end() && foldedEqual(at->id, target);
+        };
         for (const Link& link : links_)
-            if (!ids_.count(folded(link.target)))
+            if (!known(link.target))
                 add(Severity::Error, "unknown-target", *link.node, link.line,
                     msg::unknownLinkTarget(cp1252ToUtf8(link.target)), link.column);
         std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
@@ -124,7 +177,7 @@ private:
 
     void id(const Node& field, std::size_t line)
     {
-        const std::string& id = field.text;
+        const std::string_view id = field.text;
         if (id.empty()) {
             // Not a duplicate of other empty IDs: the topic is only unreachable.
             add(Severity::Warning, "empty-id", field, line, msg::emptyId);
@@ -135,15 +188,7 @@ private:
         if (id.size() > maxIdLength)
             add(Severity::Warning, "id-length", field, line, msg::idTooLong(id.size()));
 
-        const auto [known, isNew] = ids_.try_emplace(folded(id), KnownId{id, line});
-        if (!isNew) {
-            add(Severity::Error, "duplicate-id", field, line, msg::duplicateId(cp1252ToUtf8(id), known->second.line));
-            return; // the same ID hashes the same; one finding is enough
-        }
-        const auto [hashed, hashIsNew] = hashes_.try_emplace(contextHash(id), KnownId{id, line});
-        if (!hashIsNew)
-            add(Severity::Error, "hash-clash", field, line,
-                msg::hashClash(cp1252ToUtf8(id), cp1252ToUtf8(hashed->second.id), hashed->second.line));
+        ids_.push_back({id, line, &field});
     }
 
     // The body as the help file writer reads it: its braces, the targets of its links, its pictures and what
@@ -200,7 +245,7 @@ private:
     // A title, keywords or heading goes into the RTF topic file as it stands.
     void rtfField(const Node& node, std::size_t line, const char* name)
     {
-        const std::string& text = node.text;
+        const std::string_view text = node.text;
         if (text.find_first_of("{}\\") == std::string::npos)
             return;
         const body::Body model = body::readRtf(text, line, true);
@@ -216,8 +261,7 @@ private:
     const CheckOptions& options_;
     std::unordered_set<std::string> pictures_;
     std::unordered_map<std::string, std::string> pictureProblems_; // by folded name
-    std::unordered_map<std::string, KnownId> ids_;      // by folded ID
-    std::unordered_map<std::int32_t, KnownId> hashes_;  // by context hash
+    std::vector<KnownId> ids_; // every ID that is not empty, in line order until the end
     std::vector<Link> links_;
     std::vector<Finding> findings_;
 };

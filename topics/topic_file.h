@@ -92,6 +92,7 @@ public:
 private:
     TopicTree& tree_;
     TopicFileLines lines_;
+    TextArena texts_;
     std::vector<Node*> path_; // path_[k]: the last node made at level k on the way down to the previous node
 };
 

@@ -26,12 +26,12 @@ QIcon treeIcon(int normal, int selected)
 }
 
 // A label is drawn cut, so a node holding megabytes repaints as fast as any other; the node keeps its text.
-QString shownLabel(const std::string& text)
+QString shownLabel(std::string_view text)
 {
     constexpr std::size_t longest = 259;
     if (text.size() <= longest)
         return fromCp1252(text);
-    return fromCp1252(std::string_view(text).substr(0, longest)) + QChar(0x2026);
+    return fromCp1252(text.substr(0, longest)) + QChar(0x2026);
 }
 } // namespace
 

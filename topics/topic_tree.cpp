@@ -105,7 +105,7 @@ Node& Node::child(std::size_t index) const
     return *children[index];
 }
 
-Node& Node::addChild(std::string t)
+Node& Node::addChild(NodeText t)
 {
     auto node = std::make_unique<Node>(std::move(t));
     node->parent = this;
