@@ -3,12 +3,17 @@
 #include "platform/files.h"
 #include "topics/topic_file.h"
 
+#include <memory>
+
 
 namespace kavrin {
 
 std::optional<std::uint64_t> readTopicFile(FileBytes& file, TopicTree& tree)
 {
     return whileReading(file.path(), [&] {
+        // Held while reading and given back when an allocation fails, so that the message still has room: the
+        // tree's small blocks may have taken the last of it.
+        const auto reserve = std::make_unique<char[]>(64 * 1024);
         TopicFileReader reader(tree);
         for (std::string_view piece = file.next(); !piece.empty(); piece = file.next())
             if (!reader.read(piece))

@@ -37,7 +37,7 @@ QString shownLabel(std::string_view text)
 
 void discardNodes(TopicTree& tree)
 {
-    std::vector<std::unique_ptr<Node>> old = std::move(tree.root().children);
+    NodeList old = std::move(tree.root().children);
     tree.root().children.clear();
     if (old.size() < 1000)
         return; // small trees go at once
