@@ -51,6 +51,7 @@ struct KnownId {
     std::string_view id;
     std::size_t line;
     const Node* node;
+    std::int32_t hash; // contextHash of the ID
 };
 
 unsigned char foldedByte(char c)
@@ -115,45 +116,56 @@ public:
 
     std::vector<Finding> finish()
     {
-        // Duplicates and hash clashes by sorting, not by a table of a million strings: the IDs in folded order,
-        // each run of equal ones in line order, so the first of a run is the one the others repeat.
+        // Duplicates and hash clashes in one sorted pass, not by tables of a million strings: the IDs by hash
+        // and then by folded text, equal ones in line order. The hash ignores letter case as the folding does,
+        // so each hash's run holds every spelling of its IDs, and the first of each spelling is the one its
+        // repeats name.
         std::vector<KnownId>& ids = ids_;
-        std::stable_sort(ids.begin(), ids.end(), [](const KnownId& a, const KnownId& b) { return foldedLess(a.id, b.id); });
-        struct Hashed {
-            std::int32_t hash;
-            const KnownId* id;
+        const auto before = [](const KnownId& a, const KnownId& b) {
+            return a.hash != b.hash ? a.hash < b.hash : foldedLess(a.id, b.id);
         };
-        std::vector<Hashed> firsts; // one ID of each run, the first: the same ID hashes the same
-        firsts.reserve(ids.size());
+        std::stable_sort(ids.begin(), ids.end(), before);
+        std::vector<const KnownId*> firsts; // of the spellings of one hash
         for (std::size_t i = 0; i < ids.size();) {
-            const KnownId& first = ids[i];
-            firsts.push_back({contextHash(first.id), &first});
-            for (++i; i < ids.size() && foldedEqual(ids[i].id, first.id); ++i)
-                add(Severity::Error, "duplicate-id", *ids[i].node, ids[i].line,
-                    msg::duplicateId(cp1252ToUtf8(ids[i].id), first.line));
-        }
-        std::stable_sort(firsts.begin(), firsts.end(), [](const Hashed& a, const Hashed& b) {
-            return a.hash != b.hash ? a.hash < b.hash : a.id->line < b.id->line;
-        });
-        for (std::size_t i = 0; i < firsts.size();) {
-            const KnownId& first = *firsts[i].id;
-            for (++i; i < firsts.size() && firsts[i].hash == firsts[i - 1].hash; ++i) {
-                const KnownId& other = *firsts[i].id;
-                add(Severity::Error, "hash-clash", *other.node, other.line,
-                    msg::hashClash(cp1252ToUtf8(other.id), cp1252ToUtf8(first.id), first.line));
+            firsts.clear();
+            const std::int32_t hash = ids[i].hash;
+            for (; i < ids.size() && ids[i].hash == hash;) {
+                const KnownId& first = ids[i];
+                firsts.push_back(&first);
+                for (++i; i < ids.size() && ids[i].hash == hash && foldedEqual(ids[i].id, first.id); ++i)
+                    add(Severity::Error, "duplicate-id", *ids[i].node, ids[i].line,
+                        msg::duplicateId(cp1252ToUtf8(ids[i].id), first.line));
             }
+            // The same ID hashes the same, so one finding for a repeat is enough; the clash names the first
+            // ID that took the hash.
+            const KnownId* owner = *std::min_element(firsts.begin(), firsts.end(),
+                                                     [](const KnownId* a, const KnownId* b) { return a->line < b->line; });
+            for (const KnownId* other : firsts)
+                if (other != owner)
+                    add(Severity::Error, "hash-clash", *other->node, other->line,
+                        msg::hashClash(cp1252ToUtf8(other->id), cp1252ToUtf8(owner->id), owner->line));
         }
-        // Links are resolved once every ID is known, so a link may point forward.
-        const auto known = [&](std::string_view target) {
-            const auto at = std::lower_bound(ids.begin(), ids.end(), target, [](const KnownId& a, std::string_view t) {
-                return foldedLess(a.id, t);
-            });
-            return at != ids.end() && foldedEqual(at->id, target);
-        };
-        for (const Link& link : links_)
-            if (!known(link.target))
-                add(Severity::Error, "unknown-target", *link.node, link.line,
-                    msg::unknownLinkTarget(cp1252ToUtf8(link.target)), link.column);
+        // Links are resolved once every ID is known, so a link may point forward: sorted by hash as well and
+        // walked beside the IDs, instead of a search through all of them for each link.
+        std::vector<std::pair<std::int32_t, std::size_t>> byHash; // a link's hash, and its place in links_
+        byHash.reserve(links_.size());
+        for (std::size_t i = 0; i < links_.size(); ++i)
+            byHash.emplace_back(contextHash(links_[i].target), i);
+        std::sort(byHash.begin(), byHash.end());
+        std::vector<bool> unknown(links_.size());
+        std::size_t from = 0;
+        for (const auto& [hash, index] : byHash) {
+            while (from < ids.size() && ids[from].hash < hash)
+                ++from;
+            bool found = false;
+            for (std::size_t k = from; !found && k < ids.size() && ids[k].hash == hash; ++k)
+                found = foldedEqual(ids[k].id, links_[index].target);
+            unknown[index] = !found;
+        }
+        for (std::size_t i = 0; i < links_.size(); ++i)
+            if (unknown[i])
+                add(Severity::Error, "unknown-target", *links_[i].node, links_[i].line,
+                    msg::unknownLinkTarget(cp1252ToUtf8(links_[i].target)), links_[i].column);
         std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
             return a.line != b.line ? a.line < b.line : a.column < b.column;
         });
@@ -188,7 +200,7 @@ private:
         if (id.size() > maxIdLength)
             add(Severity::Warning, "id-length", field, line, msg::idTooLong(id.size()));
 
-        ids_.push_back({id, line, &field});
+        ids_.push_back({id, line, &field, contextHash(id)});
     }
 
     // The body as the help file writer reads it: its braces, the targets of its links, its pictures and what
@@ -246,7 +258,8 @@ private:
     void rtfField(const Node& node, std::size_t line, const char* name)
     {
         const std::string_view text = node.text;
-        if (text.find_first_of("{}\\") == std::string::npos)
+        // One pass over the bytes: find_first_of would search its set once for every byte.
+        if (std::none_of(text.begin(), text.end(), [](char c) { return c == '{' || c == '}' || c == '\\'; }))
             return;
         const body::Body model = body::readRtf(text, line, true);
         const bool unbalanced = std::any_of(model.diagnostics.begin(), model.diagnostics.end(), [](const auto& d) {
