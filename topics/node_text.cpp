@@ -3,6 +3,8 @@
 #include <cstdlib>
 #if defined(_WIN32)
 #include <malloc.h>
+#else
+#include <sys/mman.h>
 #endif
 #include <cstring>
 #include <new>
@@ -30,7 +32,14 @@ void* alignedBlock()
 #if defined(_WIN32)
     return _aligned_malloc(TextArena::blockSize, TextArena::blockSize);
 #else
-    return std::aligned_alloc(TextArena::blockSize, TextArena::blockSize);
+    void* p = std::aligned_alloc(TextArena::blockSize, TextArena::blockSize);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // A block is one huge page where the system allows it: a big tree's texts then cost a page fault per block
+    // instead of one per 4 KiB.
+    if (p)
+        madvise(p, TextArena::blockSize, MADV_HUGEPAGE);
+#endif
+    return p;
 #endif
 }
 

@@ -104,7 +104,7 @@ public:
     NodeText make(std::string_view text);
 
     // Block size and alignment: a text's block is found from its address.
-    static constexpr std::size_t blockSize = std::size_t{1} << 20;
+    static constexpr std::size_t blockSize = std::size_t{2} << 20;
 
 private:
     friend class NodeText;
