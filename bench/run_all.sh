@@ -36,6 +36,7 @@ once() {
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median_of() { printf '%s\n' "$@" | median; }
 ms() { awk -v us="$1" 'BEGIN { printf "%.0f ms", us / 1000 }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.0f MiB", k / 1024 }'; }
 times() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -55,11 +56,8 @@ pair() {
         ta+=("$a") tb+=("$b") ma+=("$ma_i") mb+=("$mb_i")
         r+=("$(times "$a" "$b")")
     done
-    TA=$(printf '%s\n' "${ta[@]}" | median)
-    TB=$(printf '%s\n' "${tb[@]}" | median)
-    MA=$(printf '%s\n' "${ma[@]}" | median)
-    MB=$(printf '%s\n' "${mb[@]}" | median)
-    RATIO=$(printf '%s\n' "${r[@]}" | median)
+    TA=$(median_of "${ta[@]}") TB=$(median_of "${tb[@]}") MA=$(median_of "${ma[@]}") MB=$(median_of "${mb[@]}")
+    RATIO=$(median_of "${r[@]}")
 }
 
 echo "Generating the files in $WORK ..." >&2
