@@ -34,7 +34,9 @@ TEST(NodeText, ArenaTextsOutliveTheirArenaAndEachOther)
         for (std::size_t i = 0; i < 3000; ++i)
             made.push_back(arena.make(std::string(i % 700 + 1, static_cast<char>('a' + i % 26))));
         made.push_back(arena.make(std::string(TextArena::blockSize / 2, 'L')));
+#if !defined(__SANITIZE_ADDRESS__) // sanitized builds give every text a block of its own
         EXPECT_TRUE(made.front().inArena());
+#endif
         EXPECT_FALSE(made.back().inArena());
         EXPECT_TRUE(arena.make("").empty());
         for (std::size_t i = 0; i < 3000; i += 7)
