@@ -63,7 +63,7 @@ bool TopicFileLines::read(std::string_view piece, LineFn&& line)
         nulOffset_ = taken_ + nul;
     }
     taken_ += piece.size();
-    forEachLine(piece, [&](std::string_view bytes) {
+    forEachLineWithoutNul(piece, [&](std::string_view bytes) {
         ++lines_;
         std::size_t level = 0;
         while (level < bytes.size() && (bytes[level] == '\t' || bytes[level] == ' '))
