@@ -36,9 +36,15 @@ test-sanitize: deps
 test-windows:
 	JOBS=$(JOBS) bash scripts/windows-core.sh
 
-# Speed checks on big help files (see BENCHMARKS.md); never part of `make test`.
+# Speed checks on big help files (see BENCHMARKS.md); never part of `make test`. Every figure of the table
+# against its anchor; with BENCH_ARGS, kavrin_bench alone with those arguments.
+BENCH_RUNS ?= 5
 bench: build
+ifeq ($(BENCH_ARGS),)
+	bash bench/run_all.sh $(BUILD) $(BENCH_RUNS)
+else
 	./$(BUILD)/bin/kavrin_bench $(BENCH_ARGS)
+endif
 
 # FUZZ_SECONDS per target (default 20).
 fuzz: deps

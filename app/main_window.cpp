@@ -395,7 +395,8 @@ void TKavrinF::buildPreview()
     };
     auto topicOf = [this](const std::string& id) -> Node* {
         for (const auto& child : tree_.root().children)
-            if (isCompleteTopic(tree_, *child) && QString::fromLatin1(child->child(IdField).text.c_str())
+            if (isCompleteTopic(tree_, *child) && QString::fromLatin1(child->child(IdField).text.data(),
+                                                                                 qsizetype(child->child(IdField).text.size()))
                                                           .compare(QString::fromLatin1(id.c_str()), Qt::CaseInsensitive) == 0)
                 return child.get();
         return nullptr;

@@ -48,17 +48,37 @@ struct Link {
     std::size_t column;
 };
 
+// An ID as it stands in the tree: the tree outlives the check.
 struct KnownId {
-    std::string id;
+    std::string_view id;
     std::size_t line;
+    const Node* node;
+    std::int32_t hash; // contextHash of the ID
 };
+
+unsigned char foldedByte(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+bool foldedLess(std::string_view a, std::string_view b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return foldedByte(x) < foldedByte(y); });
+}
+
+bool foldedEqual(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldedByte(x) == foldedByte(y); });
+}
 
 class Checker {
 public:
     Checker(const CheckOptions& options, std::size_t topics) : options_(options)
     {
         ids_.reserve(topics);
-        hashes_.reserve(topics);
         if (options.havePictureFolder)
             for (const std::string& name : options.folderFiles)
                 pictures_.insert(folded(name));
@@ -99,11 +119,56 @@ public:
 
     std::vector<Finding> finish()
     {
-        // Links are resolved once every ID is known, so a link may point forward.
-        for (const Link& link : links_)
-            if (!ids_.count(folded(link.target)))
-                add(Severity::Error, "unknown-target", *link.node, link.line,
-                    msg::unknownLinkTarget(cp1252ToUtf8(link.target)), link.column);
+        // Duplicates and hash clashes in one sorted pass, not by tables of a million strings: the IDs by hash
+        // and then by folded text, equal ones in line order. The hash ignores letter case as the folding does,
+        // so each hash's run holds every spelling of its IDs, and the first of each spelling is the one its
+        // repeats name.
+        std::vector<KnownId>& ids = ids_;
+        const auto before = [](const KnownId& a, const KnownId& b) {
+            return a.hash != b.hash ? a.hash < b.hash : foldedLess(a.id, b.id);
+        };
+        std::stable_sort(ids.begin(), ids.end(), before);
+        std::vector<const KnownId*> firsts; // of the spellings of one hash
+        for (std::size_t i = 0; i < ids.size();) {
+            firsts.clear();
+            const std::int32_t hash = ids[i].hash;
+            for (; i < ids.size() && ids[i].hash == hash;) {
+                const KnownId& first = ids[i];
+                firsts.push_back(&first);
+                for (++i; i < ids.size() && ids[i].hash == hash && foldedEqual(ids[i].id, first.id); ++i)
+                    add(Severity::Error, "duplicate-id", *ids[i].node, ids[i].line,
+                        msg::duplicateId(cp1252ToUtf8(ids[i].id), first.line));
+            }
+            // The same ID hashes the same, so one finding for a repeat is enough; the clash names the first
+            // ID that took the hash.
+            const KnownId* owner = *std::min_element(firsts.begin(), firsts.end(),
+                                                     [](const KnownId* a, const KnownId* b) { return a->line < b->line; });
+            for (const KnownId* other : firsts)
+                if (other != owner)
+                    add(Severity::Error, "hash-clash", *other->node, other->line,
+                        msg::hashClash(cp1252ToUtf8(other->id), cp1252ToUtf8(owner->id), owner->line));
+        }
+        // Links are resolved once every ID is known, so a link may point forward: sorted by hash as well and
+        // walked beside the IDs, instead of a search through all of them for each link.
+        std::vector<std::pair<std::int32_t, std::size_t>> byHash; // a link's hash, and its place in links_
+        byHash.reserve(links_.size());
+        for (std::size_t i = 0; i < links_.size(); ++i)
+            byHash.emplace_back(contextHash(links_[i].target), i);
+        std::sort(byHash.begin(), byHash.end());
+        std::vector<bool> unknown(links_.size());
+        std::size_t from = 0;
+        for (const auto& [hash, index] : byHash) {
+            while (from < ids.size() && ids[from].hash < hash)
+                ++from;
+            bool found = false;
+            for (std::size_t k = from; !found && k < ids.size() && ids[k].hash == hash; ++k)
+                found = foldedEqual(ids[k].id, links_[index].target);
+            unknown[index] = !found;
+        }
+        for (std::size_t i = 0; i < links_.size(); ++i)
+            if (unknown[i])
+                add(Severity::Error, "unknown-target", *links_[i].node, links_[i].line,
+                    msg::unknownLinkTarget(cp1252ToUtf8(links_[i].target)), links_[i].column);
         std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
             return a.line != b.line ? a.line < b.line : a.column < b.column;
         });
@@ -127,7 +192,7 @@ private:
 
     void id(const Node& field, std::size_t line)
     {
-        const std::string& id = field.text;
+        const std::string_view id = field.text;
         if (id.empty()) {
             // Not a duplicate of other empty IDs: the topic is only unreachable.
             add(Severity::Warning, "empty-id", field, line, msg::emptyId);
@@ -138,15 +203,7 @@ private:
         if (id.size() > maxIdLength)
             add(Severity::Warning, "id-length", field, line, msg::idTooLong(id.size()));
 
-        const auto [known, isNew] = ids_.try_emplace(folded(id), KnownId{id, line});
-        if (!isNew) {
-            add(Severity::Error, "duplicate-id", field, line, msg::duplicateId(cp1252ToUtf8(id), known->second.line));
-            return; // the same ID hashes the same; one finding is enough
-        }
-        const auto [hashed, hashIsNew] = hashes_.try_emplace(contextHash(id), KnownId{id, line});
-        if (!hashIsNew)
-            add(Severity::Error, "hash-clash", field, line,
-                msg::hashClash(cp1252ToUtf8(id), cp1252ToUtf8(hashed->second.id), hashed->second.line));
+        ids_.push_back({id, line, &field, contextHash(id)});
     }
 
     // The body as the help file writer reads it: its braces, the targets of its links, its pictures and what
@@ -214,8 +271,9 @@ private:
     // A title, keywords or heading goes into the RTF topic file as it stands.
     void rtfField(const Node& node, std::size_t line, const char* name)
     {
-        const std::string& text = node.text;
-        if (text.find_first_of("{}\\") == std::string::npos)
+        const std::string_view text = node.text;
+        // One pass over the bytes: find_first_of would search its set once for every byte.
+        if (std::none_of(text.begin(), text.end(), [](char c) { return c == '{' || c == '}' || c == '\\'; }))
             return;
         const body::Body model = body::readRtf(text, line, true);
         const bool unbalanced = std::any_of(model.diagnostics.begin(), model.diagnostics.end(), [](const auto& d) {
@@ -230,8 +288,7 @@ private:
     const CheckOptions& options_;
     std::unordered_set<std::string> pictures_;
     std::unordered_map<std::string, std::string> pictureProblems_; // by folded name
-    std::unordered_map<std::string, KnownId> ids_;      // by folded ID
-    std::unordered_map<std::int32_t, KnownId> hashes_;  // by context hash
+    std::vector<KnownId> ids_; // every ID that is not empty, in line order until the end
     std::vector<Link> links_;
     std::vector<Finding> findings_;
 };

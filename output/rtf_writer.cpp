@@ -110,26 +110,27 @@ std::optional<std::string> buildRtfTopicFile(std::string_view headerText, const 
 }
 
 namespace {
-void requireComplete(const std::vector<TopicLines>& topics)
+// Straight from the tree's own list: a list of the topics beside it would cost memory by the topic.
+void requireComplete(const NodeList& topics)
 {
-    for (const TopicLines& topic : topics)
-        if (topic.topic->childCount() < topicFieldCount)
-            topic.topic->child(topic.topic->childCount()); // the list-index error of the first missing field node
+    for (const auto& topic : topics)
+        if (topic->childCount() < topicFieldCount)
+            topic->child(topic->childCount()); // the list-index error of the first missing field node
 }
 } // namespace
 
-void requireCompleteTopics(const TopicTree& tree) { requireComplete(topicsWithLines(tree)); }
+void requireCompleteTopics(const TopicTree& tree) { requireComplete(tree.root().children); }
 
 bool streamRtfTopicFile(std::string_view headerText, const TopicTree& tree, const RtfSink& write, Progress* progress)
 {
-    const std::vector<TopicLines> top = topicsWithLines(tree);
+    const NodeList& top = tree.root().children;
     requireComplete(top);
     if (top.empty())
         return false;
     streamRtf(headerText, top.size(), [&](std::size_t i) -> const Node& {
         if (i % progressEvery == 0)
             reportProgress(progress, i, top.size());
-        return *top[i].topic;
+        return *top[i];
     }, write);
     return true;
 }

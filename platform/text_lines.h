@@ -11,14 +11,26 @@ namespace kavrin {
 // CR or a lone LF; a last line without a line end counts, a line end at the very end adds no line; a NUL byte
 // ends the text. One pass over the bytes, whatever their line ends.
 template <typename LineFn>
+void forEachLineWithoutNul(std::string_view text, LineFn&& line);
+
+template <typename LineFn>
 void forEachLine(std::string_view text, LineFn&& line)
 {
     if (text.empty())
         return; // no lines; and memchr must not be handed the null pointer of an empty view
+    if (const void* nul = std::memchr(text.data(), '\0', text.size()))
+        text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+    forEachLineWithoutNul(text, line);
+}
+
+// The same for a text known to hold no NUL byte, which spares the search for one.
+template <typename LineFn>
+void forEachLineWithoutNul(std::string_view text, LineFn&& line)
+{
+    if (text.empty())
+        return;
     const char* p = text.data();
     const char* end = p + text.size();
-    if (const void* nul = std::memchr(p, '\0', text.size()))
-        end = static_cast<const char*>(nul);
     // The next CR and the next LF, each searched for again only once it has been passed.
     auto next = [end](const char* from, char c) {
         if (from == end)

@@ -332,7 +332,7 @@ void FindBar::showMatch(const Current& found)
     case FindField::Keywords: panel_.keywords.setSelection(int(m.start), int(m.length)); break;
     case FindField::Body: {
         // The editor shows each line-break mark as a line end, two characters.
-        const std::string& body = found.topic->child(BodyField).text;
+        const std::string_view body = found.topic->child(BodyField).text;
         const auto marks = [&body](std::size_t from, std::size_t to) {
             return std::size_t(std::count(body.begin() + std::ptrdiff_t(from), body.begin() + std::ptrdiff_t(to), '~'));
         };
@@ -451,12 +451,12 @@ bool FindBar::refuseText(FindField field, const std::string& text)
     return topics_.refuseUnkeepable(text, findFieldName(field));
 }
 
-void FindBar::applyTexts(std::vector<NodeText> texts)
+void FindBar::applyTexts(std::vector<TextChange> texts)
 {
     const Node* selected = topics_.selectedNode();
     while (selected && !tree_.isTopLevel(*selected))
         selected = selected->parent;
-    const bool selectedChanges = selected && std::any_of(texts.begin(), texts.end(), [&](const NodeText& t) {
+    const bool selectedChanges = selected && std::any_of(texts.begin(), texts.end(), [&](const TextChange& t) {
                                      return TopicTree::isWithin(*t.node, *selected);
                                  });
     topics_.treeUndo().setTexts(std::move(texts));
@@ -488,7 +488,7 @@ void FindBar::replaceOne()
     const auto text = replaceMatches(field.text, m.field, {m}, *replacement, finder_->query().rawBody);
     if (!text || refuseText(m.field, *text))
         return;
-    std::vector<NodeText> texts{{&field, *text}};
+    std::vector<TextChange> texts{{&field, *text}};
     // The heading follows the title, as a commit keeps it.
     if (m.field == FindField::Title && topic.child(HeadingField).text == topic.text)
         texts.push_back({&topic.child(HeadingField), *text});
@@ -502,13 +502,13 @@ void FindBar::replaceOne()
     showStatus();
 }
 
-std::optional<std::vector<NodeText>> FindBar::replacedTexts(std::size_t* count)
+std::optional<std::vector<TextChange>> FindBar::replacedTexts(std::size_t* count)
 {
     *count = 0;
     if (!finder_)
         return std::nullopt;
     std::optional<std::string> replacement;
-    std::vector<NodeText> texts;
+    std::vector<TextChange> texts;
     for (const auto& node : tree_.root().children) {
         const std::vector<FindMatch> matches = finder_->matches(*node);
         if (matches.empty())

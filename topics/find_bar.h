@@ -55,10 +55,10 @@ public:
     void closeBar();
 
     // Sets the texts of these nodes, as one step to undo.
-    void applyTexts(std::vector<NodeText> texts);
+    void applyTexts(std::vector<TextChange> texts);
     // Every (node, new text) Replace All would set; nothing when there is nothing to replace or a new text is
     // refused (the message is shown).
-    std::optional<std::vector<NodeText>> replacedTexts(std::size_t* count);
+    std::optional<std::vector<TextChange>> replacedTexts(std::size_t* count);
 
 private:
     struct Current {

@@ -33,12 +33,12 @@ bool isCompleteTopic(const TopicTree& tree, const Node& node)
 
 Topic readTopic(const Node& node)
 {
-    return Topic{node.text,
-                 node.child(IdField).text,
-                 node.child(KeywordsField).text,
-                 node.child(BrowseField).text,
-                 node.child(HeadingField).text,
-                 node.child(BodyField).text};
+    return Topic{node.text.str(),
+                 node.child(IdField).text.str(),
+                 node.child(KeywordsField).text.str(),
+                 node.child(BrowseField).text.str(),
+                 node.child(HeadingField).text.str(),
+                 node.child(BodyField).text.str()};
 }
 
 std::string_view trimBlanks(std::string_view text)

@@ -53,7 +53,7 @@ bool TopicFileReader::read(std::string_view piece)
     Node& root = tree_.root();
     return lines_.read(piece, [&](std::size_t level, std::string_view text) {
         Node& parent = level == 0 ? root : *path_[level - 1];
-        Node& node = parent.addChild(std::string(text));
+        Node& node = parent.addChild(texts_.make(text));
         path_.resize(level);
         path_.push_back(&node);
     });

@@ -67,7 +67,7 @@ bool TopicFileLines::read(std::string_view piece, LineFn&& line)
         nulOffset_ = taken_ + nul;
     }
     taken_ += piece.size();
-    forEachLine(piece, [&](std::string_view bytes) {
+    forEachLineWithoutNul(piece, [&](std::string_view bytes) {
         ++lines_;
         std::size_t level = 0;
         while (level < bytes.size() && (bytes[level] == '\t' || bytes[level] == ' '))
@@ -96,6 +96,7 @@ public:
 private:
     TopicTree& tree_;
     TopicFileLines lines_;
+    TextArena texts_;
     std::vector<Node*> path_; // path_[k]: the last node made at level k on the way down to the previous node
 };
 

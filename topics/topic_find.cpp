@@ -532,7 +532,7 @@ std::vector<FindMatch> TopicFinder::matches(const Node& topic, bool first) const
     for (const FindField field : {FindField::Title, FindField::Id, FindField::Keywords, FindField::Body}) {
         if (!searches(field))
             continue;
-        const std::string& text = findFieldNode(topic, field).text;
+        const std::string_view text = findFieldNode(topic, field).text;
         const bool found = field == FindField::Body ? bodyMatches(text, first, out)
                                                     : fieldMatches(text, field, first, out);
         if (found && first)

@@ -26,28 +26,34 @@ QIcon treeIcon(int normal, int selected)
 }
 
 // A label is drawn cut, so a node holding megabytes repaints as fast as any other; the node keeps its text.
-QString shownLabel(const std::string& text)
+QString shownLabel(std::string_view text)
 {
     constexpr std::size_t longest = 259;
     if (text.size() <= longest)
         return fromCp1252(text);
-    return fromCp1252(std::string_view(text).substr(0, longest)) + QChar(0x2026);
+    return fromCp1252(text.substr(0, longest)) + QChar(0x2026);
 }
 } // namespace
 
-void discardNodes(TopicTree& tree)
-{
-    std::vector<std::unique_ptr<Node>> old = std::move(tree.root().children);
-    tree.root().children.clear();
-    discardNodes(std::move(old));
-}
-
-void discardNodes(std::vector<std::unique_ptr<Node>> nodes)
+namespace {
+// A big list of nodes is freed on a thread of its own: freeing a million nodes takes a while.
+template <class Nodes>
+void freeApart(Nodes nodes)
 {
     if (nodes.size() < 1000)
         return; // a few go at once
     std::thread([old = std::move(nodes)]() mutable { old.clear(); }).detach();
 }
+} // namespace
+
+void discardNodes(TopicTree& tree)
+{
+    NodeList old = std::move(tree.root().children);
+    tree.root().children.clear();
+    freeApart(std::move(old));
+}
+
+void discardNodes(std::vector<std::unique_ptr<Node>> nodes) { freeApart(std::move(nodes)); }
 
 TopicModel::TopicModel(TopicTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree)
 {

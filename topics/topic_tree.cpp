@@ -90,7 +90,7 @@ void Node::operator delete(void* node, std::size_t size) noexcept
 
 Node::~Node()
 {
-    std::vector<std::unique_ptr<Node>> pending = std::move(children);
+    NodeList pending = std::move(children);
     while (!pending.empty()) {
         std::unique_ptr<Node> node = std::move(pending.back());
         pending.pop_back();
@@ -107,11 +107,11 @@ Node& Node::child(std::size_t index) const
     return *children[index];
 }
 
-Node& Node::addChild(std::string t)
+Node& Node::addChild(NodeText t)
 {
     auto node = std::make_unique<Node>(std::move(t));
     node->parent = this;
-    node->row_ = children.size();
+    node->row_ = static_cast<std::uint32_t>(children.size());
     if (rowsKnown_ == children.size())
         ++rowsKnown_;
     // A node that gets children is almost always a topic, with its five field nodes.
@@ -129,11 +129,11 @@ std::size_t Node::row() const
     if (row_ < siblings.size() && siblings[row_].get() == this)
         return row_;
     // From the first row not known; from the start when that misses (a node taken out, or a list emptied).
-    for (std::size_t from : {std::min(parent->rowsKnown_, siblings.size()), std::size_t{0}}) {
+    for (std::size_t from : {std::min<std::size_t>(parent->rowsKnown_, siblings.size()), std::size_t{0}}) {
         for (std::size_t i = from; i < siblings.size(); ++i) {
-            siblings[i]->row_ = i;
+            siblings[i]->row_ = static_cast<std::uint32_t>(i);
             if (siblings[i].get() == this) {
-                parent->rowsKnown_ = std::max(parent->rowsKnown_, i + 1);
+                parent->rowsKnown_ = static_cast<std::uint32_t>(std::max<std::size_t>(parent->rowsKnown_, i + 1));
                 return i;
             }
         }
@@ -144,7 +144,7 @@ std::size_t Node::row() const
 
 void TopicTree::rowsMoved(Node& parent, std::size_t from)
 {
-    parent.rowsKnown_ = std::min(parent.rowsKnown_, from);
+    parent.rowsKnown_ = static_cast<std::uint32_t>(std::min<std::size_t>(parent.rowsKnown_, from));
 }
 
 Node& TopicTree::insert(Node& parent, std::size_t row, std::unique_ptr<Node> node)
@@ -152,7 +152,7 @@ Node& TopicTree::insert(Node& parent, std::size_t row, std::unique_ptr<Node> nod
     if (row > parent.children.size())
         row = parent.children.size();
     node->parent = &parent;
-    node->row_ = row;
+    node->row_ = static_cast<std::uint32_t>(row);
     Node& inserted = *node;
     parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(row), std::move(node));
     rowsMoved(parent, row);
@@ -229,7 +229,7 @@ void TopicTree::moveBefore(Node& node, const Node& target)
 
 void TopicTree::clear()
 {
-    std::vector<std::unique_ptr<Node>> old = std::move(root_.children);
+    NodeList old = std::move(root_.children);
     root_.children.clear();
     root_.rowsKnown_ = 0;
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The topic tree: an ordered forest of 8-bit text nodes, kept byte for byte. It is the one document of the
 // main window; the tree view adapts it in place.
+#include "topics/node_list.h"
+#include "topics/node_text.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,11 +13,12 @@
 namespace kavrin {
 
 struct Node {
-    std::string text;
+    // Read and set like a string; a tree read from a file keeps its texts packed together (see NodeText).
+    NodeText text;
     Node* parent = nullptr; // the tree's invisible root for a top-level node
-    std::vector<std::unique_ptr<Node>> children;
+    NodeList children;
 
-    explicit Node(std::string t = {}) : text(std::move(t)) {}
+    explicit Node(NodeText t = {}) : text(std::move(t)) {}
     ~Node(); // iterative, so a deep hand-made file cannot exhaust the stack
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
@@ -25,7 +30,7 @@ struct Node {
     std::size_t childCount() const { return children.size(); }
     // The child at that position; asking for one that does not exist is the list-index error.
     Node& child(std::size_t index) const;
-    Node& addChild(std::string text);
+    Node& addChild(NodeText text);
 
     // Position among the parent's children. Kept lazily: an insert or a remove in the middle of a million
     // topics would otherwise renumber half a million nodes. A stored row is trusted only when the parent holds
@@ -34,10 +39,11 @@ struct Node {
 
 private:
     friend class TopicTree;
-    mutable std::size_t row_ = 0;
+    // 32 bits: a tree holds at most a few million nodes, and a node's size counts at a million topics.
+    mutable std::uint32_t row_ = 0;
     // As a parent: how many of its first children are known to have their rows right. Only where a stale
     // row's search starts; a row is never taken from here.
-    mutable std::size_t rowsKnown_ = 0;
+    mutable std::uint32_t rowsKnown_ = 0;
 };
 
 class TopicTree {

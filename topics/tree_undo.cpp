@@ -149,7 +149,7 @@ private:
 // The same exchange both ways: each node takes the kept text and the step keeps the one it had.
 class TextsStep : public TreeUndo::Step {
 public:
-    TextsStep(TreeUndo& owner, std::vector<NodeText> changes, const Node* touched)
+    TextsStep(TreeUndo& owner, std::vector<TextChange> changes, const Node* touched)
         : Step(owner), changes_(std::move(changes)), touched_(touched)
     {
     }
@@ -161,15 +161,17 @@ private:
     {
         std::vector<const Node*> nodes;
         nodes.reserve(changes_.size());
-        for (NodeText& change : changes_) {
-            change.node->text.swap(change.text);
+        for (TextChange& change : changes_) {
+            std::string before = change.node->text.str();
+            change.node->text = change.text;
+            change.text = std::move(before);
             nodes.push_back(change.node);
         }
         model().textsChanged(nodes);
         return touched_ ? touched_ : topicOf(tree(), changes_.front().node);
     }
 
-    std::vector<NodeText> changes_;
+    std::vector<TextChange> changes_;
     const Node* touched_;
 };
 
@@ -229,9 +231,9 @@ void TreeUndo::moveBefore(Node& node, const Node& target)
 
 void TreeUndo::setText(Node& node, std::string text) { setTexts({{&node, std::move(text)}}, &node); }
 
-void TreeUndo::setTexts(std::vector<NodeText> changes, const Node* touched)
+void TreeUndo::setTexts(std::vector<TextChange> changes, const Node* touched)
 {
-    std::erase_if(changes, [](const NodeText& change) { return change.node->text == change.text; });
+    std::erase_if(changes, [](const TextChange& change) { return change.node->text == change.text; });
     if (!changes.empty())
         push(new TextsStep(*this, std::move(changes), touched));
 }

@@ -17,7 +17,7 @@ namespace kavrin {
 class TopicModel;
 
 // A node and the text it is to have.
-struct NodeText {
+struct TextChange {
     Node* node;
     std::string text;
 };
@@ -39,7 +39,7 @@ public:
     // Sets the texts of many nodes as one step (a commit, a replace in all topics). A node whose text stays
     // is left out; when no text changes, no step is kept. Undone or redone, the step selects `touched`, or
     // without it the topic of the first node changed.
-    void setTexts(std::vector<NodeText> changes, const Node* touched = nullptr);
+    void setTexts(std::vector<TextChange> changes, const Node* touched = nullptr);
 
     // The topics appended at the end of the topic list while one lives (an import, whatever stops it) become
     // one step when it ends.

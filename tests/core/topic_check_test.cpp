@@ -1,6 +1,7 @@
 #include "body/body.h"
 #include "check/topic_check.h"
 #include "core/body_cases.h"
+#include "platform/messages.h"
 #include "topics/topic.h"
 #include "topics/topic_file.h"
 
@@ -207,3 +208,27 @@ TEST(TopicCheck, ShownBodyOffsetCountsEachMarkAsALineEnd)
 }
 
 } // namespace
+
+// Repeats and hash clashes are found by sorting: each must still name the first ID by line, whatever the
+// sorted order of the spellings, and keep its place among the other findings of its line.
+TEST(TopicCheck, RepeatsAndClashesNameTheFirstIdByLine)
+{
+    TopicTree tree;
+    const char* ids[] = {"xy", "x-y", "X Y", "XY", "Later"}; // ID lines 2, 8, 14, 20, 26
+    for (const char* id : ids)
+        tree.addAtEnd(nullptr, makeTopicNode({"T", id, "", "", "H", "\\pard {\\uldb a}{\\v LATER} {\\uldb b}{\\v gone}"}));
+    const std::vector<Finding> findings = checkTopics(tree);
+    std::vector<std::string> got;
+    for (const Finding& f : findings)
+        if (f.kind != "unknown-target" || f.line == 6)
+            got.push_back(std::to_string(f.line) + " " + f.kind + " " + f.message);
+    const std::vector<std::string> expected = {
+        "6 unknown-target " + msg::unknownLinkTarget("gone"),
+        "8 id-characters " + msg::idCharacters("x-y"),
+        "8 hash-clash " + msg::hashClash("x-y", "xy", 2),
+        "14 id-characters " + msg::idCharacters("X Y"),
+        "14 hash-clash " + msg::hashClash("X Y", "xy", 2),
+        "20 duplicate-id " + msg::duplicateId("XY", 2), // a repeat is not a clash as well
+    };
+    EXPECT_EQ(got, expected);
+}

@@ -599,7 +599,7 @@ TEST_F(TreeDrops, DropOnALabelMovesTheSelectedTopicJustBeforeIt)
         EXPECT_EQ(titles(), c.order) << c.selected << " on " << c.target;
         EXPECT_TRUE(allComplete());
         EXPECT_EQ(window->topicCommands().selectedNode(), moved);
-        EXPECT_EQ(readTopic(*moved), plainTopic(moved->text));
+        EXPECT_EQ(readTopic(*moved), plainTopic(moved->text.str()));
         EXPECT_EQ(window->TopicTitle->text(), "unsaved");
     }
     EXPECT_TRUE(dialogs.asked.empty());

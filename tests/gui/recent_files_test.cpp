@@ -57,7 +57,7 @@ protected:
     QString firstTitle() const
     {
         const auto& topics = window->tree().root().children;
-        return topics.empty() ? QString() : QString::fromStdString(topics.front()->text);
+        return topics.empty() ? QString() : QString::fromStdString(topics.front()->text.str());
     }
     // A file dragged onto `target` and, where it is taken, dropped there; whether it was taken.
     static bool dropOn(QWidget* target, const QString& file)

@@ -48,7 +48,7 @@ protected:
     {
         QStringList out;
         std::function<void(const Node&, int)> walk = [&](const Node& node, int level) {
-            out << QString(level, '>') + QString::fromStdString(node.text);
+            out << QString(level, '>') + QString::fromStdString(node.text.str());
             if (view.isExpanded(model->indexOf(&node)))
                 for (const auto& child : node.children)
                     walk(*child, level + 1);

@@ -43,7 +43,7 @@ protected:
     QString selectedText() const
     {
         const Node* node = window->topicCommands().selectedNode();
-        return node ? QString::fromStdString(node->text) : QString("<none>");
+        return node ? QString::fromStdString(node->text.str()) : QString("<none>");
     }
     void treeKey(Qt::Key key)
     {
@@ -115,7 +115,7 @@ TEST_F(TreeUndoWindow, EachEditIsOneStepBackToTheFileAndForwardToTheEdit)
         {"dragged down",
          [&] {
              dragOnto(0, 2);
-             EXPECT_EQ(QString::fromStdString(topic(1).text), "Alpha") << "just before the target";
+             EXPECT_EQ(QString::fromStdString(topic(1).text.str()), "Alpha") << "just before the target";
          },
          "Alpha"},
         {"renamed in place (F2)",
@@ -209,7 +209,7 @@ TEST_F(TreeUndoWindow, StepsUndoneInTurnKeepTheirPlaces)
     QTest::keyClick(window->Editor, Qt::Key_F3, Qt::ShiftModifier);
     const QByteArray edited = saved();
     ASSERT_EQ(window->tree().topCount(), 4u);
-    EXPECT_EQ(QString::fromStdString(topic(0).text), "Delta");
+    EXPECT_EQ(QString::fromStdString(topic(0).text.str()), "Delta");
 
     for (int i = 0; i < 5; ++i)
         trigger("Undo1");

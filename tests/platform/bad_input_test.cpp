@@ -155,7 +155,7 @@ TEST(BadInput, RunningOutOfMemoryIsSaidPlainly)
         GTEST_SKIP() << "prlimit is not installed";
     QTemporaryDir dir;
     const QString file = dir.filePath("huge.txt");
-    put(file, manyTopics(400000)); // about 20 MB, far more as a tree
+    put(file, manyTopics(800000)); // about 40 MB, more as a tree
     // 96 MiB: kavrinc maps Qt's picture library too (for the web site's pictures) before it reads a byte.
     const Outcome run = kavrinc({"rtf", file}, {.prefix = {"prlimit", "--as=" + QString::number(96 << 20)}});
     EXPECT_EQ(run.exitCode, 1);
