@@ -1,5 +1,6 @@
 #include "hlp/hlp_format.h"
 
+#include "hlp/block_pool.h"
 #include "hlp/btree.h"
 #include "hlp/hlp_bytes.h"
 #include "hlp/hlp_container.h"
@@ -109,29 +110,45 @@ FontNumber HelpFileWriter::addFont(const FontDescriptor& font)
     return FontNumber(fonts_.size() - 1);
 }
 
-// Records get their places once all are known (`finish`); the uncompressed layout is counted as they come.
+HelpFileWriter::~HelpFileWriter() = default;
+
+// The uncompressed layout is counted as the records come: it gives the guesses the compressed layout is
+// measured with. The records wait in `held_` until their block is written.
 void HelpFileWriter::push(Link link)
 {
     if (rawOffset_ > 0 && rawOffset_ + link.size() > blockDataSize) {
         ++rawBlocks_;
-        rawOffset_ = 0;
+        rawOffset_ = rawCharacters_ = 0;
     }
+    const std::size_t block = rawBlocks_ - 1;
+    where_.push_back({std::uint32_t(block * 0x4000 + 12 + rawOffset_), std::uint32_t(block * 0x8000 + rawCharacters_)});
     rawOffset_ += link.size();
-    links_.push_back(std::move(link));
+    rawCharacters_ += link.length;
+    if (link.type != linkTopicHeader && !topics_.empty() && endLink_ == noLink)
+        topics_.back().textBytes += std::uint32_t(link.size());
+    held_.push_back(std::move(link));
+    ++linkCount_;
 }
+
+void HelpFileWriter::setBlockStore(BlockStore& store) { store_ = &store; }
 
 TopicNumber HelpFileWriter::beginTopic(std::string_view title)
 {
     if (!topics_.empty())
         endTopic();
+    if (streaming_)
+        advance(false);
     TopicPlace place;
-    place.header = links_.size();
-    place.scrolling = links_.size() + 1;
+    place.header = linkCount_;
+    place.scrolling = linkCount_ + 1;
     topics_.push_back(place);
     Link head;
     head.type = linkTopicHeader;
     head.ld1.assign(topicHeaderSize, '\0');
     head.ld2 = stored(title);
+    head.topic = topics_.size() - 1;
+    titles_ += head.ld2;
+    titles_ += '\0';
     push(std::move(head));
     return topics_.size() - 1;
 }
@@ -140,7 +157,7 @@ void HelpFileWriter::beginNonScrolling()
 {
     if (inParagraph_)
         endParagraph();
-    topics_.back().nonScrolling = links_.size();
+    topics_.back().nonScrolling = linkCount_;
     topics_.back().scrolling = noLink;
 }
 
@@ -148,7 +165,7 @@ void HelpFileWriter::beginScrolling()
 {
     if (inParagraph_)
         endParagraph();
-    topics_.back().scrolling = links_.size();
+    topics_.back().scrolling = linkCount_;
 }
 
 void HelpFileWriter::endTopic()
@@ -157,8 +174,8 @@ void HelpFileWriter::endTopic()
         endParagraph();
     TopicPlace& place = topics_.back();
     if (place.scrolling == noLink)
-        place.scrolling = links_.size();
-    if (place.scrolling == links_.size()) {
+        place.scrolling = linkCount_;
+    if (place.scrolling == linkCount_) {
         beginParagraph({});
         endParagraph();
     }
@@ -315,8 +332,13 @@ void HelpFileWriter::endRecord(bool endsParagraph)
 
 void HelpFileWriter::linkBrowse(TopicNumber from, TopicNumber to)
 {
-    topics_[from].browseFore = to;
-    topics_[to].browseBack = from;
+    const std::size_t size = std::max(from, to) + 1;
+    if (browseFore_.size() < size) {
+        browseFore_.resize(size, noLink);
+        browseBack_.resize(size, noLink);
+    }
+    browseFore_[from] = to;
+    browseBack_[to] = from;
 }
 
 void HelpFileWriter::addContext(std::string_view context, TopicNumber topic)
@@ -387,169 +409,234 @@ std::string HelpFileWriter::fontFile() const
     return out;
 }
 
-void HelpFileWriter::place(std::size_t k, std::size_t block, std::size_t offset, std::size_t characters)
+std::size_t HelpFileWriter::nextHeader(TopicNumber topic) const
 {
-    links_[k].block = block;
-    links_[k].offset = offset;
-    links_[k].characters = characters;
+    return topic + 1 < topics_.size() ? topics_[topic + 1].header : endLink_;
 }
 
-// Uncompressed, a block holds what fits in its data. Returns the block count.
-std::size_t HelpFileWriter::placeUncompressed()
+// A topic header's fields, in the uncompressed layout when guessed, else in the layout written.
+std::string HelpFileWriter::headerFields(const Link& link, bool guessed) const
 {
-    std::size_t block = 0, offset = 0, characters = 0;
-    for (std::size_t k = 0; k < links_.size(); ++k) {
-        if (offset > 0 && offset + links_[k].size() > blockDataSize) {
-            ++block;
-            offset = characters = 0;
-        }
-        place(k, block, offset, characters);
-        offset += links_[k].size();
-        characters += links_[k].length;
-    }
-    return block + 1;
+    if (link.topic == noLink) // the closing header
+        return link.ld1;
+    const TopicPlace& place = topics_[link.topic];
+    auto pos = [&](std::size_t k) { return guessed ? where_[k].rawPos : where_[k].pos; };
+    auto address = [&](TopicNumber t) {
+        if (t == noLink || t >= topics_.size())
+            return none32;
+        const Where& at = where_[topics_[t].header];
+        return guessed ? at.rawAddress : at.address;
+    };
+    std::string out;
+    put32(out, place.textBytes);
+    put32(out, address(browseOf(browseBack_, link.topic)));
+    put32(out, address(browseOf(browseFore_, link.topic)));
+    put32(out, std::uint32_t(link.topic));
+    put32(out, place.nonScrolling == noLink ? none32 : pos(place.nonScrolling));
+    put32(out, pos(place.scrolling));
+    put32(out, pos(nextHeader(link.topic)));
+    return out;
 }
 
-// Compressed, a block takes records while what they compress to stays within `budget` and they stay within
-// its decompressed size. The
-// records are measured with the pointers known so far: the previous record exactly, the next one guessed
-// in the same block, the topic headers' pointers as the last layout left them.
-std::size_t HelpFileWriter::placeCompressed(std::size_t budget)
+void HelpFileWriter::putRecord(std::string& out, std::size_t k, std::uint32_t prev, std::uint32_t next,
+                               bool guessed) const
 {
-    std::size_t block = 0, offset = 0, characters = 0;
-    std::optional<Lz77Stream> stream(std::in_place);
-    std::string bytes;
-    for (std::size_t k = 0; k < links_.size(); ++k) {
-        const Link& link = links_[k];
-        bytes.clear();
-        place(k, block, offset, characters);
-        putRecord(bytes, k, link.pos() + std::uint32_t(link.size()));
-        bool fits = offset + link.size() <= blockDataLimit;
-        if (fits) {
-            stream->append(bytes);
-            fits = stream->sizeBound() <= budget;
-        }
-        if (!fits && offset > 0) {
-            ++block;
-            offset = characters = 0;
-            stream.emplace();
-            place(k, block, offset, characters);
-            bytes.clear();
-            putRecord(bytes, k, link.pos() + std::uint32_t(link.size()));
-            stream->append(bytes);
-        }
-        offset += link.size();
-        characters += link.length;
-    }
-    return block + 1;
-}
-
-// The topic headers' pointers, once every record has its place.
-void HelpFileWriter::setTopicPointers()
-{
-    for (std::size_t t = 0; t < topics_.size(); ++t) {
-        const TopicPlace& place = topics_[t];
-        Link& link = links_[place.header];
-        const std::size_t next = t + 1 < topics_.size() ? topics_[t + 1].header : links_.size() - 1;
-        std::size_t textBytes = 0;
-        for (std::size_t k = place.header + 1; k < next; ++k)
-            textBytes += links_[k].size();
-        set32(link.ld1, 0, std::uint32_t(textBytes));
-        set32(link.ld1, 4, place.browseBack == noLink ? none32 : topicOffset(place.browseBack));
-        set32(link.ld1, 8, place.browseFore == noLink ? none32 : topicOffset(place.browseFore));
-        set32(link.ld1, 12, std::uint32_t(t));
-        set32(link.ld1, 16, place.nonScrolling == noLink ? none32 : links_[place.nonScrolling].pos());
-        set32(link.ld1, 20, links_[place.scrolling].pos());
-        set32(link.ld1, 24, links_[next].pos());
-    }
-    // The closing header: the topic count, no pointers but a zero next-topic field.
-    Link& end = links_.back();
-    set32(end.ld1, 12, std::uint32_t(topics_.size()));
-    for (std::size_t k = 0; k < 6; ++k)
-        if (k != 3)
-            set32(end.ld1, k * 4, none32);
-}
-
-void HelpFileWriter::putRecord(std::string& out, std::size_t k, std::uint32_t next) const
-{
-    const Link& link = links_[k];
+    const Link& link = held(k);
     put32(out, std::uint32_t(link.size()));
     put32(out, std::uint32_t(link.ld2.size()));
-    put32(out, k == 0 ? none32 : links_[k - 1].pos());
-    put32(out, k + 1 == links_.size() ? none32 : next);
+    put32(out, prev);
+    put32(out, k == endLink_ ? none32 : next);
     put32(out, std::uint32_t(21 + link.ld1.size()));
     put8(out, link.type);
-    out += link.ld1;
+    if (link.type == linkTopicHeader)
+        out += headerFields(link, guessed);
+    else
+        out += link.ld1;
     out += link.ld2;
 }
 
-// The blocks as laid out, each compressed on its own (when the file is) and padded to its full size.
-// Compressed unless that takes more blocks than uncompressed.
-std::string HelpFileWriter::topicFile()
-{
-    const std::size_t plain = placeUncompressed();
-    setTopicPointers();
-    std::vector<std::string> packed;
-    for (std::size_t margin = pointerMargin; system_.compress; margin *= 2) {
-        const std::size_t blocks = placeCompressed(blockDataSize - std::min(margin, blockDataSize));
-        if (blocks > plain)
-            break;
-        setTopicPointers();
-        packed.assign(blocks, {});
-        std::size_t k = 0, over = SIZE_MAX;
-        for (std::size_t b = 0; b < blocks && over == SIZE_MAX; ++b) {
-            std::string data;
-            for (; k < links_.size() && links_[k].block == b; ++k)
-                putRecord(data, k, k + 1 < links_.size() ? links_[k + 1].pos() : none32);
-            packed[b] = lz77Compress(data);
-            if (packed[b].size() > blockDataSize)
-                over = b;
-        }
-        if (over == SIZE_MAX)
-            break;
-        packed.clear();
-    }
-    compressed_ = !packed.empty();
-    if (!compressed_) {
-        placeUncompressed();
-        setTopicPointers();
-    }
+namespace {
+class MemoryStore : public BlockStore {
+public:
+    void clear() override { std::string().swap(bytes_); }
+    void append(std::string_view bytes) override { bytes_ += bytes; }
+    void readBack(const std::function<void(std::string_view)>& piece) override { piece(bytes_); }
 
-    const std::size_t blocks = links_.back().block + 1;
-    std::string file;
-    file.reserve(blocks * topicBlockSize);
-    std::size_t first = 0;
-    std::uint32_t lastLink = none32, lastHeader = 0;
-    for (std::size_t b = 0; b < blocks; ++b) {
-        std::string data;
-        std::size_t k = first;
-        for (; k < links_.size() && links_[k].block == b; ++k)
-            if (!compressed_)
-                putRecord(data, k, k + 1 < links_.size() ? links_[k + 1].pos() : none32);
-        // The records' bytes are let go block by block; the titles stay for |TTLBTREE.
-        for (std::size_t j = first; j < k; ++j) {
-            std::string().swap(links_[j].ld1);
-            if (links_[j].type != linkTopicHeader)
-                std::string().swap(links_[j].ld2);
-        }
-        std::string blockBytes;
-        put32(blockBytes, lastLink);
-        put32(blockBytes, links_[first].pos());
-        put32(blockBytes, lastHeader);
-        if (compressed_)
-            std::swap(data, packed[b]);
-        blockBytes += data;
-        blockBytes.resize(topicBlockSize, '\0');
-        file += blockBytes;
-        for (std::size_t j = first; j < k; ++j)
-            if (links_[j].type == linkTopicHeader)
-                lastHeader = links_[j].pos();
-        lastLink = links_[k - 1].pos();
-        first = k;
+private:
+    std::string bytes_;
+};
+
+// Compressed blocks waiting to be stored; past this the writer waits for the oldest.
+constexpr std::size_t maxCompressing = 64;
+} // namespace
+
+// Compressed, a block takes records while what they compress to stays within the budget and they stay
+// within its decompressed size; the records are measured with the pointers known so far: the previous record
+// exactly, the next one guessed in the same block, the topic headers' as the uncompressed layout has them.
+// Uncompressed, a block holds what fits in its data. `writing`: blocks go to the store once laid out.
+void HelpFileWriter::startLayout(bool compressed, std::size_t margin, bool writing)
+{
+    compressed_ = compressed;
+    writing_ = writing;
+    budget_ = blockDataSize - std::min(margin, blockDataSize);
+    placed_ = block_ = offset_ = characters_ = blockFirst_ = 0;
+    closed_.clear();
+    heads_.clear();
+    lastLink_ = none32;
+    lastHeader_ = 0;
+    overran_ = false;
+    if (!stream_)
+        stream_ = std::make_unique<Lz77Stream>();
+    else
+        stream_->reset();
+    if (compressed && !pool_)
+        pool_ = std::make_unique<BlockPool>();
+    if (pool_)
+        pool_->clear();
+    if (!store_) {
+        ownStore_ = std::make_unique<MemoryStore>();
+        store_ = ownStore_.get();
     }
-    return file;
+    store_->clear();
 }
 
+// A topic header is measured once the next topic and the topics it browses to have begun.
+bool HelpFileWriter::canPlace(std::size_t k) const
+{
+    if (k >= linkCount_)
+        return false;
+    const Link& link = held(k);
+    if (link.topic == noLink)
+        return true;
+    return nextHeader(link.topic) != noLink && begun(browseOf(browseBack_, link.topic)) &&
+           begun(browseOf(browseFore_, link.topic));
+}
+
+void HelpFileWriter::place(std::size_t k)
+{
+    const Link& link = held(k);
+    const std::size_t size = link.size();
+    auto at = [&] {
+        where_[k].pos = std::uint32_t(block_ * 0x4000 + 12 + offset_);
+        where_[k].address = std::uint32_t(block_ * 0x8000 + characters_);
+    };
+    auto newBlock = [&] {
+        closeBlock(k);
+        ++block_;
+        offset_ = characters_ = 0;
+    };
+    if (!compressed_) {
+        if (offset_ > 0 && offset_ + size > blockDataSize)
+            newBlock();
+        at();
+    } else {
+        const std::uint32_t prev = k == 0 ? none32 : where_[k - 1].pos;
+        at();
+        bytes_.clear();
+        putRecord(bytes_, k, prev, where_[k].pos + std::uint32_t(size), true);
+        bool fits = offset_ + size <= blockDataLimit;
+        if (fits) {
+            stream_->append(bytes_);
+            fits = stream_->sizeBound() <= budget_;
+        }
+        if (!fits && offset_ > 0) {
+            newBlock();
+            stream_->reset();
+            at();
+            bytes_.clear();
+            putRecord(bytes_, k, prev, where_[k].pos + std::uint32_t(size), true);
+            stream_->append(bytes_);
+        }
+    }
+    offset_ += size;
+    characters_ += link.length;
+    ++placed_;
+}
+
+void HelpFileWriter::closeBlock(std::size_t end)
+{
+    closed_.push_back({blockFirst_, end});
+    blockFirst_ = end;
+}
+
+// Whether every pointer in the block's records has its place: the topics' next headers and browse targets.
+bool HelpFileWriter::pointersKnown(std::size_t first, std::size_t end) const
+{
+    auto placed = [&](TopicNumber t) { return t == noLink || t >= topics_.size() || topics_[t].header < placed_; };
+    for (std::size_t k = first; k < end; ++k) {
+        const Link& link = held(k);
+        if (link.type != linkTopicHeader || link.topic == noLink)
+            continue;
+        const std::size_t next = nextHeader(link.topic);
+        if (next == noLink || next >= placed_ || !placed(browseOf(browseBack_, link.topic)) ||
+            !placed(browseOf(browseFore_, link.topic)))
+            return false;
+    }
+    return true;
+}
+
+// The block's records with their pointers as laid out, compressed (on the pool) or as they are.
+void HelpFileWriter::writeBlock(std::size_t first, std::size_t end)
+{
+    std::string data;
+    for (std::size_t k = first; k < end; ++k)
+        putRecord(data, k, k == 0 ? none32 : where_[k - 1].pos, k == endLink_ ? none32 : where_[k + 1].pos, false);
+    std::string head;
+    put32(head, lastLink_);
+    put32(head, where_[first].pos);
+    put32(head, lastHeader_);
+    for (std::size_t k = first; k < end; ++k)
+        if (held(k).type == linkTopicHeader)
+            lastHeader_ = where_[k].pos;
+    lastLink_ = where_[end - 1].pos;
+    if (!compressed_) {
+        storeBlock(head + data);
+        return;
+    }
+    heads_.push_back(std::move(head));
+    pool_->submit(std::move(data));
+}
+
+void HelpFileWriter::storeBlock(std::string data)
+{
+    data.resize(topicBlockSize, '\0');
+    store_->append(data);
+}
+
+void HelpFileWriter::takeCompressed(bool waitAll)
+{
+    while (pool_ && !heads_.empty()) {
+        std::optional<std::string> packed = pool_->next(waitAll || heads_.size() > maxCompressing);
+        if (!packed)
+            return;
+        if (packed->size() > blockDataSize)
+            overran_ = true;
+        storeBlock(heads_.front() + *packed);
+        heads_.pop_front();
+    }
+}
+
+// Lays out what can be measured, writes the blocks whose pointers are known and, when streaming, lets go of
+// their records. `finishing`: every record is there; the last block closes and everything is written.
+void HelpFileWriter::advance(bool finishing)
+{
+    while (canPlace(placed_))
+        place(placed_);
+    if (finishing && blockFirst_ < linkCount_)
+        closeBlock(linkCount_);
+    if (!writing_)
+        return;
+    while (!closed_.empty() && pointersKnown(closed_.front().first, closed_.front().second)) {
+        writeBlock(closed_.front().first, closed_.front().second);
+        closed_.pop_front();
+    }
+    takeCompressed(finishing);
+    if (streaming_) {
+        const std::size_t keep = closed_.empty() ? blockFirst_ : closed_.front().first;
+        for (; heldFrom_ < keep; ++heldFrom_)
+            held_.pop_front();
+    }
+}
 // Sorted by the hash read as signed; of equal hashes the first given stays.
 std::string HelpFileWriter::contextFile() const
 {
@@ -589,11 +676,14 @@ std::string HelpFileWriter::mapFile() const
 std::string HelpFileWriter::titleFile() const
 {
     std::vector<BtreeEntry> entries;
+    std::size_t title = 0;
     for (TopicNumber t = 0; t < topics_.size(); ++t) {
         BtreeEntry entry;
         put32(entry.leaf, topicOffset(t));
         entry.key = entry.leaf;
-        entry.leaf += links_[topics_[t].header].ld2 + '\0';
+        const std::size_t end = titles_.find('\0', title);
+        entry.leaf.append(titles_, title, end + 1 - title);
+        title = end + 1;
         entries.push_back(std::move(entry));
     }
     return buildBtree(titleTree, entries).bytes;
@@ -623,21 +713,76 @@ std::string HelpFileWriter::systemFile() const
     return system;
 }
 
+void HelpFileWriter::browseLinksGiven()
+{
+    if (streaming_ || !topics_.empty())
+        return;
+    streaming_ = true;
+    startLayout(system_.compress, system_.margin, true);
+}
+
+SystemHeader HelpFileWriter::secondPass() const
+{
+    SystemHeader next = system_;
+    if (overran_)
+        next.margin = std::min(system_.margin * 2, blockDataSize);
+    else
+        next.compress = false;
+    return next;
+}
+
 std::optional<std::string> HelpFileWriter::finish()
+{
+    std::string out;
+    if (finish([&](std::string_view bytes) { out += bytes; }) != Finished::Written)
+        return std::nullopt;
+    return out;
+}
+
+HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
 {
     if (topics_.empty()) // the viewer needs a topic to open
         beginTopic({});
     endTopic();
+    // The closing header: the topic count, no pointers but a zero next-topic field.
     Link end;
     end.type = linkTopicHeader;
     end.ld1.assign(topicHeaderSize, '\0');
+    for (std::size_t k = 0; k < 6; ++k)
+        set32(end.ld1, k * 4, k == 3 ? std::uint32_t(topics_.size()) : none32);
+    endLink_ = linkCount_;
     push(std::move(end));
     if (rawBlocks_ > maxTopicBlocks)
-        return std::nullopt;
+        return Finished::TooBig;
+
+    // Compressed unless that takes more blocks than uncompressed; laid out again with a wider margin when a
+    // block runs over.
+    const std::size_t plain = rawBlocks_;
+    if (streaming_) {
+        advance(true);
+        if (compressed_ && (overran_ || block_ + 1 > plain))
+            return Finished::Again;
+    } else {
+        bool done = false;
+        for (std::size_t margin = system_.margin; system_.compress && !done; margin *= 2) {
+            startLayout(true, margin, false);
+            advance(true);
+            if (block_ + 1 > plain)
+                break;
+            writing_ = true;
+            advance(true);
+            done = !overran_;
+        }
+        if (!done) {
+            startLayout(false, 0, true);
+            advance(true);
+        }
+    }
+    const std::size_t topicBytes = (block_ + 1) * topicBlockSize;
 
     // The topic blocks first: every other file points into them.
     std::vector<InternalFile> files;
-    files.push_back({"|TOPIC", topicFile()});
+    files.push_back({"|TOPIC", {}, [&](const ByteSink& sink) { store_->readBack(sink); }, topicBytes});
     files.push_back({"|SYSTEM", systemFile()});
     files.push_back({"|FONT", fontFile()});
     files.push_back({"|CONTEXT", contextFile()});
@@ -670,7 +815,8 @@ std::optional<std::string> HelpFileWriter::finish()
     }
     for (std::size_t n = 0; n < pictures_.size(); ++n)
         files.push_back({"|bm" + std::to_string(n), std::move(pictures_[n].bytes)});
-    return buildContainer(std::move(files));
+    writeContainer(std::move(files), write);
+    return Finished::Written;
 }
 
 } // namespace kavrin::hlp

@@ -9,7 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,6 +92,7 @@ struct SystemHeader {
     std::uint32_t genDate = 0; // seconds since 1970
     std::string copyright;     // record 2 when not empty, code-page bytes
     bool compress = true;      // false: the topic blocks stay uncompressed
+    std::size_t margin = 32;   // what a compressed block leaves free for the pointers measured as guesses
     // Still to come: charset (record 11), secondary windows (record 6 and |WINDOWS).
 };
 
@@ -97,6 +101,22 @@ struct OverfullKeyword {
     std::string keyword;
     TopicNumber firstLeftOut = 0;
 };
+
+class BlockPool;
+class Lz77Stream;
+
+// Where the finished topic blocks wait while the rest of the file is made: in memory unless the caller gives
+// a store of its own (a temporary file).
+class BlockStore {
+public:
+    virtual ~BlockStore() = default;
+    virtual void clear() = 0;
+    virtual void append(std::string_view bytes) = 0;
+    // Everything appended since `clear`, in pieces.
+    virtual void readBack(const std::function<void(std::string_view)>& piece) = 0;
+};
+
+using ByteSink = std::function<void(std::string_view)>;
 
 class HelpFileWriter {
 public:
@@ -163,29 +183,45 @@ public:
 
     // False when the topics so far need more blocks than topic offsets can count.
     bool fitsOneFile() const;
+
+    // Every browse link has been given: from here on each topic block is laid out, compressed (on worker
+    // threads) and put in the store as soon as its records and their pointers are known, and its records are
+    // let go. Without it the records are held until `finish`, and browse links may come at any time.
+    void browseLinksGiven();
+    // The store of the finished topic blocks; the writer's own in memory unless set before the first topic.
+    void setBlockStore(BlockStore& store);
+
     // The file's bytes; nothing when it does not fit. Ends the writer. The topic blocks are compressed unless
     // that would make the file larger.
     std::optional<std::string> finish();
+    // The same written in pieces. `Again`: the blocks already let go turned out to need another layout (the
+    // file compresses to more blocks than it takes uncompressed, or a block ran over): a new writer given the
+    // same calls with `secondPass()` as its header writes the file.
+    enum class Finished { Written, TooBig, Again };
+    Finished finish(const ByteSink& write);
+    SystemHeader secondPass() const;
 
     HelpFileWriter(const HelpFileWriter&) = delete;
     HelpFileWriter& operator=(const HelpFileWriter&) = delete;
+    ~HelpFileWriter();
 
 private:
     struct Link {
         std::uint8_t type = 0;
         std::string ld1, ld2;
-        std::size_t block = 0, offset = 0; // where it lies in the decompressed blocks
-        std::size_t characters = 0;        // the topic offset count at its start within its block
-        std::size_t length = 0;            // what it adds to that count: LD2 bytes and pictures' hotspots
+        std::size_t length = 0; // what it adds to the topic offset count: LD2 bytes and pictures' hotspots
+        std::size_t topic = SIZE_MAX; // the topic whose header it is
 
         std::size_t size() const { return 21 + ld1.size() + ld2.size(); }
-        std::uint32_t pos() const { return std::uint32_t(block * 0x4000 + 12 + offset); }
-        std::uint32_t topicOffset() const { return std::uint32_t(block * 0x8000 + characters); }
     };
     static constexpr std::size_t noLink = SIZE_MAX;
     struct TopicPlace {
         std::size_t header = 0, nonScrolling = noLink, scrolling = noLink; // link numbers
-        TopicNumber browseBack = noLink, browseFore = noLink;
+        std::uint32_t textBytes = 0; // of its records after the header
+    };
+    // A record's place in the uncompressed layout (the guesses) and in the one written.
+    struct Where {
+        std::uint32_t rawPos = 0, rawAddress = 0, pos = 0, address = 0;
     };
 
     void push(Link link);
@@ -200,13 +236,25 @@ private:
     void emitRow();
     void breakRecord();
     void endRecord(bool endsParagraph);
-    std::uint32_t topicOffset(TopicNumber topic) const { return links_[topics_[topic].header].topicOffset(); }
-    std::size_t placeUncompressed();
-    std::size_t placeCompressed(std::size_t budget);
-    void place(std::size_t k, std::size_t block, std::size_t offset, std::size_t characters);
-    void setTopicPointers();
-    void putRecord(std::string& out, std::size_t k, std::uint32_t next) const;
-    std::string topicFile();
+    std::uint32_t topicOffset(TopicNumber topic) const { return where_[topics_[topic].header].address; }
+    const Link& held(std::size_t k) const { return held_[k - heldFrom_]; }
+    std::size_t nextHeader(TopicNumber topic) const;
+    TopicNumber browseOf(const std::vector<TopicNumber>& links, TopicNumber topic) const
+    {
+        return topic < links.size() ? links[topic] : noLink;
+    }
+    bool begun(TopicNumber topic) const { return topic == noLink || topic < topics_.size() || endLink_ != noLink; }
+    std::string headerFields(const Link& link, bool guessed) const;
+    void putRecord(std::string& out, std::size_t k, std::uint32_t prev, std::uint32_t next, bool guessed) const;
+    void startLayout(bool compressed, std::size_t margin, bool writing);
+    bool canPlace(std::size_t k) const;
+    void place(std::size_t k);
+    void closeBlock(std::size_t end);
+    bool pointersKnown(std::size_t first, std::size_t end) const;
+    void writeBlock(std::size_t first, std::size_t end);
+    void storeBlock(std::string data);
+    void advance(bool finishing);
+    void takeCompressed(bool waitAll);
     std::string fontFile() const;
     std::string systemFile() const;
     std::string contextFile() const;
@@ -219,10 +267,26 @@ private:
     std::vector<FontDescriptor> fonts_;
     std::vector<std::string> startMacros_;
 
-    std::vector<Link> links_;
+    std::deque<Link> held_;      // the records from number heldFrom_ on
+    std::size_t heldFrom_ = 0, linkCount_ = 0, endLink_ = noLink;
+    std::vector<Where> where_;
     std::vector<TopicPlace> topics_;
-    std::size_t rawBlocks_ = 1, rawOffset_ = 0; // the uncompressed layout so far, the most the file takes
-    bool compressed_ = false;
+    std::vector<TopicNumber> browseBack_, browseFore_; // by topic; given before the topics when streaming
+    std::string titles_;         // each topic's stored title, NUL-ended, for |TTLBTREE
+    std::size_t rawBlocks_ = 1, rawOffset_ = 0, rawCharacters_ = 0; // the uncompressed layout so far
+    bool compressed_ = false, streaming_ = false, overran_ = false;
+
+    // The layout being written: links placed so far, the open block, the blocks placed but not yet written.
+    std::size_t placed_ = 0, block_ = 0, offset_ = 0, characters_ = 0, budget_ = 0, blockFirst_ = 0;
+    bool writing_ = false;
+    std::string bytes_; // the record being measured
+    std::unique_ptr<Lz77Stream> stream_;
+    std::deque<std::string> heads_; // the block headers of the blocks being compressed
+    std::deque<std::pair<std::size_t, std::size_t>> closed_; // first and end link of each
+    std::uint32_t lastLink_ = 0xFFFFFFFFu, lastHeader_ = 0;  // for the next written block's header
+    std::unique_ptr<BlockPool> pool_;
+    std::unique_ptr<BlockStore> ownStore_;
+    BlockStore* store_ = nullptr;
 
     // The open paragraph: its info, its commands, the strings before them and the string still open.
     bool inParagraph_ = false;
