@@ -44,10 +44,13 @@ std::string upperCased(std::string_view text)
     return out;
 }
 
-// A compressed block takes what compresses to its size less a margin for the record pointers, which are
-// known only once every block is laid out. Should a block still run over, all are laid out again with twice
-// the margin; at the block's whole size each block holds one record, which always fits.
-constexpr std::size_t pointerMargin = 32;
+// A compressed block takes what compresses to its size less a margin (`SystemHeader::margin`) for the record
+// pointers, which are known only once the records they point to are laid out. Should a block still run over,
+// all are laid out again with twice the margin; at the block's whole size each block holds one record, which
+// always fits.
+
+// How far after its topic a browse target is waited for, to measure the topic header with its place.
+constexpr std::size_t browseReach = 256;
 
 std::string paragraphInfo(const ParagraphFormat& format)
 {
@@ -121,7 +124,9 @@ void HelpFileWriter::push(Link link)
         rawOffset_ = rawCharacters_ = 0;
     }
     const std::size_t block = rawBlocks_ - 1;
-    where_.push_back({std::uint32_t(block * 0x4000 + 12 + rawOffset_), std::uint32_t(block * 0x8000 + rawCharacters_)});
+    link.rawPos = std::uint32_t(block * 0x4000 + 12 + rawOffset_);
+    if (link.topic != noLink)
+        topics_[link.topic].rawAddress = std::uint32_t(block * 0x8000 + rawCharacters_);
     rawOffset_ += link.size();
     rawCharacters_ += link.length;
     if (link.type != linkTopicHeader && !topics_.empty() && endLink_ == noLink)
@@ -414,32 +419,41 @@ std::size_t HelpFileWriter::nextHeader(TopicNumber topic) const
     return topic + 1 < topics_.size() ? topics_[topic + 1].header : endLink_;
 }
 
-// A topic header's fields, in the uncompressed layout when guessed, else in the layout written.
-std::string HelpFileWriter::headerFields(const Link& link, bool guessed) const
+// A topic header's fields, in the uncompressed layout when guessed, else in the layout written. A browse
+// target is guessed only when it lies within `browseReach` topics after (the header is measured once it has
+// begun), else as none: so the guess is the same whenever the header is measured, and a far target does not
+// hold the records between. The written fields of a target not laid out yet are left for `patches` to fill.
+void HelpFileWriter::putHeaderFields(std::string& out, const Link& link, bool guessed, Patches* patches) const
 {
-    if (link.topic == noLink) // the closing header
-        return link.ld1;
-    const TopicPlace& place = topics_[link.topic];
-    auto pos = [&](std::size_t k) { return guessed ? where_[k].rawPos : where_[k].pos; };
+    if (link.topic == noLink) { // the closing header
+        out += link.ld1;
+        return;
+    }
+    const TopicNumber topic = link.topic;
+    const TopicPlace& place = topics_[topic];
+    auto pos = [&](std::size_t k) { return guessed ? held(k).rawPos : held(k).pos; };
     auto address = [&](TopicNumber t) {
-        if (t == noLink || t >= topics_.size())
+        if (t == noLink || t >= topics_.size() && endLink_ != noLink)
             return none32;
-        const Where& at = where_[topics_[t].header];
-        return guessed ? at.rawAddress : at.address;
+        if (guessed)
+            return t <= topic + browseReach ? topics_[t].rawAddress : none32;
+        if (!laidOut(t)) {
+            patches->push_back({out.size(), t});
+            return none32;
+        }
+        return topics_[t].address;
     };
-    std::string out;
     put32(out, place.textBytes);
-    put32(out, address(browseOf(browseBack_, link.topic)));
-    put32(out, address(browseOf(browseFore_, link.topic)));
-    put32(out, std::uint32_t(link.topic));
+    put32(out, address(browseOf(browseBack_, topic)));
+    put32(out, address(browseOf(browseFore_, topic)));
+    put32(out, std::uint32_t(topic));
     put32(out, place.nonScrolling == noLink ? none32 : pos(place.nonScrolling));
     put32(out, pos(place.scrolling));
-    put32(out, pos(nextHeader(link.topic)));
-    return out;
+    put32(out, pos(nextHeader(topic)));
 }
 
 void HelpFileWriter::putRecord(std::string& out, std::size_t k, std::uint32_t prev, std::uint32_t next,
-                               bool guessed) const
+                               bool guessed, Patches* patches) const
 {
     const Link& link = held(k);
     put32(out, std::uint32_t(link.size()));
@@ -449,7 +463,7 @@ void HelpFileWriter::putRecord(std::string& out, std::size_t k, std::uint32_t pr
     put32(out, std::uint32_t(21 + link.ld1.size()));
     put8(out, link.type);
     if (link.type == linkTopicHeader)
-        out += headerFields(link, guessed);
+        putHeaderFields(out, link, guessed, patches);
     else
         out += link.ld1;
     out += link.ld2;
@@ -459,7 +473,13 @@ namespace {
 class MemoryStore : public BlockStore {
 public:
     void clear() override { std::string().swap(bytes_); }
-    void append(std::string_view bytes) override { bytes_ += bytes; }
+    void put(std::size_t block, std::string_view bytes) override
+    {
+        const std::size_t at = block * topicBlockSize;
+        if (bytes_.size() < at + bytes.size())
+            bytes_.resize(at + bytes.size());
+        bytes_.replace(at, bytes.size(), bytes);
+    }
     void readBack(const std::function<void(std::string_view)>& piece) override { piece(bytes_); }
 
 private:
@@ -481,6 +501,7 @@ void HelpFileWriter::startLayout(bool compressed, std::size_t margin, bool writi
     budget_ = blockDataSize - std::min(margin, blockDataSize);
     placed_ = block_ = offset_ = characters_ = blockFirst_ = 0;
     closed_.clear();
+    parked_.clear();
     heads_.clear();
     lastLink_ = none32;
     lastHeader_ = 0;
@@ -500,7 +521,7 @@ void HelpFileWriter::startLayout(bool compressed, std::size_t margin, bool writi
     store_->clear();
 }
 
-// A topic header is measured once the next topic and the topics it browses to have begun.
+// A topic header is measured once the next topic, and the browse targets it guesses, have begun.
 bool HelpFileWriter::canPlace(std::size_t k) const
 {
     if (k >= linkCount_)
@@ -508,17 +529,27 @@ bool HelpFileWriter::canPlace(std::size_t k) const
     const Link& link = held(k);
     if (link.topic == noLink)
         return true;
+    auto begun = [&](TopicNumber t) {
+        return t == noLink || t > link.topic + browseReach || t < topics_.size() || endLink_ != noLink;
+    };
     return nextHeader(link.topic) != noLink && begun(browseOf(browseBack_, link.topic)) &&
            begun(browseOf(browseFore_, link.topic));
 }
 
+bool HelpFileWriter::laidOut(TopicNumber topic) const
+{
+    return topic < topics_.size() ? topics_[topic].header < placed_ : endLink_ != noLink;
+}
+
 void HelpFileWriter::place(std::size_t k)
 {
-    const Link& link = held(k);
+    Link& link = held(k);
     const std::size_t size = link.size();
     auto at = [&] {
-        where_[k].pos = std::uint32_t(block_ * 0x4000 + 12 + offset_);
-        where_[k].address = std::uint32_t(block_ * 0x8000 + characters_);
+        link.pos = std::uint32_t(block_ * 0x4000 + 12 + offset_);
+        link.address = std::uint32_t(block_ * 0x8000 + characters_);
+        if (link.topic != noLink)
+            topics_[link.topic].address = link.address;
     };
     auto newBlock = [&] {
         closeBlock(k);
@@ -530,10 +561,10 @@ void HelpFileWriter::place(std::size_t k)
             newBlock();
         at();
     } else {
-        const std::uint32_t prev = k == 0 ? none32 : where_[k - 1].pos;
+        const std::uint32_t prev = k == 0 ? none32 : held(k - 1).pos;
         at();
         bytes_.clear();
-        putRecord(bytes_, k, prev, where_[k].pos + std::uint32_t(size), true);
+        putRecord(bytes_, k, prev, link.pos + std::uint32_t(size), true, nullptr);
         bool fits = offset_ + size <= blockDataLimit;
         if (fits) {
             stream_->append(bytes_);
@@ -544,7 +575,7 @@ void HelpFileWriter::place(std::size_t k)
             stream_->reset();
             at();
             bytes_.clear();
-            putRecord(bytes_, k, prev, where_[k].pos + std::uint32_t(size), true);
+            putRecord(bytes_, k, prev, link.pos + std::uint32_t(size), true, nullptr);
             stream_->append(bytes_);
         }
     }
@@ -553,54 +584,76 @@ void HelpFileWriter::place(std::size_t k)
     ++placed_;
 }
 
+// The block's header comes from the blocks before it: the last record and the last topic header in them.
 void HelpFileWriter::closeBlock(std::size_t end)
 {
-    closed_.push_back({blockFirst_, end});
+    Closed block{blockFirst_, end, block_, {}, lastLink_};
+    put32(block.head, lastLink_);
+    put32(block.head, held(blockFirst_).pos);
+    put32(block.head, lastHeader_);
+    for (std::size_t k = blockFirst_; k < end; ++k)
+        if (held(k).type == linkTopicHeader)
+            lastHeader_ = held(k).pos;
+    lastLink_ = held(end - 1).pos;
+    closed_.push_back(std::move(block));
     blockFirst_ = end;
 }
 
-// Whether every pointer in the block's records has its place: the topics' next headers and browse targets.
-bool HelpFileWriter::pointersKnown(std::size_t first, std::size_t end) const
+// Whether the topics whose headers lie in the block have their next headers laid out.
+bool HelpFileWriter::nextHeadersKnown(const Closed& block) const
 {
-    auto placed = [&](TopicNumber t) { return t == noLink || t >= topics_.size() || topics_[t].header < placed_; };
-    for (std::size_t k = first; k < end; ++k) {
+    for (std::size_t k = block.first; k < block.end; ++k) {
         const Link& link = held(k);
-        if (link.type != linkTopicHeader || link.topic == noLink)
-            continue;
-        const std::size_t next = nextHeader(link.topic);
-        if (next == noLink || next >= placed_ || !placed(browseOf(browseBack_, link.topic)) ||
-            !placed(browseOf(browseFore_, link.topic)))
+        if (link.type == linkTopicHeader && link.topic != noLink && nextHeader(link.topic) >= placed_)
             return false;
     }
     return true;
 }
 
-// The block's records with their pointers as laid out, compressed (on the pool) or as they are.
-void HelpFileWriter::writeBlock(std::size_t first, std::size_t end)
+// The block's records with their pointers as laid out; a browse target not laid out yet parks it until it is.
+void HelpFileWriter::renderBlock(const Closed& block)
 {
-    std::string data;
-    for (std::size_t k = first; k < end; ++k)
-        putRecord(data, k, k == 0 ? none32 : where_[k - 1].pos, k == endLink_ ? none32 : where_[k + 1].pos, false);
-    std::string head;
-    put32(head, lastLink_);
-    put32(head, where_[first].pos);
-    put32(head, lastHeader_);
-    for (std::size_t k = first; k < end; ++k)
-        if (held(k).type == linkTopicHeader)
-            lastHeader_ = where_[k].pos;
-    lastLink_ = where_[end - 1].pos;
-    if (!compressed_) {
-        storeBlock(head + data);
-        return;
+    Parked out{block.block, block.head, {}, {}};
+    for (std::size_t k = block.first; k < block.end; ++k) {
+        // The record before the block's first is the previous block's last (none before block 0).
+        const std::uint32_t prev = k == block.first ? block.before : held(k - 1).pos;
+        putRecord(out.data, k, prev, k == endLink_ ? none32 : held(k + 1).pos, false, &out.patches);
     }
-    heads_.push_back(std::move(head));
-    pool_->submit(std::move(data));
+    TopicNumber last = 0;
+    for (const auto& [at, topic] : out.patches)
+        last = std::max(last, topic);
+    if (out.patches.empty())
+        sendBlock(out);
+    else
+        parked_.emplace(last, std::move(out));
 }
 
-void HelpFileWriter::storeBlock(std::string data)
+// Topics are laid out in order: a parked block goes once the last topic it browses to is.
+void HelpFileWriter::sendParked()
+{
+    while (!parked_.empty() && laidOut(parked_.begin()->first)) {
+        sendBlock(parked_.begin()->second);
+        parked_.erase(parked_.begin());
+    }
+}
+
+// The block, its browse targets filled in, goes to be compressed, or to the store.
+void HelpFileWriter::sendBlock(Parked& block)
+{
+    for (const auto& [at, topic] : block.patches)
+        set32(block.data, at, topic < topics_.size() ? topics_[topic].address : none32);
+    if (!compressed_) {
+        storeBlock(block.block, block.head + block.data);
+        return;
+    }
+    heads_.push_back({block.block, std::move(block.head)});
+    pool_->submit(std::move(block.data));
+}
+
+void HelpFileWriter::storeBlock(std::size_t block, std::string data)
 {
     data.resize(topicBlockSize, '\0');
-    store_->append(data);
+    store_->put(block, data);
 }
 
 void HelpFileWriter::takeCompressed(bool waitAll)
@@ -611,7 +664,7 @@ void HelpFileWriter::takeCompressed(bool waitAll)
             return;
         if (packed->size() > blockDataSize)
             overran_ = true;
-        storeBlock(heads_.front() + *packed);
+        storeBlock(heads_.front().first, heads_.front().second + *packed);
         heads_.pop_front();
     }
 }
@@ -626,10 +679,11 @@ void HelpFileWriter::advance(bool finishing)
         closeBlock(linkCount_);
     if (!writing_)
         return;
-    while (!closed_.empty() && pointersKnown(closed_.front().first, closed_.front().second)) {
-        writeBlock(closed_.front().first, closed_.front().second);
+    while (!closed_.empty() && nextHeadersKnown(closed_.front())) {
+        renderBlock(closed_.front());
         closed_.pop_front();
     }
+    sendParked();
     takeCompressed(finishing);
     if (streaming_) {
         const std::size_t keep = closed_.empty() ? blockFirst_ : closed_.front().first;
@@ -788,6 +842,7 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
     files.push_back({"|CONTEXT", contextFile()});
     files.push_back({"|CTXOMAP", mapFile()});
     files.push_back({"|TTLBTREE", titleFile()});
+    std::string().swap(titles_);
 
     // The keyword index, in the order of the upper-cased keywords.
     if (!keywords_.empty()) {

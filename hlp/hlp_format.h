@@ -111,8 +111,9 @@ class BlockStore {
 public:
     virtual ~BlockStore() = default;
     virtual void clear() = 0;
-    virtual void append(std::string_view bytes) = 0;
-    // Everything appended since `clear`, in pieces.
+    // Block number `block` (4096 bytes); blocks come in any order, each once.
+    virtual void put(std::size_t block, std::string_view bytes) = 0;
+    // The blocks put since `clear`, in order, in pieces.
     virtual void readBack(const std::function<void(std::string_view)>& piece) = 0;
 };
 
@@ -211,17 +212,16 @@ private:
         std::string ld1, ld2;
         std::size_t length = 0; // what it adds to the topic offset count: LD2 bytes and pictures' hotspots
         std::size_t topic = SIZE_MAX; // the topic whose header it is
+        // Its place in the uncompressed layout (the guesses) and in the one written.
+        std::uint32_t rawPos = 0, pos = 0, address = 0;
 
         std::size_t size() const { return 21 + ld1.size() + ld2.size(); }
     };
     static constexpr std::size_t noLink = SIZE_MAX;
     struct TopicPlace {
         std::size_t header = 0, nonScrolling = noLink, scrolling = noLink; // link numbers
-        std::uint32_t textBytes = 0; // of its records after the header
-    };
-    // A record's place in the uncompressed layout (the guesses) and in the one written.
-    struct Where {
-        std::uint32_t rawPos = 0, rawAddress = 0, pos = 0, address = 0;
+        std::uint32_t textBytes = 0;                  // of its records after the header
+        std::uint32_t rawAddress = 0, address = 0;    // its topic offset uncompressed and as written
     };
 
     void push(Link link);
@@ -236,23 +236,39 @@ private:
     void emitRow();
     void breakRecord();
     void endRecord(bool endsParagraph);
-    std::uint32_t topicOffset(TopicNumber topic) const { return where_[topics_[topic].header].address; }
+    std::uint32_t topicOffset(TopicNumber topic) const { return topics_[topic].address; }
     const Link& held(std::size_t k) const { return held_[k - heldFrom_]; }
+    Link& held(std::size_t k) { return held_[k - heldFrom_]; }
     std::size_t nextHeader(TopicNumber topic) const;
     TopicNumber browseOf(const std::vector<TopicNumber>& links, TopicNumber topic) const
     {
         return topic < links.size() ? links[topic] : noLink;
     }
-    bool begun(TopicNumber topic) const { return topic == noLink || topic < topics_.size() || endLink_ != noLink; }
-    std::string headerFields(const Link& link, bool guessed) const;
-    void putRecord(std::string& out, std::size_t k, std::uint32_t prev, std::uint32_t next, bool guessed) const;
+    // Where the fields of browse targets not laid out yet lie in a block's data.
+    using Patches = std::vector<std::pair<std::size_t, TopicNumber>>;
+    struct Closed { // a block laid out, its records still held
+        std::size_t first = 0, end = 0, block = 0;
+        std::string head;          // the block's header
+        std::uint32_t before = 0;  // the place of the record before its first
+    };
+    struct Parked { // a block's data, waiting for its browse targets to be laid out
+        std::size_t block = 0;
+        std::string head, data;
+        Patches patches;
+    };
+    void putHeaderFields(std::string& out, const Link& link, bool guessed, Patches* patches) const;
+    void putRecord(std::string& out, std::size_t k, std::uint32_t prev, std::uint32_t next, bool guessed,
+                   Patches* patches) const;
     void startLayout(bool compressed, std::size_t margin, bool writing);
     bool canPlace(std::size_t k) const;
+    bool laidOut(TopicNumber topic) const;
     void place(std::size_t k);
     void closeBlock(std::size_t end);
-    bool pointersKnown(std::size_t first, std::size_t end) const;
-    void writeBlock(std::size_t first, std::size_t end);
-    void storeBlock(std::string data);
+    bool nextHeadersKnown(const Closed& block) const;
+    void renderBlock(const Closed& block);
+    void sendParked();
+    void sendBlock(Parked& block);
+    void storeBlock(std::size_t block, std::string data);
     void advance(bool finishing);
     void takeCompressed(bool waitAll);
     std::string fontFile() const;
@@ -269,7 +285,6 @@ private:
 
     std::deque<Link> held_;      // the records from number heldFrom_ on
     std::size_t heldFrom_ = 0, linkCount_ = 0, endLink_ = noLink;
-    std::vector<Where> where_;
     std::vector<TopicPlace> topics_;
     std::vector<TopicNumber> browseBack_, browseFore_; // by topic; given before the topics when streaming
     std::string titles_;         // each topic's stored title, NUL-ended, for |TTLBTREE
@@ -281,8 +296,9 @@ private:
     bool writing_ = false;
     std::string bytes_; // the record being measured
     std::unique_ptr<Lz77Stream> stream_;
-    std::deque<std::string> heads_; // the block headers of the blocks being compressed
-    std::deque<std::pair<std::size_t, std::size_t>> closed_; // first and end link of each
+    std::deque<std::pair<std::size_t, std::string>> heads_; // number and header of each block being compressed
+    std::deque<Closed> closed_;
+    std::multimap<TopicNumber, Parked> parked_; // by the last topic each browses to
     std::uint32_t lastLink_ = 0xFFFFFFFFu, lastHeader_ = 0;  // for the next written block's header
     std::unique_ptr<BlockPool> pool_;
     std::unique_ptr<BlockStore> ownStore_;

@@ -1,6 +1,8 @@
 #include "hlp/lz77.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace kavrin::hlp {
 
@@ -10,6 +12,26 @@ constexpr std::size_t minMatch = 3;
 constexpr std::size_t maxMatch = 18;
 constexpr std::size_t maxChain = 64; // bounds the work per byte on repetitive text
 constexpr unsigned hashBits = 14;
+
+// How many bytes from `a` equal those from `b`, at most `limit`; `a` lies before `b`, and `limit` bytes
+// from `b` are there.
+std::size_t matchLength(const unsigned char* a, const unsigned char* b, std::size_t limit)
+{
+    std::size_t len = 0;
+    for (; len + 8 <= limit; len += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + len, 8);
+        std::memcpy(&y, b + len, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                return len + std::size_t(std::countr_zero(x ^ y) / 8);
+            break;
+        }
+    }
+    while (len < limit && a[len] == b[len])
+        ++len;
+    return len;
+}
 
 unsigned hash3(const unsigned char* p)
 {
@@ -97,9 +119,7 @@ void Lz77Stream::encode(std::size_t until)
                 const unsigned char* there = bytes + std::size_t(candidate);
                 // Only a longer match counts: a candidate that differs at the best length so far cannot be one.
                 if (there[bestLen] == here[bestLen] || bestLen == 0) {
-                    std::size_t len = 0;
-                    while (len < limit && there[len] == here[len])
-                        ++len;
+                    const std::size_t len = matchLength(there, here, limit);
                     if (len > bestLen) {
                         bestLen = len;
                         bestDist = dist;
