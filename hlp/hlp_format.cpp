@@ -52,6 +52,10 @@ std::string upperCased(std::string_view text)
 // How far after its topic a browse target is waited for, to measure the topic header with its place.
 constexpr std::size_t browseReach = 256;
 
+// Records gathered before they go to the layout thread, and hand-offs it may fall behind by.
+constexpr std::size_t handOffBytes = 16384;
+constexpr std::size_t maxBatches = 256;
+
 std::string paragraphInfo(const ParagraphFormat& format)
 {
     unsigned bits = 0;
@@ -113,8 +117,6 @@ FontNumber HelpFileWriter::addFont(const FontDescriptor& font)
     return FontNumber(fonts_.size() - 1);
 }
 
-HelpFileWriter::~HelpFileWriter() = default;
-
 // The uncompressed layout is counted as the records come: it gives the guesses the compressed layout is
 // measured with. The records wait in `held_` until their block is written.
 void HelpFileWriter::push(Link link)
@@ -131,8 +133,81 @@ void HelpFileWriter::push(Link link)
     rawCharacters_ += link.length;
     if (link.type != linkTopicHeader && !topics_.empty() && endLink_ == noLink)
         topics_.back().textBytes += std::uint32_t(link.size());
-    held_.push_back(std::move(link));
+    outgoing_ += link.size();
+    outbox_.push_back(std::move(link));
     ++linkCount_;
+}
+
+// The records and topics so far go to the layout: on its own thread when streaming, else held for `finish`.
+// The last topic goes again with the next hand-off, complete by then.
+void HelpFileWriter::handOff(bool last)
+{
+    Batch batch;
+    batch.links = std::move(outbox_);
+    outbox_.clear();
+    outgoing_ = 0;
+    for (TopicNumber t = sentTopics_; t < topics_.size(); ++t)
+        batch.topics.push_back({t, topics_[t]});
+    sentTopics_ = topics_.empty() ? 0 : topics_.size() - 1;
+    batch.last = last;
+    batch.end = endLink_;
+    if (!layoutThread_.joinable()) {
+        receive(std::move(batch));
+        return;
+    }
+    std::unique_lock lock(inboxMutex_);
+    inboxRoom_.wait(lock, [&] { return inbox_.size() < maxBatches; });
+    inbox_.push_back(std::move(batch));
+    inboxWake_.notify_one();
+}
+
+void HelpFileWriter::receive(Batch batch)
+{
+    for (Link& link : batch.links)
+        held_.push_back(std::move(link));
+    for (auto& [t, place] : batch.topics) {
+        if (t < laidTopics_.size())
+            laidTopics_[t] = place;
+        else
+            laidTopics_.push_back(place);
+    }
+    if (batch.last)
+        laidEnd_ = batch.end;
+}
+
+// The layout thread: each batch laid out as far as it goes, everything once the last has come. A failure
+// (the block store's) is kept for `finish` to throw.
+void HelpFileWriter::layOut()
+{
+    try {
+        for (bool last = false; !last;) {
+            std::deque<Batch> batches;
+            {
+                std::unique_lock lock(inboxMutex_);
+                inboxWake_.wait(lock, [&] { return !inbox_.empty(); });
+                batches.swap(inbox_);
+                inboxRoom_.notify_all();
+            }
+            for (Batch& batch : batches) {
+                last = last || batch.last;
+                receive(std::move(batch));
+            }
+            if (abandoned_)
+                return;
+            advance(last);
+        }
+    } catch (...) {
+        layoutError_ = std::current_exception();
+        // Take what else comes, so the writer's thread is never left waiting for room.
+        for (bool last = false; !last;) {
+            std::unique_lock lock(inboxMutex_);
+            inboxWake_.wait(lock, [&] { return !inbox_.empty(); });
+            for (const Batch& batch : inbox_)
+                last = last || batch.last;
+            inbox_.clear();
+            inboxRoom_.notify_all();
+        }
+    }
 }
 
 void HelpFileWriter::setBlockStore(BlockStore& store) { store_ = &store; }
@@ -141,8 +216,6 @@ TopicNumber HelpFileWriter::beginTopic(std::string_view title)
 {
     if (!topics_.empty())
         endTopic();
-    if (streaming_)
-        advance(false);
     TopicPlace place;
     place.header = linkCount_;
     place.scrolling = linkCount_ + 1;
@@ -155,6 +228,8 @@ TopicNumber HelpFileWriter::beginTopic(std::string_view title)
     titles_ += head.ld2;
     titles_ += '\0';
     push(std::move(head));
+    if (streaming_ && outgoing_ >= handOffBytes)
+        handOff(false);
     return topics_.size() - 1;
 }
 
@@ -416,7 +491,7 @@ std::string HelpFileWriter::fontFile() const
 
 std::size_t HelpFileWriter::nextHeader(TopicNumber topic) const
 {
-    return topic + 1 < topics_.size() ? topics_[topic + 1].header : endLink_;
+    return topic + 1 < laidTopics_.size() ? laidTopics_[topic + 1].header : laidEnd_;
 }
 
 // A topic header's fields, in the uncompressed layout when guessed, else in the layout written. A browse
@@ -430,18 +505,18 @@ void HelpFileWriter::putHeaderFields(std::string& out, const Link& link, bool gu
         return;
     }
     const TopicNumber topic = link.topic;
-    const TopicPlace& place = topics_[topic];
+    const TopicPlace& place = laidTopics_[topic];
     auto pos = [&](std::size_t k) { return guessed ? held(k).rawPos : held(k).pos; };
     auto address = [&](TopicNumber t) {
-        if (t == noLink || t >= topics_.size() && endLink_ != noLink)
+        if (t == noLink || (t >= laidTopics_.size() && laidEnd_ != noLink))
             return none32;
         if (guessed)
-            return t <= topic + browseReach ? topics_[t].rawAddress : none32;
+            return t <= topic + browseReach ? laidTopics_[t].rawAddress : none32;
         if (!laidOut(t)) {
             patches->push_back({out.size(), t});
             return none32;
         }
-        return topics_[t].address;
+        return laidTopics_[t].address;
     };
     put32(out, place.textBytes);
     put32(out, address(browseOf(browseBack_, topic)));
@@ -459,7 +534,7 @@ void HelpFileWriter::putRecord(std::string& out, std::size_t k, std::uint32_t pr
     put32(out, std::uint32_t(link.size()));
     put32(out, std::uint32_t(link.ld2.size()));
     put32(out, prev);
-    put32(out, k == endLink_ ? none32 : next);
+    put32(out, k == laidEnd_ ? none32 : next);
     put32(out, std::uint32_t(21 + link.ld1.size()));
     put8(out, link.type);
     if (link.type == linkTopicHeader)
@@ -524,13 +599,13 @@ void HelpFileWriter::startLayout(bool compressed, std::size_t margin, bool writi
 // A topic header is measured once the next topic, and the browse targets it guesses, have begun.
 bool HelpFileWriter::canPlace(std::size_t k) const
 {
-    if (k >= linkCount_)
+    if (k >= received())
         return false;
     const Link& link = held(k);
     if (link.topic == noLink)
         return true;
     auto begun = [&](TopicNumber t) {
-        return t == noLink || t > link.topic + browseReach || t < topics_.size() || endLink_ != noLink;
+        return t == noLink || t > link.topic + browseReach || t < laidTopics_.size() || laidEnd_ != noLink;
     };
     return nextHeader(link.topic) != noLink && begun(browseOf(browseBack_, link.topic)) &&
            begun(browseOf(browseFore_, link.topic));
@@ -538,7 +613,7 @@ bool HelpFileWriter::canPlace(std::size_t k) const
 
 bool HelpFileWriter::laidOut(TopicNumber topic) const
 {
-    return topic < topics_.size() ? topics_[topic].header < placed_ : endLink_ != noLink;
+    return topic < laidTopics_.size() ? laidTopics_[topic].header < placed_ : laidEnd_ != noLink;
 }
 
 void HelpFileWriter::place(std::size_t k)
@@ -549,7 +624,7 @@ void HelpFileWriter::place(std::size_t k)
         link.pos = std::uint32_t(block_ * 0x4000 + 12 + offset_);
         link.address = std::uint32_t(block_ * 0x8000 + characters_);
         if (link.topic != noLink)
-            topics_[link.topic].address = link.address;
+            laidTopics_[link.topic].address = link.address;
     };
     auto newBlock = [&] {
         closeBlock(k);
@@ -617,7 +692,7 @@ void HelpFileWriter::renderBlock(const Closed& block)
     for (std::size_t k = block.first; k < block.end; ++k) {
         // The record before the block's first is the previous block's last (none before block 0).
         const std::uint32_t prev = k == block.first ? block.before : held(k - 1).pos;
-        putRecord(out.data, k, prev, k == endLink_ ? none32 : held(k + 1).pos, false, &out.patches);
+        putRecord(out.data, k, prev, k == laidEnd_ ? none32 : held(k + 1).pos, false, &out.patches);
     }
     TopicNumber last = 0;
     for (const auto& [at, topic] : out.patches)
@@ -641,7 +716,7 @@ void HelpFileWriter::sendParked()
 void HelpFileWriter::sendBlock(Parked& block)
 {
     for (const auto& [at, topic] : block.patches)
-        set32(block.data, at, topic < topics_.size() ? topics_[topic].address : none32);
+        set32(block.data, at, topic < laidTopics_.size() ? laidTopics_[topic].address : none32);
     if (!compressed_) {
         storeBlock(block.block, block.head + block.data);
         return;
@@ -675,8 +750,8 @@ void HelpFileWriter::advance(bool finishing)
 {
     while (canPlace(placed_))
         place(placed_);
-    if (finishing && blockFirst_ < linkCount_)
-        closeBlock(linkCount_);
+    if (finishing && blockFirst_ < received())
+        closeBlock(received());
     if (!writing_)
         return;
     while (!closed_.empty() && nextHeadersKnown(closed_.front())) {
@@ -773,6 +848,16 @@ void HelpFileWriter::browseLinksGiven()
         return;
     streaming_ = true;
     startLayout(system_.compress, system_.margin, true);
+    layoutThread_ = std::thread([this] { layOut(); });
+}
+
+HelpFileWriter::~HelpFileWriter()
+{
+    if (layoutThread_.joinable()) { // the writer dropped before `finish`: the thread is told to stop
+        abandoned_ = true;
+        handOff(true);
+        layoutThread_.join();
+    }
 }
 
 SystemHeader HelpFileWriter::secondPass() const
@@ -806,6 +891,11 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
         set32(end.ld1, k * 4, k == 3 ? std::uint32_t(topics_.size()) : none32);
     endLink_ = linkCount_;
     push(std::move(end));
+    handOff(true);
+    if (layoutThread_.joinable())
+        layoutThread_.join();
+    if (layoutError_)
+        std::rethrow_exception(layoutError_);
     if (rawBlocks_ > maxTopicBlocks)
         return Finished::TooBig;
 
@@ -813,7 +903,6 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
     // block runs over.
     const std::size_t plain = rawBlocks_;
     if (streaming_) {
-        advance(true);
         if (compressed_ && (overran_ || block_ + 1 > plain))
             return Finished::Again;
     } else {

@@ -7,15 +7,20 @@
 // paragraphs; contexts, keywords and browse links once their topics have begun; `finish` last.
 #include "hlp/hlp_pictures.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kavrin::hlp {
@@ -185,9 +190,10 @@ public:
     // False when the topics so far need more blocks than topic offsets can count.
     bool fitsOneFile() const;
 
-    // Every browse link has been given: from here on each topic block is laid out, compressed (on worker
-    // threads) and put in the store as soon as its records and their pointers are known, and its records are
-    // let go. Without it the records are held until `finish`, and browse links may come at any time.
+    // Every browse link has been given (none may follow): from here on the topic blocks are laid out on a
+    // thread of their own while the topics come, compressed on worker threads and put in the store as soon
+    // as their records and pointers are known, and their records let go. Without it the records are held
+    // until `finish`, and browse links may come at any time.
     void browseLinksGiven();
     // The store of the finished topic blocks; the writer's own in memory unless set before the first topic.
     void setBlockStore(BlockStore& store);
@@ -236,7 +242,8 @@ private:
     void emitRow();
     void breakRecord();
     void endRecord(bool endsParagraph);
-    std::uint32_t topicOffset(TopicNumber topic) const { return topics_[topic].address; }
+    std::uint32_t topicOffset(TopicNumber topic) const { return laidTopics_[topic].address; }
+    std::size_t received() const { return heldFrom_ + held_.size(); }
     const Link& held(std::size_t k) const { return held_[k - heldFrom_]; }
     Link& held(std::size_t k) { return held_[k - heldFrom_]; }
     std::size_t nextHeader(TopicNumber topic) const;
@@ -270,6 +277,15 @@ private:
     void sendBlock(Parked& block);
     void storeBlock(std::size_t block, std::string data);
     void advance(bool finishing);
+    struct Batch {
+        std::vector<Link> links;
+        std::vector<std::pair<TopicNumber, TopicPlace>> topics;
+        bool last = false;
+        std::size_t end = SIZE_MAX;
+    };
+    void handOff(bool last);
+    void receive(Batch batch);
+    void layOut();
     void takeCompressed(bool waitAll);
     std::string fontFile() const;
     std::string systemFile() const;
@@ -283,8 +299,20 @@ private:
     std::vector<FontDescriptor> fonts_;
     std::vector<std::string> startMacros_;
 
-    std::deque<Link> held_;      // the records from number heldFrom_ on
-    std::size_t heldFrom_ = 0, linkCount_ = 0, endLink_ = noLink;
+    // The writer's side: the records and topics as they come, until handed to the layout.
+    std::vector<Link> outbox_;
+    std::size_t outgoing_ = 0, sentTopics_ = 0, linkCount_ = 0, endLink_ = noLink;
+    // The layout's side (its own thread when streaming): the records from number heldFrom_ on, the topics as
+    // handed over, the closing header's number once known.
+    std::deque<Link> held_;
+    std::size_t heldFrom_ = 0, laidEnd_ = noLink;
+    std::vector<TopicPlace> laidTopics_;
+    std::thread layoutThread_;
+    std::mutex inboxMutex_;
+    std::condition_variable inboxWake_, inboxRoom_;
+    std::deque<Batch> inbox_;
+    std::exception_ptr layoutError_;
+    std::atomic<bool> abandoned_ = false;
     std::vector<TopicPlace> topics_;
     std::vector<TopicNumber> browseBack_, browseFore_; // by topic; given before the topics when streaming
     std::string titles_;         // each topic's stored title, NUL-ended, for |TTLBTREE
