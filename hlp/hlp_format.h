@@ -4,7 +4,8 @@
 // B+ trees in the container. It knows nothing of where the topics come from; hlp/FORMAT.md has the layouts.
 //
 // The calls come in the file's order: face names and fonts at any time; then each topic with its
-// paragraphs; contexts, keywords and browse links once their topics have begun; `finish` last.
+// paragraphs; contexts, keywords and browse links once their topics have begun (the browse links may instead
+// all come before the first topic, `browseLinksGiven`); `finish` last.
 #include "hlp/hlp_pictures.h"
 
 #include <atomic>
