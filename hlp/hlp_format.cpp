@@ -179,8 +179,9 @@ void HelpFileWriter::receive(Batch batch)
 // (the block store's) is kept for `finish` to throw.
 void HelpFileWriter::layOut()
 {
+    bool last = false;
     try {
-        for (bool last = false; !last;) {
+        while (!last) {
             std::deque<Batch> batches;
             {
                 std::unique_lock lock(inboxMutex_);
@@ -199,7 +200,7 @@ void HelpFileWriter::layOut()
     } catch (...) {
         layoutError_ = std::current_exception();
         // Take what else comes, so the writer's thread is never left waiting for room.
-        for (bool last = false; !last;) {
+        while (!last) {
             std::unique_lock lock(inboxMutex_);
             inboxWake_.wait(lock, [&] { return !inbox_.empty(); });
             for (const Batch& batch : inbox_)

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,4 +191,38 @@ TEST(HlpStream, BlocksThatDoNotCompressAskForASecondPassWithoutCompression)
     const Streamed second = streamed(sources, first.second);
     ASSERT_EQ(second.finished, HelpFileWriter::Finished::Written);
     EXPECT_EQ(second.out, held(sources, system));
+}
+
+// The store fails on the layout's own thread: `finish` says so with the store's error, and a writer dropped
+// half-way ends its thread.
+TEST(HlpStream, AFailingStoreFailsTheFinishAndADroppedWriterEndsItsThread)
+{
+    class FailingStore : public CountingStore {
+    public:
+        void put(std::size_t, std::string_view) override { throw std::runtime_error("disc full"); }
+    };
+    const std::vector<Source> sources = topics(200, false);
+    for (const bool compress : {true, false}) {
+        SystemHeader system{"Fails", 1234};
+        system.compress = compress;
+        FailingStore store;
+        HelpFileWriter writer(system);
+        writer.setBlockStore(store);
+        writer.browseLinksGiven();
+        addTopics(writer, sources);
+        std::string out;
+        try {
+            writer.finish([&](std::string_view piece) { out += piece; });
+            ADD_FAILURE() << "finish went on past the failed store";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "disc full");
+        }
+        EXPECT_TRUE(out.empty());
+    }
+    CountingStore store;
+    auto dropped = std::make_unique<HelpFileWriter>(SystemHeader{"Dropped", 1234});
+    dropped->setBlockStore(store);
+    dropped->browseLinksGiven();
+    addTopics(*dropped, topics(100, false));
+    dropped.reset(); // no finish: returns, with the thread ended
 }
