@@ -48,7 +48,7 @@ public:
     }
     void readBack(const std::function<void(std::string_view)>& take) override
     {
-        if (!file_.isOpen()) {
+        if (!file_.isOpen() && runFrom_ == 0) { // every block came in one run: it is still here
             take(run_);
             return;
         }
