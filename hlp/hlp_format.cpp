@@ -128,11 +128,11 @@ void HelpFileWriter::push(Link link)
     const std::size_t block = rawBlocks_ - 1;
     link.rawPos = std::uint32_t(block * 0x4000 + 12 + rawOffset_);
     if (link.topic != noLink)
-        topics_[link.topic].rawAddress = std::uint32_t(block * 0x8000 + rawCharacters_);
+        pendingTopics_.back().rawAddress = std::uint32_t(block * 0x8000 + rawCharacters_);
     rawOffset_ += link.size();
     rawCharacters_ += link.length;
-    if (link.type != linkTopicHeader && !topics_.empty() && endLink_ == noLink)
-        topics_.back().textBytes += std::uint32_t(link.size());
+    if (link.type != linkTopicHeader && topicCount_ > 0 && endLink_ == noLink)
+        pendingTopics_.back().textBytes += std::uint32_t(link.size());
     outgoing_ += link.size();
     outbox_.push_back(std::move(link));
     ++linkCount_;
@@ -146,9 +146,12 @@ void HelpFileWriter::handOff(bool last)
     batch.links = std::move(outbox_);
     outbox_.clear();
     outgoing_ = 0;
-    for (TopicNumber t = sentTopics_; t < topics_.size(); ++t)
-        batch.topics.push_back({t, topics_[t]});
-    sentTopics_ = topics_.empty() ? 0 : topics_.size() - 1;
+    for (std::size_t i = 0; i < pendingTopics_.size(); ++i)
+        batch.topics.push_back({sentTopics_ + i, pendingTopics_[i]});
+    if (!pendingTopics_.empty()) {
+        pendingTopics_.erase(pendingTopics_.begin(), pendingTopics_.end() - 1);
+        sentTopics_ = topicCount_ - 1;
+    }
     batch.last = last;
     batch.end = endLink_;
     if (!layoutThread_.joinable()) {
@@ -215,45 +218,46 @@ void HelpFileWriter::setBlockStore(BlockStore& store) { store_ = &store; }
 
 TopicNumber HelpFileWriter::beginTopic(std::string_view title)
 {
-    if (!topics_.empty())
+    if (topicCount_ > 0)
         endTopic();
     TopicPlace place;
     place.header = linkCount_;
     place.scrolling = linkCount_ + 1;
-    topics_.push_back(place);
+    pendingTopics_.push_back(place);
+    ++topicCount_;
     Link head;
     head.type = linkTopicHeader;
     head.ld1.assign(topicHeaderSize, '\0');
     head.ld2 = stored(title);
-    head.topic = topics_.size() - 1;
+    head.topic = topicCount_ - 1;
     titles_ += head.ld2;
     titles_ += '\0';
     push(std::move(head));
     if (streaming_ && outgoing_ >= handOffBytes)
         handOff(false);
-    return topics_.size() - 1;
+    return topicCount_ - 1;
 }
 
 void HelpFileWriter::beginNonScrolling()
 {
     if (inParagraph_)
         endParagraph();
-    topics_.back().nonScrolling = linkCount_;
-    topics_.back().scrolling = noLink;
+    pendingTopics_.back().nonScrolling = linkCount_;
+    pendingTopics_.back().scrolling = noLink;
 }
 
 void HelpFileWriter::beginScrolling()
 {
     if (inParagraph_)
         endParagraph();
-    topics_.back().scrolling = linkCount_;
+    pendingTopics_.back().scrolling = linkCount_;
 }
 
 void HelpFileWriter::endTopic()
 {
     if (inParagraph_)
         endParagraph();
-    TopicPlace& place = topics_.back();
+    TopicPlace& place = pendingTopics_.back();
     if (place.scrolling == noLink)
         place.scrolling = linkCount_;
     if (place.scrolling == linkCount_) {
@@ -807,7 +811,7 @@ std::string HelpFileWriter::titleFile() const
 {
     std::vector<BtreeEntry> entries;
     std::size_t title = 0;
-    for (TopicNumber t = 0; t < topics_.size(); ++t) {
+    for (TopicNumber t = 0; t < topicCount_; ++t) {
         BtreeEntry entry;
         put32(entry.leaf, topicOffset(t));
         entry.key = entry.leaf;
@@ -836,7 +840,7 @@ std::string HelpFileWriter::systemFile() const
     if (!system_.copyright.empty())
         record(2, stored(system_.copyright) + '\0');
     std::string contents;
-    put32(contents, topicOffset(contents_ < topics_.size() ? contents_ : 0));
+    put32(contents, topicOffset(contents_ < topicCount_ ? contents_ : 0));
     record(3, contents);
     for (const std::string& macro : startMacros_)
         record(4, macro + '\0');
@@ -845,7 +849,7 @@ std::string HelpFileWriter::systemFile() const
 
 void HelpFileWriter::browseLinksGiven()
 {
-    if (streaming_ || !topics_.empty())
+    if (streaming_ || topicCount_ > 0)
         return;
     streaming_ = true;
     startLayout(system_.compress, system_.margin, true);
@@ -881,7 +885,7 @@ std::optional<std::string> HelpFileWriter::finish()
 
 HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
 {
-    if (topics_.empty()) // the viewer needs a topic to open
+    if (topicCount_ == 0) // the viewer needs a topic to open
         beginTopic({});
     endTopic();
     // The closing header: the topic count, no pointers but a zero next-topic field.
@@ -889,7 +893,7 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
     end.type = linkTopicHeader;
     end.ld1.assign(topicHeaderSize, '\0');
     for (std::size_t k = 0; k < 6; ++k)
-        set32(end.ld1, k * 4, k == 3 ? std::uint32_t(topics_.size()) : none32);
+        set32(end.ld1, k * 4, k == 3 ? std::uint32_t(topicCount_) : none32);
     endLink_ = linkCount_;
     push(std::move(end));
     handOff(true);

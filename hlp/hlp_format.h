@@ -314,7 +314,8 @@ private:
     std::deque<Batch> inbox_;
     std::exception_ptr layoutError_;
     std::atomic<bool> abandoned_ = false;
-    std::vector<TopicPlace> topics_;
+    std::vector<TopicPlace> pendingTopics_; // from topic sentTopics_ on, the last still being written
+    std::size_t topicCount_ = 0;
     std::vector<TopicNumber> browseBack_, browseFore_; // by topic; given before the topics when streaming
     std::string titles_;         // each topic's stored title, NUL-ended, for |TTLBTREE
     std::size_t rawBlocks_ = 1, rawOffset_ = 0, rawCharacters_ = 0; // the uncompressed layout so far
