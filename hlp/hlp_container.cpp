@@ -21,33 +21,46 @@ std::string fileHeader(std::size_t used)
 
 std::string buildContainer(std::vector<InternalFile> files)
 {
-    std::sort(files.begin(), files.end(), [](const InternalFile& a, const InternalFile& b) { return a.name < b.name; });
     std::size_t total = 16;
     for (const InternalFile& file : files)
-        total += 9 + file.content.size();
+        total += 9 + (file.source ? file.sourceSize : file.content.size());
     std::string out;
     out.reserve(total + 2048);
-    out.resize(16);
+    writeContainer(std::move(files), [&](std::string_view bytes) { out += bytes; });
+    return out;
+}
+
+// Every file's place is known from the sizes, so the header and the directory are made first.
+void writeContainer(std::vector<InternalFile> files, const std::function<void(std::string_view)>& write)
+{
+    std::sort(files.begin(), files.end(), [](const InternalFile& a, const InternalFile& b) { return a.name < b.name; });
+    auto sizeOf = [](const InternalFile& file) { return file.source ? file.sourceSize : file.content.size(); };
     std::vector<BtreeEntry> entries;
-    for (InternalFile& file : files) {
+    std::size_t at = 16;
+    for (const InternalFile& file : files) {
         BtreeEntry entry{file.name + '\0', file.name + '\0'};
-        put32(entry.leaf, std::uint32_t(out.size()));
+        put32(entry.leaf, std::uint32_t(at));
         entries.push_back(std::move(entry));
-        out += fileHeader(file.content.size());
-        out += file.content;
-        std::string().swap(file.content);
+        at += 9 + sizeOf(file);
     }
-    const std::size_t directory = out.size();
+    const std::size_t directory = at;
     const Btree tree = buildBtree(directoryTree, entries);
-    out += fileHeader(tree.bytes.size());
-    out += tree.bytes;
     std::string head;
     put32(head, 0x00035F3F);
     put32(head, std::uint32_t(directory));
     put32(head, none32); // no free list
-    put32(head, std::uint32_t(out.size()));
-    out.replace(0, 16, head);
-    return out;
+    put32(head, std::uint32_t(directory + 9 + tree.bytes.size()));
+    write(head);
+    for (InternalFile& file : files) {
+        write(fileHeader(sizeOf(file)));
+        if (file.source)
+            file.source(write);
+        else
+            write(file.content);
+        std::string().swap(file.content);
+    }
+    write(fileHeader(tree.bytes.size()));
+    write(tree.bytes);
 }
 
 } // namespace kavrin::hlp

@@ -5,20 +5,91 @@
 #include "check/topic_check.h"
 #include "hlp/hlp_writer.h"
 #include "hlp/map_file.h"
+#include "platform/error.h"
 #include "platform/file_name.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "platform/qt_text.h"
+#include "topics/topic_lines.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
 namespace kavrin {
+
+namespace {
+
+// The topic blocks of a help file being built, in a temporary file that goes when the build ends. They come
+// mostly in order: a run of them is gathered and written at once.
+class TemporaryBlockStore : public hlp::BlockStore {
+public:
+    explicit TemporaryBlockStore(const QString& output) : output_(output) {}
+
+    void clear() override
+    {
+        run_.clear();
+        runFrom_ = 0;
+        if (file_.isOpen() && !file_.resize(0))
+            fail();
+    }
+    void put(std::size_t block, std::string_view bytes) override
+    {
+        if (block != runFrom_ + run_.size() / hlp::topicBlockSize || run_.size() >= piece) {
+            flush();
+            runFrom_ = block;
+        }
+        run_ += bytes;
+    }
+    void readBack(const std::function<void(std::string_view)>& take) override
+    {
+        if (!file_.isOpen() && runFrom_ == 0) { // every block came in one run: it is still here
+            take(run_);
+            return;
+        }
+        flush();
+        if (!file_.seek(0))
+            fail();
+        std::string bytes(piece, '\0');
+        for (;;) {
+            const qint64 got = file_.read(bytes.data(), qint64(bytes.size()));
+            if (got < 0)
+                fail();
+            if (got == 0)
+                break;
+            take(std::string_view(bytes.data(), std::size_t(got)));
+        }
+    }
+
+private:
+    static constexpr std::size_t piece = std::size_t(1) << 20;
+
+    void flush()
+    {
+        if (run_.empty())
+            return;
+        if (!file_.isOpen() && !file_.open())
+            fail();
+        if (!file_.seek(qint64(runFrom_ * hlp::topicBlockSize)) ||
+            file_.write(run_.data(), qint64(run_.size())) != qint64(run_.size()))
+            fail();
+        run_.clear();
+    }
+    [[noreturn]] void fail() const { throw KavrinError(msg::cannotCreate(utf8(output_))); }
+
+    QString output_;
+    QTemporaryFile file_;
+    std::string run_;          // blocks from number runFrom_ on, not yet in the file
+    std::size_t runFrom_ = 0;
+};
+
+} // namespace
 
 QString helpFileName(const QString& topicFileName)
 {
@@ -48,15 +119,27 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
     ProgressPart walking(request.progress, 1, 2);
     std::vector<Finding> findings = checkTopics(tree, pictures.checkOptions(), checking.get());
     const bool checkFailed = failsBuild(findings, false);
-    std::vector<hlp::SourceTopic> topics = hlp::gatherSourceTopics(tree);
-    // The title and keywords go into the RTF topic file's footnotes as they stand; the help file carries
-    // what the help compiler reads there.
-    for (hlp::SourceTopic& source : topics) {
-        if (source.topic.title.find_first_of("{}\\") != std::string::npos)
-            source.topic.title = body::shownText(source.topic.title);
-        if (source.topic.keywords.find_first_of("{}\\") != std::string::npos)
-            source.topic.keywords = body::shownText(source.topic.keywords);
-    }
+    // The topics are read one at a time as the help file takes them, so the tree is not copied whole; a
+    // node that is not a whole topic fails here, before anything is built.
+    const std::vector<TopicLines> lines = topicsWithLines(tree);
+    for (const TopicLines& topic : lines)
+        for (std::size_t field = 0; field < topicFieldCount; ++field)
+            topic.topic->child(field);
+    hlp::SourceTopic current;
+    const hlp::TopicSource topics{
+        lines.size(),
+        [&](std::size_t t) -> const hlp::SourceTopic& {
+            const TopicLines& at = lines[t];
+            current = {readTopic(*at.topic), at.line, at.fields[HeadingField], at.fields[BodyField]};
+            // The title and keywords go into the RTF topic file's footnotes as they stand; the help file
+            // carries what the help compiler reads there.
+            if (current.topic.title.find_first_of("{}\\") != std::string::npos)
+                current.topic.title = body::shownText(current.topic.title);
+            if (current.topic.keywords.find_first_of("{}\\") != std::string::npos)
+                current.topic.keywords = body::shownText(current.topic.keywords);
+            return current;
+        },
+        [&](std::size_t t) { return lines[t].topic->child(BrowseField).text.str(); }};
 
     hlp::HelpOptions help;
     const Cp1252Text title = request.title.isEmpty()
@@ -81,9 +164,19 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
             return std::nullopt;
         return readWholeFile(found);
     };
+    // The finished topic blocks wait in a temporary file; the help file is written in pieces through the safe
+    // write once the build has found no error.
+    TemporaryBlockStore store(result.output);
+    help.blockStore = &store;
+    std::optional<SafeFileWriter> output;
+    help.write = [&](std::string_view bytes) {
+        if (!output)
+            output.emplace(result.output);
+        output->write(bytes);
+    };
     hlp::HelpBuild build;
     if (!checkFailed) {
-        build = hlp::compileHelpFile(topics, header, help);
+        build = hlp::compileHelpTopics(topics, header, help);
         // What the check already said (a missing picture, a picture left out) is said once.
         std::set<std::pair<std::size_t, std::string>> said;
         for (const Finding& finding : findings)
@@ -111,7 +204,7 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
             formatFinding(utf8(request.mapFile), {note.error ? Finding::Severity::Error : Finding::Severity::Warning,
                                                   "help-map", nullptr, note.line, 0, utf8(fromCp1252(note.message))}));
 
-    if (topics.empty()) {
+    if (lines.empty()) {
         result.refusal = msg::helpNoTopics;
         return result;
     }
@@ -119,7 +212,9 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
         result.refusal = msg::helpNotWritten;
         return result;
     }
-    writeWholeFile(result.output, *build.bytes);
+    if (!output)
+        output.emplace(result.output);
+    output->commit();
     result.written = true;
     return result;
 }

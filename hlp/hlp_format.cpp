@@ -1,5 +1,6 @@
 #include "hlp/hlp_format.h"
 
+#include "hlp/block_pool.h"
 #include "hlp/btree.h"
 #include "hlp/hlp_bytes.h"
 #include "hlp/hlp_container.h"
@@ -43,10 +44,17 @@ std::string upperCased(std::string_view text)
     return out;
 }
 
-// A compressed block takes what compresses to its size less a margin for the record pointers, which are
-// known only once every block is laid out. Should a block still run over, all are laid out again with twice
-// the margin; at the block's whole size each block holds one record, which always fits.
-constexpr std::size_t pointerMargin = 32;
+// A compressed block takes what compresses to its size less a margin (`SystemHeader::margin`) for the record
+// pointers, which are known only once the records they point to are laid out. Should a block still run over,
+// all are laid out again with twice the margin; at the block's whole size each block holds one record, which
+// always fits.
+
+// How far after its topic a browse target is waited for, to measure the topic header with its place.
+constexpr std::size_t browseReach = 256;
+
+// Records gathered before they go to the layout thread, and hand-offs it may fall behind by.
+constexpr std::size_t handOffBytes = 16384;
+constexpr std::size_t maxBatches = 256;
 
 std::string paragraphInfo(const ParagraphFormat& format)
 {
@@ -109,65 +117,157 @@ FontNumber HelpFileWriter::addFont(const FontDescriptor& font)
     return FontNumber(fonts_.size() - 1);
 }
 
-// Records get their places once all are known (`finish`); the uncompressed layout is counted as they come.
+// The uncompressed layout is counted as the records come: it gives the guesses the compressed layout is
+// measured with. The records wait in `held_` until their block is written.
 void HelpFileWriter::push(Link link)
 {
     if (rawOffset_ > 0 && rawOffset_ + link.size() > blockDataSize) {
         ++rawBlocks_;
-        rawOffset_ = 0;
+        rawOffset_ = rawCharacters_ = 0;
     }
+    const std::size_t block = rawBlocks_ - 1;
+    link.rawPos = std::uint32_t(block * 0x4000 + 12 + rawOffset_);
+    if (link.topic != noLink)
+        pendingTopics_.back().rawAddress = std::uint32_t(block * 0x8000 + rawCharacters_);
     rawOffset_ += link.size();
-    links_.push_back(std::move(link));
+    rawCharacters_ += link.length;
+    if (link.type != linkTopicHeader && topicCount_ > 0 && endLink_ == noLink)
+        pendingTopics_.back().textBytes += std::uint32_t(link.size());
+    outgoing_ += link.size();
+    outbox_.push_back(std::move(link));
+    ++linkCount_;
 }
 
-TopicNumber HelpFileWriter::beginTopic(std::string_view title)
+// The records and topics so far go to the layout: on its own thread when streaming, else held for `finish`.
+// The last topic goes again with the next hand-off, complete by then.
+void HelpFileWriter::handOff(bool last)
 {
-    if (!topics_.empty())
+    Batch batch;
+    batch.links = std::move(outbox_);
+    outbox_.clear();
+    outgoing_ = 0;
+    for (std::size_t i = 0; i < pendingTopics_.size(); ++i)
+        batch.topics.push_back({sentTopics_ + i, pendingTopics_[i]});
+    if (!pendingTopics_.empty()) {
+        pendingTopics_.erase(pendingTopics_.begin(), pendingTopics_.end() - 1);
+        sentTopics_ = topicCount_ - 1;
+    }
+    batch.last = last;
+    batch.end = endLink_;
+    if (!layoutThread_.joinable()) {
+        receive(std::move(batch));
+        return;
+    }
+    std::unique_lock lock(inboxMutex_);
+    inboxRoom_.wait(lock, [&] { return inbox_.size() < maxBatches; });
+    inbox_.push_back(std::move(batch));
+    inboxWake_.notify_one();
+}
+
+void HelpFileWriter::receive(Batch batch)
+{
+    for (Link& link : batch.links)
+        held_.push_back(std::move(link));
+    for (auto& [t, place] : batch.topics) {
+        if (t < laidTopics_.size())
+            laidTopics_[t] = place;
+        else
+            laidTopics_.push_back(place);
+    }
+    if (batch.last)
+        laidEnd_ = batch.end;
+}
+
+// The layout thread: each batch laid out as far as it goes, everything once the last has come. A failure
+// (the block store's) is kept for `finish` to throw.
+void HelpFileWriter::layOut()
+{
+    bool last = false;
+    try {
+        while (!last) {
+            std::deque<Batch> batches;
+            {
+                std::unique_lock lock(inboxMutex_);
+                inboxWake_.wait(lock, [&] { return !inbox_.empty(); });
+                batches.swap(inbox_);
+                inboxRoom_.notify_all();
+            }
+            for (Batch& batch : batches) {
+                last = last || batch.last;
+                receive(std::move(batch));
+            }
+            if (abandoned_)
+                return;
+            advance(last);
+        }
+    } catch (...) {
+        layoutError_ = std::current_exception();
+        // Take what else comes, so the writer's thread is never left waiting for room.
+        while (!last) {
+            std::unique_lock lock(inboxMutex_);
+            inboxWake_.wait(lock, [&] { return !inbox_.empty(); });
+            for (const Batch& batch : inbox_)
+                last = last || batch.last;
+            inbox_.clear();
+            inboxRoom_.notify_all();
+        }
+    }
+}
+
+void HelpFileWriter::setBlockStore(BlockStore& store) { store_ = &store; }
+
+TopicNumber HelpFileWriter::beginTopic(std::string_view title, std::span<const std::string> macros)
+{
+    if (topicCount_ > 0)
         endTopic();
     TopicPlace place;
-    place.header = links_.size();
-    place.scrolling = links_.size() + 1;
-    topics_.push_back(place);
+    place.header = linkCount_;
+    place.scrolling = linkCount_ + 1;
+    pendingTopics_.push_back(place);
+    ++topicCount_;
     Link head;
     head.type = linkTopicHeader;
     head.ld1.assign(topicHeaderSize, '\0');
     head.ld2 = stored(title);
+    head.topic = topicCount_ - 1;
+    titles_ += head.ld2;
+    titles_ += '\0';
+    // The entry macros follow the title, each after a NUL of its own.
+    for (const std::string& macro : macros) {
+        head.ld2 += '\0';
+        for (char c : macro)
+            if (c != '\0')
+                head.ld2 += c;
+    }
     push(std::move(head));
-    return topics_.size() - 1;
-}
-
-void HelpFileWriter::addTopicMacro(std::string_view macro)
-{
-    std::string& ld2 = links_[topics_.back().header].ld2;
-    ld2 += '\0';
-    for (char c : macro)
-        if (c != '\0')
-            ld2 += c;
+    if (streaming_ && outgoing_ >= handOffBytes)
+        handOff(false);
+    return topicCount_ - 1;
 }
 
 void HelpFileWriter::beginNonScrolling()
 {
     if (inParagraph_)
         endParagraph();
-    topics_.back().nonScrolling = links_.size();
-    topics_.back().scrolling = noLink;
+    pendingTopics_.back().nonScrolling = linkCount_;
+    pendingTopics_.back().scrolling = noLink;
 }
 
 void HelpFileWriter::beginScrolling()
 {
     if (inParagraph_)
         endParagraph();
-    topics_.back().scrolling = links_.size();
+    pendingTopics_.back().scrolling = linkCount_;
 }
 
 void HelpFileWriter::endTopic()
 {
     if (inParagraph_)
         endParagraph();
-    TopicPlace& place = topics_.back();
+    TopicPlace& place = pendingTopics_.back();
     if (place.scrolling == noLink)
-        place.scrolling = links_.size();
-    if (place.scrolling == links_.size()) {
+        place.scrolling = linkCount_;
+    if (place.scrolling == linkCount_) {
         beginParagraph({});
         endParagraph();
     }
@@ -355,8 +455,13 @@ void HelpFileWriter::endRecord(bool endsParagraph)
 
 void HelpFileWriter::linkBrowse(TopicNumber from, TopicNumber to)
 {
-    topics_[from].browseFore = to;
-    topics_[to].browseBack = from;
+    const std::size_t size = std::max(from, to) + 1;
+    if (browseFore_.size() < size) {
+        browseFore_.resize(size, noLink);
+        browseBack_.resize(size, noLink);
+    }
+    browseFore_[from] = to;
+    browseBack_[to] = from;
 }
 
 void HelpFileWriter::addContext(std::string_view context, TopicNumber topic)
@@ -428,169 +533,283 @@ std::string HelpFileWriter::fontFile() const
     return out;
 }
 
-void HelpFileWriter::place(std::size_t k, std::size_t block, std::size_t offset, std::size_t characters)
+std::size_t HelpFileWriter::nextHeader(TopicNumber topic) const
 {
-    links_[k].block = block;
-    links_[k].offset = offset;
-    links_[k].characters = characters;
+    return topic + 1 < laidTopics_.size() ? laidTopics_[topic + 1].header : laidEnd_;
 }
 
-// Uncompressed, a block holds what fits in its data. Returns the block count.
-std::size_t HelpFileWriter::placeUncompressed()
+// A topic header's fields, in the uncompressed layout when guessed, else in the layout written. A browse
+// target is guessed only when it lies within `browseReach` topics after (the header is measured once it has
+// begun), else as none: so the guess is the same whenever the header is measured, and a far target does not
+// hold the records between. The written fields of a target not laid out yet are left for `patches` to fill.
+void HelpFileWriter::putHeaderFields(std::string& out, const Link& link, bool guessed, Patches* patches) const
 {
-    std::size_t block = 0, offset = 0, characters = 0;
-    for (std::size_t k = 0; k < links_.size(); ++k) {
-        if (offset > 0 && offset + links_[k].size() > blockDataSize) {
-            ++block;
-            offset = characters = 0;
-        }
-        place(k, block, offset, characters);
-        offset += links_[k].size();
-        characters += links_[k].length;
+    if (link.topic == noLink) { // the closing header
+        out += link.ld1;
+        return;
     }
-    return block + 1;
-}
-
-// Compressed, a block takes records while what they compress to stays within `budget` and they stay within
-// its decompressed size. The
-// records are measured with the pointers known so far: the previous record exactly, the next one guessed
-// in the same block, the topic headers' pointers as the last layout left them.
-std::size_t HelpFileWriter::placeCompressed(std::size_t budget)
-{
-    std::size_t block = 0, offset = 0, characters = 0;
-    std::optional<Lz77Stream> stream(std::in_place);
-    std::string bytes;
-    for (std::size_t k = 0; k < links_.size(); ++k) {
-        const Link& link = links_[k];
-        bytes.clear();
-        place(k, block, offset, characters);
-        putRecord(bytes, k, link.pos() + std::uint32_t(link.size()));
-        bool fits = offset + link.size() <= blockDataLimit;
-        if (fits) {
-            stream->append(bytes);
-            fits = stream->sizeBound() <= budget;
+    const TopicNumber topic = link.topic;
+    const TopicPlace& place = laidTopics_[topic];
+    auto pos = [&](std::size_t k) { return guessed ? held(k).rawPos : held(k).pos; };
+    auto address = [&](TopicNumber t) {
+        if (t == noLink || (t >= laidTopics_.size() && laidEnd_ != noLink))
+            return none32;
+        if (guessed)
+            return t <= topic + browseReach ? laidTopics_[t].rawAddress : none32;
+        if (!laidOut(t)) {
+            patches->push_back({out.size(), t});
+            return none32;
         }
-        if (!fits && offset > 0) {
-            ++block;
-            offset = characters = 0;
-            stream.emplace();
-            place(k, block, offset, characters);
-            bytes.clear();
-            putRecord(bytes, k, link.pos() + std::uint32_t(link.size()));
-            stream->append(bytes);
-        }
-        offset += link.size();
-        characters += link.length;
-    }
-    return block + 1;
+        return laidTopics_[t].address;
+    };
+    put32(out, place.textBytes);
+    put32(out, address(browseOf(browseBack_, topic)));
+    put32(out, address(browseOf(browseFore_, topic)));
+    put32(out, std::uint32_t(topic));
+    put32(out, place.nonScrolling == noLink ? none32 : pos(place.nonScrolling));
+    put32(out, pos(place.scrolling));
+    put32(out, pos(nextHeader(topic)));
 }
 
-// The topic headers' pointers, once every record has its place.
-void HelpFileWriter::setTopicPointers()
+void HelpFileWriter::putRecord(std::string& out, std::size_t k, std::uint32_t prev, std::uint32_t next,
+                               bool guessed, Patches* patches) const
 {
-    for (std::size_t t = 0; t < topics_.size(); ++t) {
-        const TopicPlace& place = topics_[t];
-        Link& link = links_[place.header];
-        const std::size_t next = t + 1 < topics_.size() ? topics_[t + 1].header : links_.size() - 1;
-        std::size_t textBytes = 0;
-        for (std::size_t k = place.header + 1; k < next; ++k)
-            textBytes += links_[k].size();
-        set32(link.ld1, 0, std::uint32_t(textBytes));
-        set32(link.ld1, 4, place.browseBack == noLink ? none32 : topicOffset(place.browseBack));
-        set32(link.ld1, 8, place.browseFore == noLink ? none32 : topicOffset(place.browseFore));
-        set32(link.ld1, 12, std::uint32_t(t));
-        set32(link.ld1, 16, place.nonScrolling == noLink ? none32 : links_[place.nonScrolling].pos());
-        set32(link.ld1, 20, links_[place.scrolling].pos());
-        set32(link.ld1, 24, links_[next].pos());
-    }
-    // The closing header: the topic count, no pointers but a zero next-topic field.
-    Link& end = links_.back();
-    set32(end.ld1, 12, std::uint32_t(topics_.size()));
-    for (std::size_t k = 0; k < 6; ++k)
-        if (k != 3)
-            set32(end.ld1, k * 4, none32);
-}
-
-void HelpFileWriter::putRecord(std::string& out, std::size_t k, std::uint32_t next) const
-{
-    const Link& link = links_[k];
+    const Link& link = held(k);
     put32(out, std::uint32_t(link.size()));
     put32(out, std::uint32_t(link.ld2.size()));
-    put32(out, k == 0 ? none32 : links_[k - 1].pos());
-    put32(out, k + 1 == links_.size() ? none32 : next);
+    put32(out, prev);
+    put32(out, k == laidEnd_ ? none32 : next);
     put32(out, std::uint32_t(21 + link.ld1.size()));
     put8(out, link.type);
-    out += link.ld1;
+    if (link.type == linkTopicHeader)
+        putHeaderFields(out, link, guessed, patches);
+    else
+        out += link.ld1;
     out += link.ld2;
 }
 
-// The blocks as laid out, each compressed on its own (when the file is) and padded to its full size.
-// Compressed unless that takes more blocks than uncompressed.
-std::string HelpFileWriter::topicFile()
-{
-    const std::size_t plain = placeUncompressed();
-    setTopicPointers();
-    std::vector<std::string> packed;
-    for (std::size_t margin = pointerMargin; system_.compress; margin *= 2) {
-        const std::size_t blocks = placeCompressed(blockDataSize - std::min(margin, blockDataSize));
-        if (blocks > plain)
-            break;
-        setTopicPointers();
-        packed.assign(blocks, {});
-        std::size_t k = 0, over = SIZE_MAX;
-        for (std::size_t b = 0; b < blocks && over == SIZE_MAX; ++b) {
-            std::string data;
-            for (; k < links_.size() && links_[k].block == b; ++k)
-                putRecord(data, k, k + 1 < links_.size() ? links_[k + 1].pos() : none32);
-            packed[b] = lz77Compress(data);
-            if (packed[b].size() > blockDataSize)
-                over = b;
-        }
-        if (over == SIZE_MAX)
-            break;
-        packed.clear();
+namespace {
+class MemoryStore : public BlockStore {
+public:
+    void clear() override { std::string().swap(bytes_); }
+    void put(std::size_t block, std::string_view bytes) override
+    {
+        const std::size_t at = block * topicBlockSize;
+        if (bytes_.size() < at + bytes.size())
+            bytes_.resize(at + bytes.size());
+        bytes_.replace(at, bytes.size(), bytes);
     }
-    compressed_ = !packed.empty();
-    if (!compressed_) {
-        placeUncompressed();
-        setTopicPointers();
-    }
+    void readBack(const std::function<void(std::string_view)>& piece) override { piece(bytes_); }
 
-    const std::size_t blocks = links_.back().block + 1;
-    std::string file;
-    file.reserve(blocks * topicBlockSize);
-    std::size_t first = 0;
-    std::uint32_t lastLink = none32, lastHeader = 0;
-    for (std::size_t b = 0; b < blocks; ++b) {
-        std::string data;
-        std::size_t k = first;
-        for (; k < links_.size() && links_[k].block == b; ++k)
-            if (!compressed_)
-                putRecord(data, k, k + 1 < links_.size() ? links_[k + 1].pos() : none32);
-        // The records' bytes are let go block by block; the titles stay for |TTLBTREE.
-        for (std::size_t j = first; j < k; ++j) {
-            std::string().swap(links_[j].ld1);
-            if (links_[j].type != linkTopicHeader)
-                std::string().swap(links_[j].ld2);
-        }
-        std::string blockBytes;
-        put32(blockBytes, lastLink);
-        put32(blockBytes, links_[first].pos());
-        put32(blockBytes, lastHeader);
-        if (compressed_)
-            std::swap(data, packed[b]);
-        blockBytes += data;
-        blockBytes.resize(topicBlockSize, '\0');
-        file += blockBytes;
-        for (std::size_t j = first; j < k; ++j)
-            if (links_[j].type == linkTopicHeader)
-                lastHeader = links_[j].pos();
-        lastLink = links_[k - 1].pos();
-        first = k;
+private:
+    std::string bytes_;
+};
+
+// Compressed blocks waiting to be stored; past this the writer waits for the oldest.
+constexpr std::size_t maxCompressing = 64;
+} // namespace
+
+// Compressed, a block takes records while what they compress to stays within the budget and they stay
+// within its decompressed size; the records are measured with the pointers known so far: the previous record
+// exactly, the next one guessed in the same block, the topic headers' as the uncompressed layout has them.
+// Uncompressed, a block holds what fits in its data. `writing`: blocks go to the store once laid out.
+void HelpFileWriter::startLayout(bool compressed, std::size_t margin, bool writing)
+{
+    compressed_ = compressed;
+    writing_ = writing;
+    budget_ = blockDataSize - std::min(margin, blockDataSize);
+    placed_ = block_ = offset_ = characters_ = blockFirst_ = 0;
+    closed_.clear();
+    parked_.clear();
+    heads_.clear();
+    lastLink_ = none32;
+    lastHeader_ = 0;
+    overran_ = false;
+    if (!stream_)
+        stream_ = std::make_unique<Lz77Stream>();
+    else
+        stream_->reset();
+    if (compressed && !pool_)
+        pool_ = std::make_unique<BlockPool>();
+    if (pool_)
+        pool_->clear();
+    if (!store_) {
+        ownStore_ = std::make_unique<MemoryStore>();
+        store_ = ownStore_.get();
     }
-    return file;
+    store_->clear();
 }
 
+// A topic header is measured once the next topic, and the browse targets it guesses, have begun.
+bool HelpFileWriter::canPlace(std::size_t k) const
+{
+    if (k >= received())
+        return false;
+    const Link& link = held(k);
+    if (link.topic == noLink)
+        return true;
+    auto begun = [&](TopicNumber t) {
+        return t == noLink || t > link.topic + browseReach || t < laidTopics_.size() || laidEnd_ != noLink;
+    };
+    return nextHeader(link.topic) != noLink && begun(browseOf(browseBack_, link.topic)) &&
+           begun(browseOf(browseFore_, link.topic));
+}
+
+bool HelpFileWriter::laidOut(TopicNumber topic) const
+{
+    return topic < laidTopics_.size() ? laidTopics_[topic].header < placed_ : laidEnd_ != noLink;
+}
+
+void HelpFileWriter::place(std::size_t k)
+{
+    Link& link = held(k);
+    const std::size_t size = link.size();
+    auto at = [&] {
+        link.pos = std::uint32_t(block_ * 0x4000 + 12 + offset_);
+        link.address = std::uint32_t(block_ * 0x8000 + characters_);
+        if (link.topic != noLink)
+            laidTopics_[link.topic].address = link.address;
+    };
+    auto newBlock = [&] {
+        closeBlock(k);
+        ++block_;
+        offset_ = characters_ = 0;
+    };
+    if (!compressed_) {
+        if (offset_ > 0 && offset_ + size > blockDataSize)
+            newBlock();
+        at();
+    } else {
+        const std::uint32_t prev = k == 0 ? none32 : held(k - 1).pos;
+        at();
+        bytes_.clear();
+        putRecord(bytes_, k, prev, link.pos + std::uint32_t(size), true, nullptr);
+        bool fits = offset_ + size <= blockDataLimit;
+        if (fits) {
+            stream_->append(bytes_);
+            fits = stream_->sizeBound() <= budget_;
+        }
+        if (!fits && offset_ > 0) {
+            newBlock();
+            stream_->reset();
+            at();
+            bytes_.clear();
+            putRecord(bytes_, k, prev, link.pos + std::uint32_t(size), true, nullptr);
+            stream_->append(bytes_);
+        }
+    }
+    offset_ += size;
+    characters_ += link.length;
+    ++placed_;
+}
+
+// The block's header comes from the blocks before it: the last record and the last topic header in them.
+void HelpFileWriter::closeBlock(std::size_t end)
+{
+    Closed block{blockFirst_, end, block_, {}, lastLink_};
+    put32(block.head, lastLink_);
+    put32(block.head, held(blockFirst_).pos);
+    put32(block.head, lastHeader_);
+    for (std::size_t k = blockFirst_; k < end; ++k)
+        if (held(k).type == linkTopicHeader)
+            lastHeader_ = held(k).pos;
+    lastLink_ = held(end - 1).pos;
+    closed_.push_back(std::move(block));
+    blockFirst_ = end;
+}
+
+// Whether the topics whose headers lie in the block have their next headers laid out.
+bool HelpFileWriter::nextHeadersKnown(const Closed& block) const
+{
+    for (std::size_t k = block.first; k < block.end; ++k) {
+        const Link& link = held(k);
+        if (link.type == linkTopicHeader && link.topic != noLink && nextHeader(link.topic) >= placed_)
+            return false;
+    }
+    return true;
+}
+
+// The block's records with their pointers as laid out; a browse target not laid out yet parks it until it is.
+void HelpFileWriter::renderBlock(const Closed& block)
+{
+    Parked out{block.block, block.head, {}, {}};
+    for (std::size_t k = block.first; k < block.end; ++k) {
+        // The record before the block's first is the previous block's last (none before block 0).
+        const std::uint32_t prev = k == block.first ? block.before : held(k - 1).pos;
+        putRecord(out.data, k, prev, k == laidEnd_ ? none32 : held(k + 1).pos, false, &out.patches);
+    }
+    TopicNumber last = 0;
+    for (const auto& [at, topic] : out.patches)
+        last = std::max(last, topic);
+    if (out.patches.empty())
+        sendBlock(out);
+    else
+        parked_.emplace(last, std::move(out));
+}
+
+// Topics are laid out in order: a parked block goes once the last topic it browses to is.
+void HelpFileWriter::sendParked()
+{
+    while (!parked_.empty() && laidOut(parked_.begin()->first)) {
+        sendBlock(parked_.begin()->second);
+        parked_.erase(parked_.begin());
+    }
+}
+
+// The block, its browse targets filled in, goes to be compressed, or to the store.
+void HelpFileWriter::sendBlock(Parked& block)
+{
+    for (const auto& [at, topic] : block.patches)
+        set32(block.data, at, topic < laidTopics_.size() ? laidTopics_[topic].address : none32);
+    if (!compressed_) {
+        storeBlock(block.block, block.head + block.data);
+        return;
+    }
+    heads_.push_back({block.block, std::move(block.head)});
+    pool_->submit(std::move(block.data));
+}
+
+void HelpFileWriter::storeBlock(std::size_t block, std::string data)
+{
+    data.resize(topicBlockSize, '\0');
+    store_->put(block, data);
+}
+
+void HelpFileWriter::takeCompressed(bool waitAll)
+{
+    while (pool_ && !heads_.empty()) {
+        std::optional<std::string> packed = pool_->next(waitAll || heads_.size() > maxCompressing);
+        if (!packed)
+            return;
+        if (packed->size() > blockDataSize)
+            overran_ = true;
+        storeBlock(heads_.front().first, heads_.front().second + *packed);
+        heads_.pop_front();
+    }
+}
+
+// Lays out what can be measured, writes the blocks whose pointers are known and, when streaming, lets go of
+// their records. `finishing`: every record is there; the last block closes and everything is written.
+void HelpFileWriter::advance(bool finishing)
+{
+    while (canPlace(placed_))
+        place(placed_);
+    if (finishing && blockFirst_ < received())
+        closeBlock(received());
+    if (!writing_)
+        return;
+    while (!closed_.empty() && nextHeadersKnown(closed_.front())) {
+        renderBlock(closed_.front());
+        closed_.pop_front();
+    }
+    sendParked();
+    takeCompressed(finishing);
+    if (streaming_) {
+        const std::size_t keep = closed_.empty() ? blockFirst_ : closed_.front().first;
+        for (; heldFrom_ < keep; ++heldFrom_)
+            held_.pop_front();
+    }
+}
 // Sorted by the hash read as signed; of equal hashes the first given stays.
 std::string HelpFileWriter::contextFile() const
 {
@@ -630,12 +849,14 @@ std::string HelpFileWriter::mapFile() const
 std::string HelpFileWriter::titleFile() const
 {
     std::vector<BtreeEntry> entries;
-    for (TopicNumber t = 0; t < topics_.size(); ++t) {
+    std::size_t title = 0;
+    for (TopicNumber t = 0; t < topicCount_; ++t) {
         BtreeEntry entry;
         put32(entry.leaf, topicOffset(t));
         entry.key = entry.leaf;
-        const std::string& ld2 = links_[topics_[t].header].ld2; // the title, then the entry macros
-        entry.leaf += ld2.substr(0, ld2.find('\0')) + '\0';
+        const std::size_t end = titles_.find('\0', title);
+        entry.leaf.append(titles_, title, end + 1 - title);
+        title = end + 1;
         entries.push_back(std::move(entry));
     }
     return buildBtree(titleTree, entries).bytes;
@@ -701,7 +922,7 @@ std::string HelpFileWriter::systemFile() const
     if (!system_.copyright.empty())
         record(2, stored(system_.copyright) + '\0');
     std::string contents;
-    put32(contents, topicOffset(contents_ < topics_.size() ? contents_ : 0));
+    put32(contents, topicOffset(contents_ < topicCount_ ? contents_ : 0));
     record(3, contents);
     for (const std::string& macro : startMacros_)
         record(4, macro + '\0');
@@ -717,26 +938,96 @@ std::string HelpFileWriter::systemFile() const
     return system;
 }
 
+void HelpFileWriter::browseLinksGiven()
+{
+    if (streaming_ || topicCount_ > 0)
+        return;
+    streaming_ = true;
+    startLayout(system_.compress, system_.margin, true);
+    layoutThread_ = std::thread([this] { layOut(); });
+}
+
+HelpFileWriter::~HelpFileWriter()
+{
+    if (layoutThread_.joinable()) { // the writer dropped before `finish`: the thread is told to stop
+        abandoned_ = true;
+        handOff(true);
+        layoutThread_.join();
+    }
+}
+
+SystemHeader HelpFileWriter::secondPass() const
+{
+    SystemHeader next = system_;
+    if (overran_)
+        next.margin = std::min(system_.margin * 2, blockDataSize);
+    else
+        next.compress = false;
+    return next;
+}
+
 std::optional<std::string> HelpFileWriter::finish()
 {
-    if (topics_.empty()) // the viewer needs a topic to open
+    std::string out;
+    if (finish([&](std::string_view bytes) { out += bytes; }) != Finished::Written)
+        return std::nullopt;
+    return out;
+}
+
+HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
+{
+    if (topicCount_ == 0) // the viewer needs a topic to open
         beginTopic({});
     endTopic();
+    // The closing header: the topic count, no pointers but a zero next-topic field.
     Link end;
     end.type = linkTopicHeader;
     end.ld1.assign(topicHeaderSize, '\0');
+    for (std::size_t k = 0; k < 6; ++k)
+        set32(end.ld1, k * 4, k == 3 ? std::uint32_t(topicCount_) : none32);
+    endLink_ = linkCount_;
     push(std::move(end));
+    handOff(true);
+    if (layoutThread_.joinable())
+        layoutThread_.join();
+    if (layoutError_)
+        std::rethrow_exception(layoutError_);
     if (rawBlocks_ > maxTopicBlocks)
-        return std::nullopt;
+        return Finished::TooBig;
+
+    // Compressed unless that takes more blocks than uncompressed; laid out again with a wider margin when a
+    // block runs over.
+    const std::size_t plain = rawBlocks_;
+    if (streaming_) {
+        if (compressed_ && (overran_ || block_ + 1 > plain))
+            return Finished::Again;
+    } else {
+        bool done = false;
+        for (std::size_t margin = system_.margin; system_.compress && !done; margin *= 2) {
+            startLayout(true, margin, false);
+            advance(true);
+            if (block_ + 1 > plain)
+                break;
+            writing_ = true;
+            advance(true);
+            done = !overran_;
+        }
+        if (!done) {
+            startLayout(false, 0, true);
+            advance(true);
+        }
+    }
+    const std::size_t topicBytes = (block_ + 1) * topicBlockSize;
 
     // The topic blocks first: every other file points into them.
     std::vector<InternalFile> files;
-    files.push_back({"|TOPIC", topicFile()});
+    files.push_back({"|TOPIC", {}, [&](const ByteSink& sink) { store_->readBack(sink); }, topicBytes});
     files.push_back({"|SYSTEM", systemFile()});
     files.push_back({"|FONT", fontFile()});
     files.push_back({"|CONTEXT", contextFile()});
     files.push_back({"|CTXOMAP", mapFile()});
     files.push_back({"|TTLBTREE", titleFile()});
+    std::string().swap(titles_);
 
     // Each keyword index, in the order of the upper-cased keywords: |KWBTREE, |KWDATA, |KWMAP for K.
     for (const auto& [letter, index] : keywords_) {
@@ -765,7 +1056,8 @@ std::optional<std::string> HelpFileWriter::finish()
     }
     for (std::size_t n = 0; n < pictures_.size(); ++n)
         files.push_back({"|bm" + std::to_string(n), std::move(pictures_[n].bytes)});
-    return buildContainer(std::move(files));
+    writeContainer(std::move(files), write);
+    return Finished::Written;
 }
 
 } // namespace kavrin::hlp

@@ -4,15 +4,25 @@
 // B+ trees in the container. It knows nothing of where the topics come from; hlp/FORMAT.md has the layouts.
 //
 // The calls come in the file's order: face names and fonts at any time; then each topic with its
-// paragraphs; contexts, keywords and browse links once their topics have begun; `finish` last.
+// paragraphs; contexts, keywords and browse links once their topics have begun (the browse links may instead
+// all come before the first topic, `browseLinksGiven`); `finish` last.
 #include "hlp/hlp_pictures.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kavrin::hlp {
@@ -109,6 +119,7 @@ struct SystemHeader {
     std::vector<WindowRecord> windows = {}; // record 6 each, numbered in this order (at most `maxWindows`)
     std::optional<std::uint16_t> lcid = {};   // record 9
     std::optional<std::uint8_t> charset = {}; // record 11: the Windows charset of the texts' code page
+    std::size_t margin = 32;   // what a compressed block leaves free for the pointers measured as guesses
 };
 
 // A keyword given for more topics than the index lists, and the first topic left out.
@@ -117,6 +128,23 @@ struct OverfullKeyword {
     std::string keyword;
     TopicNumber firstLeftOut = 0;
 };
+
+class BlockPool;
+class Lz77Stream;
+
+// Where the finished topic blocks wait while the rest of the file is made: in memory unless the caller gives
+// a store of its own (a temporary file).
+class BlockStore {
+public:
+    virtual ~BlockStore() = default;
+    virtual void clear() = 0;
+    // Block number `block` (4096 bytes); blocks come in any order, each once.
+    virtual void put(std::size_t block, std::string_view bytes) = 0;
+    // The blocks put since `clear`, in order, in pieces.
+    virtual void readBack(const std::function<void(std::string_view)>& piece) = 0;
+};
+
+using ByteSink = std::function<void(std::string_view)>;
 
 class HelpFileWriter {
 public:
@@ -130,9 +158,8 @@ public:
     // A topic header record; the topic's records follow it. Its region is the scrolling one unless
     // `beginNonScrolling` comes first. A scrolling region left empty gets one empty paragraph, so that every
     // topic has an address of its own.
-    TopicNumber beginTopic(std::string_view title);
-    // An entry macro of the open topic, run when the viewer shows it: after the title in its header.
-    void addTopicMacro(std::string_view macro);
+    // `macros`: the topic's entry macros, run when the viewer shows it; they follow the title in its header.
+    TopicNumber beginTopic(std::string_view title, std::span<const std::string> macros = {});
     void beginNonScrolling();
     void beginScrolling();
 
@@ -187,29 +214,45 @@ public:
 
     // False when the topics so far need more blocks than topic offsets can count.
     bool fitsOneFile() const;
+
+    // Every browse link has been given (none may follow): from here on the topic blocks are laid out on a
+    // thread of their own while the topics come, compressed on worker threads and put in the store as soon
+    // as their records and pointers are known, and their records let go. Without it the records are held
+    // until `finish`, and browse links may come at any time.
+    void browseLinksGiven();
+    // The store of the finished topic blocks; the writer's own in memory unless set before the first topic.
+    void setBlockStore(BlockStore& store);
+
     // The file's bytes; nothing when it does not fit. Ends the writer. The topic blocks are compressed unless
     // that would make the file larger.
     std::optional<std::string> finish();
+    // The same written in pieces. `Again`: the blocks already let go turned out to need another layout (the
+    // file compresses to more blocks than it takes uncompressed, or a block ran over): a new writer given the
+    // same calls with `secondPass()` as its header writes the file.
+    enum class Finished { Written, TooBig, Again };
+    Finished finish(const ByteSink& write);
+    SystemHeader secondPass() const;
 
     HelpFileWriter(const HelpFileWriter&) = delete;
     HelpFileWriter& operator=(const HelpFileWriter&) = delete;
+    ~HelpFileWriter();
 
 private:
     struct Link {
         std::uint8_t type = 0;
         std::string ld1, ld2;
-        std::size_t block = 0, offset = 0; // where it lies in the decompressed blocks
-        std::size_t characters = 0;        // the topic offset count at its start within its block
-        std::size_t length = 0;            // what it adds to that count: LD2 bytes and pictures' hotspots
+        std::size_t length = 0; // what it adds to the topic offset count: LD2 bytes and pictures' hotspots
+        std::size_t topic = SIZE_MAX; // the topic whose header it is
+        // Its place in the uncompressed layout (the guesses) and in the one written.
+        std::uint32_t rawPos = 0, pos = 0, address = 0;
 
         std::size_t size() const { return 21 + ld1.size() + ld2.size(); }
-        std::uint32_t pos() const { return std::uint32_t(block * 0x4000 + 12 + offset); }
-        std::uint32_t topicOffset() const { return std::uint32_t(block * 0x8000 + characters); }
     };
     static constexpr std::size_t noLink = SIZE_MAX;
     struct TopicPlace {
         std::size_t header = 0, nonScrolling = noLink, scrolling = noLink; // link numbers
-        TopicNumber browseBack = noLink, browseFore = noLink;
+        std::uint32_t textBytes = 0;                  // of its records after the header
+        std::uint32_t rawAddress = 0, address = 0;    // its topic offset uncompressed and as written
     };
 
     void push(Link link);
@@ -225,13 +268,51 @@ private:
     void emitRow();
     void breakRecord();
     void endRecord(bool endsParagraph);
-    std::uint32_t topicOffset(TopicNumber topic) const { return links_[topics_[topic].header].topicOffset(); }
-    std::size_t placeUncompressed();
-    std::size_t placeCompressed(std::size_t budget);
-    void place(std::size_t k, std::size_t block, std::size_t offset, std::size_t characters);
-    void setTopicPointers();
-    void putRecord(std::string& out, std::size_t k, std::uint32_t next) const;
-    std::string topicFile();
+    std::uint32_t topicOffset(TopicNumber topic) const { return laidTopics_[topic].address; }
+    std::size_t received() const { return heldFrom_ + held_.size(); }
+    const Link& held(std::size_t k) const { return held_[k - heldFrom_]; }
+    Link& held(std::size_t k) { return held_[k - heldFrom_]; }
+    std::size_t nextHeader(TopicNumber topic) const;
+    TopicNumber browseOf(const std::vector<TopicNumber>& links, TopicNumber topic) const
+    {
+        return topic < links.size() ? links[topic] : noLink;
+    }
+    // Where the fields of browse targets not laid out yet lie in a block's data.
+    using Patches = std::vector<std::pair<std::size_t, TopicNumber>>;
+    struct Closed { // a block laid out, its records still held
+        std::size_t first = 0, end = 0, block = 0;
+        std::string head;          // the block's header
+        std::uint32_t before = 0;  // the place of the record before its first
+    };
+    struct Parked { // a block's data, waiting for its browse targets to be laid out
+        std::size_t block = 0;
+        std::string head, data;
+        Patches patches;
+    };
+    void putHeaderFields(std::string& out, const Link& link, bool guessed, Patches* patches) const;
+    void putRecord(std::string& out, std::size_t k, std::uint32_t prev, std::uint32_t next, bool guessed,
+                   Patches* patches) const;
+    void startLayout(bool compressed, std::size_t margin, bool writing);
+    bool canPlace(std::size_t k) const;
+    bool laidOut(TopicNumber topic) const;
+    void place(std::size_t k);
+    void closeBlock(std::size_t end);
+    bool nextHeadersKnown(const Closed& block) const;
+    void renderBlock(const Closed& block);
+    void sendParked();
+    void sendBlock(Parked& block);
+    void storeBlock(std::size_t block, std::string data);
+    void advance(bool finishing);
+    struct Batch {
+        std::vector<Link> links;
+        std::vector<std::pair<TopicNumber, TopicPlace>> topics;
+        bool last = false;
+        std::size_t end = SIZE_MAX;
+    };
+    void handOff(bool last);
+    void receive(Batch batch);
+    void layOut();
+    void takeCompressed(bool waitAll);
     std::string fontFile() const;
     std::string systemFile() const;
     std::string contextFile() const;
@@ -244,10 +325,39 @@ private:
     std::vector<FontDescriptor> fonts_;
     std::vector<std::string> startMacros_;
 
-    std::vector<Link> links_;
-    std::vector<TopicPlace> topics_;
-    std::size_t rawBlocks_ = 1, rawOffset_ = 0; // the uncompressed layout so far, the most the file takes
-    bool compressed_ = false;
+    // The writer's side: the records and topics as they come, until handed to the layout.
+    std::vector<Link> outbox_;
+    std::size_t outgoing_ = 0, sentTopics_ = 0, linkCount_ = 0, endLink_ = noLink;
+    // The layout's side (its own thread when streaming): the records from number heldFrom_ on, the topics as
+    // handed over, the closing header's number once known.
+    std::deque<Link> held_;
+    std::size_t heldFrom_ = 0, laidEnd_ = noLink;
+    std::vector<TopicPlace> laidTopics_;
+    std::thread layoutThread_;
+    std::mutex inboxMutex_;
+    std::condition_variable inboxWake_, inboxRoom_;
+    std::deque<Batch> inbox_;
+    std::exception_ptr layoutError_;
+    std::atomic<bool> abandoned_ = false;
+    std::vector<TopicPlace> pendingTopics_; // from topic sentTopics_ on, the last still being written
+    std::size_t topicCount_ = 0;
+    std::vector<TopicNumber> browseBack_, browseFore_; // by topic; given before the topics when streaming
+    std::string titles_;         // each topic's stored title, NUL-ended, for |TTLBTREE
+    std::size_t rawBlocks_ = 1, rawOffset_ = 0, rawCharacters_ = 0; // the uncompressed layout so far
+    bool compressed_ = false, streaming_ = false, overran_ = false;
+
+    // The layout being written: links placed so far, the open block, the blocks placed but not yet written.
+    std::size_t placed_ = 0, block_ = 0, offset_ = 0, characters_ = 0, budget_ = 0, blockFirst_ = 0;
+    bool writing_ = false;
+    std::string bytes_; // the record being measured
+    std::unique_ptr<Lz77Stream> stream_;
+    std::deque<std::pair<std::size_t, std::string>> heads_; // number and header of each block being compressed
+    std::deque<Closed> closed_;
+    std::multimap<TopicNumber, Parked> parked_; // by the last topic each browses to
+    std::uint32_t lastLink_ = 0xFFFFFFFFu, lastHeader_ = 0;  // for the next written block's header
+    std::unique_ptr<BlockPool> pool_;
+    std::unique_ptr<BlockStore> ownStore_;
+    BlockStore* store_ = nullptr;
 
     // The open paragraph: its info, its commands, the strings before them and the string still open.
     bool inParagraph_ = false;

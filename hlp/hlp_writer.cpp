@@ -698,7 +698,6 @@ private:
 // What the help file's indexes take of a topic, from either source, with the lines their notes name.
 struct IndexedTopic {
     std::vector<std::pair<std::string, std::size_t>> contexts; // each with its line
-    std::string browse;
     std::vector<std::pair<std::string, std::size_t>> keywords; // each with its line
     std::vector<std::pair<std::string, std::size_t>> aKeywords; // the ALink index's, each with its line
     std::size_t line = 0;                                      // of the title
@@ -730,12 +729,13 @@ void noteSharedHashes(const std::vector<IndexedTopic>& topics, std::vector<Note>
     }
 }
 
-// The browse sequences as links between their topics; true when any chain was made.
-bool linkBrowseSequences(const std::vector<IndexedTopic>& topics, HelpFileWriter& file)
+// The browse sequences (each topic's browse field, in topic order) as links between their topics; true when
+// any chain was made.
+bool linkBrowseSequences(const std::vector<std::string>& browse, HelpFileWriter& file)
 {
     bool linked = false;
     for (const BrowseSequence& sequence :
-         browseSequences(topics.size(), [&](std::size_t t) -> const std::string& { return topics[t].browse; }))
+         browseSequences(browse.size(), [&](std::size_t t) -> const std::string& { return browse[t]; }))
         for (std::size_t i = 0; i + 1 < sequence.members.size(); ++i) {
             file.linkBrowse(sequence.members[i], sequence.members[i + 1]);
             linked = true;
@@ -756,14 +756,19 @@ SystemHeader systemHeader(const HelpOptions& options, int charset)
     return system;
 }
 
-// One help file in the making, whichever source its topics come from: the texts walked in topic by topic,
-// then the indexes.
+// One help file in the making, whichever source its topics come from: the browse links first, so that each
+// topic block can be written and let go as soon as it is laid out; the texts walked in topic by topic; then
+// the indexes.
 class Build {
 public:
-    Build(const HeaderTables& tables, const HelpOptions& options, int charset = 0)
-        : file(systemHeader(options, charset)), fonts(tables, file), pictures(file, options), windows(options),
-          options_(options)
+    Build(const HeaderTables& tables, const HelpOptions& options, const SystemHeader& system,
+          const std::vector<std::string>& browse)
+        : file(system), fonts(tables, file), pictures(file, options), windows(options), options_(options)
     {
+        if (options.blockStore)
+            file.setBlockStore(*options.blockStore);
+        linked_ = linkBrowseSequences(browse, file);
+        file.browseLinksGiven();
     }
 
     // A topic's text. Its warnings are on `line`, or at their own places when `line` is 0.
@@ -781,7 +786,7 @@ public:
             return std::move(out);
         }
 
-        if (linkBrowseSequences(topics, file) && options_.browseButtons)
+        if (linked_ && options_.browseButtons)
             file.addStartMacro("BrowseButtons()");
         for (const ProjectText& macro : options_.startMacros)
             file.addStartMacro(macro.text);
@@ -862,7 +867,14 @@ public:
                 return std::move(out);
         if (file.fontCount() == 0)
             fonts.descriptor(Look{});
-        out.bytes = file.finish();
+        std::vector<IndexedTopic>().swap(topics); // the file's own indexes are made next: room for them
+        std::string bytes;
+        const ByteSink whole = [&](std::string_view piece) { bytes += piece; };
+        switch (file.finish(options_.write ? options_.write : whole)) {
+        case HelpFileWriter::Finished::Written: out.bytes = std::move(bytes); break;
+        case HelpFileWriter::Finished::TooBig: break;
+        case HelpFileWriter::Finished::Again: again = file.secondPass(); break;
+        }
         return std::move(out);
     }
 
@@ -871,10 +883,29 @@ public:
     Pictures pictures;
     Windows windows;
     HelpBuild out;
+    std::optional<SystemHeader> again; // the blocks let go need another layout: the walk is made once more
 
 private:
     const HelpOptions& options_;
+    bool linked_ = false;
 };
+
+// Runs `walk` (the topics into the build, giving their index entries) until the file is made: a second time
+// when the blocks written while walking needed another layout.
+template <class Walk>
+HelpBuild buildHelpFile(const HeaderTables& tables, const HelpOptions& options, const std::vector<std::string>& browse,
+                        int charset, Walk walk)
+{
+    SystemHeader system = systemHeader(options, charset);
+    for (;;) {
+        Build build(tables, options, system, browse);
+        std::vector<IndexedTopic> indexed = walk(build);
+        HelpBuild out = build.finish(std::move(indexed));
+        if (!build.again)
+            return out;
+        system = *build.again;
+    }
+}
 
 std::vector<std::pair<std::string, std::size_t>> splitKeywords(std::string_view rest, std::size_t line)
 {
@@ -891,38 +922,50 @@ std::vector<std::pair<std::string, std::size_t>> splitKeywords(std::string_view 
 
 HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_view header, const HelpOptions& options)
 {
-    if (topics.empty())
+    return compileHelpTopics(TopicSource{topics.size(), [&](std::size_t t) -> const SourceTopic& { return topics[t]; },
+                                         [&](std::size_t t) { return topics[t].topic.browse; }},
+                             header, options);
+}
+
+HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, const HelpOptions& options)
+{
+    if (topics.count == 0)
         return {};
     const HeaderTables tables(header);
-    Build build(tables, options);
+    std::vector<std::string> browse;
+    browse.reserve(topics.count);
+    for (std::size_t t = 0; t < topics.count; ++t)
+        browse.push_back(topics.browse(t));
 
     // Topic by topic: the topic header, the non-scrolling heading, the body, each read as the RTF topic file
     // writes it, in the font that file starts its topics with.
-    std::vector<IndexedTopic> indexed;
-    for (const SourceTopic& source : topics) {
-        if (indexed.size() % progressEvery == 0)
-            reportProgress(options.progress, indexed.size(), topics.size());
-        const Topic& topic = source.topic;
-        build.file.beginTopic(topic.title);
-        if (topic.title.size() > maxTitleLength)
-            build.out.notes.push_back({false, source.line, msg::helpTitleTooLong(maxTitleLength)});
-        if (!topic.browse.empty() && !topic.heading.empty()) {
-            build.file.beginNonScrolling();
-            build.text(body::readRtf("\\f2\\fs20\\f5{\\keepn\\sb50\\sa50\\f2\\fs24\\b\\cf12 " + topic.heading +
-                                     " \\fs20\\par}"),
-                       source.headingLine, {});
+    return buildHelpFile(tables, options, browse, 0, [&](Build& build) {
+        std::vector<IndexedTopic> indexed;
+        for (std::size_t t = 0; t < topics.count; ++t) {
+            if (t % progressEvery == 0)
+                reportProgress(options.progress, t, topics.count);
+            const SourceTopic& source = topics.topic(t);
+            const Topic& topic = source.topic;
+            build.file.beginTopic(topic.title);
+            if (topic.title.size() > maxTitleLength)
+                build.out.notes.push_back({false, source.line, msg::helpTitleTooLong(maxTitleLength)});
+            if (!topic.browse.empty() && !topic.heading.empty()) {
+                build.file.beginNonScrolling();
+                build.text(body::readRtf("\\f2\\fs20\\f5{\\keepn\\sb50\\sa50\\f2\\fs24\\b\\cf12 " + topic.heading +
+                                         " \\fs20\\par}"),
+                           source.headingLine, {});
+            }
+            build.file.beginScrolling();
+            build.text(body::readRtf("\\f2\\fs20\\f5 " + expandBody(topic.body)), source.bodyLine, {});
+            IndexedTopic entry;
+            if (!topic.id.empty())
+                entry.contexts.push_back({topic.id, source.line + 1});
+            entry.keywords = splitKeywords(topic.keywords, source.line + 2);
+            entry.line = source.line;
+            indexed.push_back(std::move(entry));
         }
-        build.file.beginScrolling();
-        build.text(body::readRtf("\\f2\\fs20\\f5 " + expandBody(topic.body)), source.bodyLine, {});
-        IndexedTopic entry;
-        if (!topic.id.empty())
-            entry.contexts.push_back({topic.id, source.line + 1});
-        entry.browse = topic.browse;
-        entry.keywords = splitKeywords(topic.keywords, source.line + 2);
-        entry.line = source.line;
-        indexed.push_back(std::move(entry));
-    }
-    return build.finish(std::move(indexed));
+        return indexed;
+    });
 }
 
 namespace {
@@ -961,72 +1004,77 @@ HelpBuild compileHelpDocuments(const std::vector<HelpDocument>& documents, const
         return {};
     // The help file names one charset: the project's, else the first file's; a file of another is said.
     const int charset = documents.front().document->charset;
-    Build build(tables.front(), options, charset);
-
-    // Each topic's own window, known before any jump into it is written; an alias's topic has its target's.
-    std::map<std::int32_t, int> windowOf; // by context hash
+    std::vector<std::string> browse;
     for (const HelpDocument& document : documents)
-        for (const body::RtfTopic& topic : document.document->topics) {
-            bool undefined = false;
-            const int window = topic.window.text.empty() ? -1 : build.windows.number(topic.window.text, undefined);
-            for (const body::Located& context : topic.contexts)
-                windowOf.emplace(contextHash(context.text), window);
-        }
-    for (const ContextAlias& alias : options.aliases)
-        if (const auto target = windowOf.find(contextHash(alias.target)); target != windowOf.end())
-            windowOf.emplace(contextHash(alias.alias), target->second);
-    for (const auto& [hash, window] : windowOf)
-        if (window >= 0)
-            build.windows.setTopicWindow(hash, window);
+        for (const body::RtfTopic& topic : document.document->topics)
+            browse.push_back(topic.browse.text);
+    return buildHelpFile(tables.front(), options, browse, charset, [&](Build& build) {
+        // Each topic's own window, known before any jump into it is written; an alias's topic has its target's.
+        std::map<std::int32_t, int> windowOf; // by context hash
+        for (const HelpDocument& document : documents)
+            for (const body::RtfTopic& topic : document.document->topics) {
+                bool undefined = false;
+                const int window = topic.window.text.empty() ? -1 : build.windows.number(topic.window.text, undefined);
+                for (const body::Located& context : topic.contexts)
+                    windowOf.emplace(contextHash(context.text), window);
+            }
+        for (const ContextAlias& alias : options.aliases)
+            if (const auto target = windowOf.find(contextHash(alias.target)); target != windowOf.end())
+                windowOf.emplace(contextHash(alias.alias), target->second);
+        for (const auto& [hash, window] : windowOf)
+            if (window >= 0)
+                build.windows.setTopicWindow(hash, window);
 
-    std::vector<IndexedTopic> indexed;
-    for (std::size_t d = 0; d < documents.size(); ++d) {
-        const body::RtfDocument& document = *documents[d].document;
-        const std::string& file = documents[d].file;
-        build.fonts.use(tables[d]);
-        auto warn = [&](const body::Position& at, std::string text) {
-            build.out.notes.push_back({false, at.line, std::move(text), file});
-        };
-        for (const body::Diagnostic& diagnostic : document.diagnostics)
-            if (std::optional<std::string> text = diagnosticText(diagnostic))
-                warn(diagnostic.at, std::move(*text));
-        for (const body::DocumentFinding& finding : document.findings)
-            warn(finding.at, documentFindingText(finding));
-        if (!options.charset && d > 0 && document.charset != charset)
-            warn({1, 1}, msg::rtfOtherCharset(document.codePage, documents.front().document->codePage));
-        for (const body::RtfTopic& topic : document.topics) {
-            if (indexed.size() % progressEvery == 0)
-                reportProgress(options.progress, indexed.size(), topicCount);
-            build.file.beginTopic(topic.title.text);
-            if (topic.title.text.size() > maxTitleLength)
-                warn(topic.title.at, msg::helpTitleTooLong(maxTitleLength));
-            for (const body::Located& macro : topic.macros)
-                build.file.addTopicMacro(macro.text);
-            if (bool undefined = false; !topic.window.text.empty()) {
-                build.windows.number(topic.window.text, undefined);
-                if (undefined)
-                    warn(topic.window.at, msg::topicWindowNotDefined(topic.window.text));
+        std::vector<IndexedTopic> indexed;
+        std::vector<std::string> macros;
+        for (std::size_t d = 0; d < documents.size(); ++d) {
+            const body::RtfDocument& document = *documents[d].document;
+            const std::string& file = documents[d].file;
+            build.fonts.use(tables[d]);
+            auto warn = [&](const body::Position& at, std::string text) {
+                build.out.notes.push_back({false, at.line, std::move(text), file});
+            };
+            for (const body::Diagnostic& diagnostic : document.diagnostics)
+                if (std::optional<std::string> text = diagnosticText(diagnostic))
+                    warn(diagnostic.at, std::move(*text));
+            for (const body::DocumentFinding& finding : document.findings)
+                warn(finding.at, documentFindingText(finding));
+            if (!options.charset && d > 0 && document.charset != charset)
+                warn({1, 1}, msg::rtfOtherCharset(document.codePage, documents.front().document->codePage));
+            for (const body::RtfTopic& topic : document.topics) {
+                if (indexed.size() % progressEvery == 0)
+                    reportProgress(options.progress, indexed.size(), topicCount);
+                macros.clear();
+                for (const body::Located& macro : topic.macros)
+                    macros.push_back(macro.text);
+                build.file.beginTopic(topic.title.text, macros);
+                if (topic.title.text.size() > maxTitleLength)
+                    warn(topic.title.at, msg::helpTitleTooLong(maxTitleLength));
+                if (bool undefined = false; !topic.window.text.empty()) {
+                    build.windows.number(topic.window.text, undefined);
+                    if (undefined)
+                        warn(topic.window.at, msg::topicWindowNotDefined(topic.window.text));
+                }
+                if (!topic.nonScrolling.body.paragraphs.empty()) {
+                    build.file.beginNonScrolling();
+                    build.text(topic.nonScrolling.body, 0, file, &topic.nonScrolling.embedded);
+                }
+                build.file.beginScrolling();
+                build.text(topic.scrolling.body, 0, file, &topic.scrolling.embedded);
+                IndexedTopic entry;
+                for (const body::Located& context : topic.contexts)
+                    entry.contexts.push_back({context.text, context.at.line});
+                for (const body::Located& keyword : topic.keywords)
+                    entry.keywords.push_back({keyword.text, keyword.at.line});
+                for (const body::Located& keyword : topic.aKeywords)
+                    entry.aKeywords.push_back({keyword.text, keyword.at.line});
+                entry.line = topic.at.line;
+                entry.file = file;
+                indexed.push_back(std::move(entry));
             }
-            if (!topic.nonScrolling.body.paragraphs.empty()) {
-                build.file.beginNonScrolling();
-                build.text(topic.nonScrolling.body, 0, file, &topic.nonScrolling.embedded);
-            }
-            build.file.beginScrolling();
-            build.text(topic.scrolling.body, 0, file, &topic.scrolling.embedded);
-            IndexedTopic entry;
-            for (const body::Located& context : topic.contexts)
-                entry.contexts.push_back({context.text, context.at.line});
-            entry.browse = topic.browse.text;
-            for (const body::Located& keyword : topic.keywords)
-                entry.keywords.push_back({keyword.text, keyword.at.line});
-            for (const body::Located& keyword : topic.aKeywords)
-                entry.aKeywords.push_back({keyword.text, keyword.at.line});
-            entry.line = topic.at.line;
-            entry.file = file;
-            indexed.push_back(std::move(entry));
         }
-    }
-    return build.finish(std::move(indexed));
+        return indexed;
+    });
 }
 
 } // namespace kavrin::hlp

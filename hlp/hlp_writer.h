@@ -94,6 +94,10 @@ struct HelpOptions {
     std::optional<std::uint8_t> charset = {}; // none: the RTF files' own when it is not the Western one
     Progress* progress = nullptr;              // counts the topics walked in
     PictureDecoder decodePicture = {};          // none: embedded PNG and JPEG pictures are left out
+    // Where the file goes in pieces once the build has no error; `HelpBuild::bytes` then holds an empty
+    // string. None: the bytes are returned whole.
+    ByteSink write = {};
+    BlockStore* blockStore = nullptr; // where the finished topic blocks wait (a temporary file); none: memory
 };
 
 struct HelpBuild {
@@ -103,6 +107,16 @@ struct HelpBuild {
 };
 
 HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_view header, const HelpOptions& options);
+
+// The same with the topics read one at a time, so that a big tree is not copied whole: `topic` gives topic t
+// (valid until the next call; asked again in order should the file need a second layout), `browse` its
+// browse sequence field.
+struct TopicSource {
+    std::size_t count = 0;
+    std::function<const SourceTopic&(std::size_t)> topic;
+    std::function<std::string(std::size_t)> browse;
+};
+HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, const HelpOptions& options);
 
 // An RTF topic file read whole, named in notes as `file`.
 struct HelpDocument {

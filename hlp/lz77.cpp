@@ -1,5 +1,9 @@
 #include "hlp/lz77.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 namespace kavrin::hlp {
 
 namespace {
@@ -8,6 +12,26 @@ constexpr std::size_t minMatch = 3;
 constexpr std::size_t maxMatch = 18;
 constexpr std::size_t maxChain = 64; // bounds the work per byte on repetitive text
 constexpr unsigned hashBits = 14;
+
+// How many bytes from `a` equal those from `b`, at most `limit`; `a` lies before `b`, and `limit` bytes
+// from `b` are there.
+std::size_t matchLength(const unsigned char* a, const unsigned char* b, std::size_t limit)
+{
+    std::size_t len = 0;
+    for (; len + 8 <= limit; len += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + len, 8);
+        std::memcpy(&y, b + len, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                return len + std::size_t(std::countr_zero(x ^ y) / 8);
+            break;
+        }
+    }
+    while (len < limit && a[len] == b[len])
+        ++len;
+    return len;
+}
 
 unsigned hash3(const unsigned char* p)
 {
@@ -23,6 +47,16 @@ std::string lz77Compress(std::string_view data)
 }
 
 Lz77Stream::Lz77Stream() : head_(std::size_t(1) << hashBits, -1) {}
+
+void Lz77Stream::reset()
+{
+    std::fill(head_.begin(), head_.end(), -1);
+    data_.clear();
+    out_.clear();
+    prev_.clear();
+    at_ = flagAt_ = 0;
+    items_ = 8;
+}
 
 void Lz77Stream::append(std::string_view bytes)
 {
@@ -76,19 +110,22 @@ void Lz77Stream::encode(std::size_t until)
         std::size_t bestLen = 0, bestDist = 0;
         if (i + minMatch <= n) {
             const std::size_t limit = std::min(maxMatch, n - i);
-            std::int32_t candidate = head_[hash3(bytes + i)];
+            const unsigned char* here = bytes + i;
+            std::int32_t candidate = head_[hash3(here)];
             for (std::size_t chain = 0; candidate >= 0 && chain < maxChain; ++chain) {
                 const std::size_t dist = i - std::size_t(candidate);
                 if (dist > window)
                     break;
-                std::size_t len = 0;
-                while (len < limit && bytes[std::size_t(candidate) + len] == bytes[i + len])
-                    ++len;
-                if (len > bestLen) {
-                    bestLen = len;
-                    bestDist = dist;
-                    if (len == limit)
-                        break;
+                const unsigned char* there = bytes + std::size_t(candidate);
+                // Only a longer match counts: a candidate that differs at the best length so far cannot be one.
+                if (there[bestLen] == here[bestLen] || bestLen == 0) {
+                    const std::size_t len = matchLength(there, here, limit);
+                    if (len > bestLen) {
+                        bestLen = len;
+                        bestDist = dist;
+                        if (len == limit)
+                            break;
+                    }
                 }
                 candidate = prev_[std::size_t(candidate)];
             }

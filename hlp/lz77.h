@@ -17,6 +17,7 @@ std::string lz77Compress(std::string_view data);
 class Lz77Stream {
 public:
     Lz77Stream();
+    void reset(); // empty again, keeping its memory
     void append(std::string_view bytes);
     // The most the output can come to once the bytes so far are finished.
     std::size_t sizeBound() const;

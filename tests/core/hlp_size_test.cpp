@@ -61,6 +61,26 @@ std::string noise(std::size_t bytes, unsigned seed)
 
 } // namespace
 
+// Matches of every length the code holds, ending anywhere against the words compared at once, decode to the
+// bytes; a stream emptied by `reset` encodes as a new one.
+TEST(HlpLz77, MatchesOfEveryLengthDecodeAndAResetStreamStartsAfresh)
+{
+    const std::string base = noise(64, 5);
+    std::string data = base;
+    for (std::size_t length = 1; length <= 24; ++length)
+        for (std::size_t from : {std::size_t(0), std::size_t(3), std::size_t(40)})
+            data += base.substr(from, length) + noise(5, unsigned(length * 100 + from));
+    const std::string packed = lz77Compress(data);
+    EXPECT_EQ(test::lz77Decompress(packed), data);
+    EXPECT_LT(packed.size(), data.size());
+
+    Lz77Stream stream;
+    stream.append(words(5000, 9));
+    stream.reset();
+    stream.append(data);
+    EXPECT_EQ(stream.finish(), packed);
+}
+
 // Fed in pieces of any size, the stream gives the bytes of the whole, and its bound is never short.
 TEST(HlpLz77, AStreamFedInPiecesGivesTheWholeEncoding)
 {

@@ -1,0 +1,94 @@
+#include "hlp/block_pool.h"
+
+#include "hlp/lz77.h"
+
+#include <algorithm>
+
+namespace kavrin::hlp {
+
+BlockPool::BlockPool()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned threads = cores > 1 ? std::min(cores - 1, 7u) : 0;
+    for (unsigned i = 0; i < threads; ++i)
+        threads_.emplace_back([this] { work(); });
+}
+
+BlockPool::~BlockPool()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+void BlockPool::submit(std::string data)
+{
+    if (threads_.empty()) {
+        jobs_.push_back({lz77Compress(data), true, true});
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({std::move(data)});
+    }
+    wake_.notify_one();
+}
+
+std::optional<std::string> BlockPool::next(bool wait)
+{
+    std::unique_lock lock(mutex_);
+    if (jobs_.empty())
+        return std::nullopt;
+    if (!jobs_.front().done) {
+        if (!wait)
+            return std::nullopt;
+        finished_.wait(lock, [&] { return jobs_.front().done; });
+    }
+    std::string out = std::move(jobs_.front().data);
+    jobs_.pop_front();
+    return out;
+}
+
+std::size_t BlockPool::waiting() const
+{
+    std::lock_guard lock(mutex_);
+    return jobs_.size();
+}
+
+void BlockPool::clear()
+{
+    std::unique_lock lock(mutex_);
+    // A job being compressed still refers to its place: wait for those before letting go of them.
+    finished_.wait(lock, [&] {
+        return std::all_of(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.done || !job.started; });
+    });
+    jobs_.clear();
+}
+
+void BlockPool::work()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        auto job = jobs_.end();
+        wake_.wait(lock, [&] {
+            job = std::find_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.started; });
+            return stopping_ || job != jobs_.end();
+        });
+        if (stopping_)
+            return;
+        job->started = true;
+        Job& mine = *job; // a deque keeps its elements in place as jobs are added at the back
+        lock.unlock();
+        std::string packed = lz77Compress(mine.data);
+        lock.lock();
+        mine.data = std::move(packed);
+        mine.done = true;
+        finished_.notify_all();
+    }
+}
+
+} // namespace kavrin::hlp

@@ -1,0 +1,47 @@
+#pragma once
+// Topic blocks compressed on worker threads and handed back in the order they were given, so that the writer
+// goes on laying out the next blocks while earlier ones compress.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kavrin::hlp {
+
+class BlockPool {
+public:
+    // A few threads, one fewer than the cores (the writer's own thread is busy too); none on one core, where
+    // each block is compressed as it is given.
+    BlockPool();
+    ~BlockPool();
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+
+    void submit(std::string data);
+    // The next block's compressed data in the order given; when it is not done yet, waits for it if `wait`,
+    // else nothing.
+    std::optional<std::string> next(bool wait);
+    // Blocks given and not yet taken back.
+    std::size_t waiting() const;
+    // Drops every block not yet taken back.
+    void clear();
+
+private:
+    struct Job {
+        std::string data;
+        bool started = false, done = false;
+    };
+    void work();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace kavrin::hlp
