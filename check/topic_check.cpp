@@ -210,7 +210,7 @@ private:
     // the writer leaves out.
     void body(const Node& field, std::size_t line)
     {
-        const body::Body model = body::readBody(field.text, line);
+        const body::Body model = body::scanBody(field.text, line);
         braces(model, field, line);
         spelling(field, line);
         for (const body::Hotspot& link : model.hotspots) {
