@@ -220,7 +220,8 @@ static_assert(namesUnique());
 const WordEntry* lookUp(std::string_view name)
 {
     for (std::size_t at = wordHash(name); !wordTable[at].name.empty(); at = (at + 1) % wordSlots)
-        if (wordTable[at].name == name)
+        if (wordTable[at].name.size() == name.size() && wordTable[at].name[0] == name[0] &&
+            std::char_traits<char>::compare(wordTable[at].name.data(), name.data(), name.size()) == 0)
             return &wordTable[at];
     return nullptr;
 }
@@ -261,7 +262,7 @@ public:
     Body run()
     {
         while (at_ < text_.size()) {
-            if (replacements_)
+            if (replacements_ && at_ >= nextReplacementAt_)
                 listToken();
             const char c = text_[at_];
             switch (c) {
@@ -349,6 +350,7 @@ private:
                 list_ = r[next_].list;
             ++next_;
         }
+        nextReplacementAt_ = next_ < r.size() ? r[next_].expanded : std::string_view::npos;
     }
 
     // --- groups
@@ -361,7 +363,7 @@ private:
             ++deeper_;
         ++at_;
         fallbackLeft_ = 0;
-        if (text_.compare(at_, 2, "\\*") == 0) {
+        if (text_.size() - at_ >= 2 && text_[at_] == '\\' && text_[at_ + 1] == '*') {
             at_ += 2;
             starredAt_ = at_;
             state_.skip = true;
@@ -866,7 +868,19 @@ private:
             ++at_;
         if (at_ == end)
             return;
-        if (state_.skip || state_.format.hidden || end - at_ == 1) {
+        if (state_.skip && outline_) { // a destination's text: nothing the outline keeps
+            at_ = end;
+            return;
+        }
+        if (state_.format.hidden && !state_.skip) {
+            // Byte by byte until the target's start is known, then the rest at once.
+            for (; at_ < end && hiddenPhase_ != Settled; ++at_)
+                addChar(text_[at_], at_);
+            hidden_.append(text_, at_, end - at_);
+            at_ = end;
+            return;
+        }
+        if (state_.skip || end - at_ == 1) {
             for (; at_ < end; ++at_)
                 addChar(text_[at_], at_);
             return;
@@ -877,7 +891,14 @@ private:
         at_ = end;
     }
 
-    static bool special(char c) { return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n' || c == '\t'; }
+    // One look-up a byte: the loop over plain text is most of a reading.
+    static constexpr auto specials = [] {
+        std::array<bool, 256> table{};
+        for (const unsigned char c : {'{', '}', '\\', '\r', '\n', '\t'})
+            table[c] = true;
+        return table;
+    }();
+    static bool special(char c) { return specials[static_cast<unsigned char>(c)]; }
 
     void addChar(char c, std::size_t offset)
     {
@@ -1117,6 +1138,7 @@ private:
     int unicodePage_; // the code page "\uN" goes into
     bool outline_;  // hotspots, pictures and diagnostics only (scanBody): no paragraphs, runs or tables
     std::size_t next_ = 0; // the next replacement to pass
+    std::size_t nextReplacementAt_ = 0; // where it starts: no need to look before
     std::size_t starredAt_ = std::string_view::npos; // just after the last "{\*"
     int fallbackLeft_ = 0; // characters still to pass over after "\uN"
     std::vector<std::pair<ParaFormat, Tab::Kind>> paraStack_;

@@ -74,6 +74,15 @@ bool foldedEqual(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldedByte(x) == foldedByte(y); });
 }
 
+void prefetch(const void* at)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
+}
+
 class Checker {
 public:
     Checker(const CheckOptions& options, std::size_t topics) : options_(options)
@@ -157,7 +166,12 @@ public:
         std::sort(byHash.begin(), byHash.end());
         std::vector<bool> unknown(links_.size());
         std::size_t from = 0;
-        for (const auto& [hash, index] : byHash) {
+        for (std::size_t j = 0; j < byHash.size(); ++j) {
+            // The links lie in file order, their hashes in any: fetch a link's target well before it is needed.
+            constexpr std::size_t ahead = 16;
+            if (j + ahead < byHash.size())
+                prefetch(&links_[byHash[j + ahead].second]);
+            const auto [hash, index] = byHash[j];
             while (from < ids.size() && ids[from].hash < hash)
                 ++from;
             bool found = false;
