@@ -224,13 +224,13 @@ private:
     // the writer leaves out.
     void body(const Node& field, std::size_t line)
     {
-        const body::Body model = body::scanBody(field.text, line);
+        body::Body model = body::scanBody(field.text, line);
         braces(model, field, line);
         spelling(field, line);
-        for (const body::Hotspot& link : model.hotspots) {
+        for (body::Hotspot& link : model.hotspots) {
             // An unclosed link is only a brace fault; macros and other help files are not ours to check.
             if (link.closed && link.kind != body::Hotspot::Macro && !link.otherFile)
-                links_.push_back({link.target, &field, line, link.targetAt.column});
+                links_.push_back({std::move(link.target), &field, line, link.targetAt.column});
         }
         std::set<std::string> leftOut; // the writer says each once per body
         auto leaveOut = [&](std::string message, std::size_t column) {
