@@ -1,6 +1,6 @@
 // The body reader over any bytes, as a stored body and as RTF text: it never fails, and every place it names
 // lies inside the input: a diagnostic on the backslash or brace it is about, a picture on its backslash, a
-// target within the text.
+// target within the text; and the check's scan of a stored body finds what the model holds.
 #include "body/body.h"
 #include "fuzz/fuzz_support.h"
 
