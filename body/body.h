@@ -158,6 +158,12 @@ struct Body {
 // list items' formatting. Positions are on `line`, columns count bytes of the stored text.
 Body readBody(std::string_view storedBody, std::size_t line = 1);
 
+// What a stored body links to and shows as pictures, and how its braces stand, by the same reader in the same
+// pass without the paragraphs: `hotspots`, `pictures` and `diagnostics` as readBody gives them, apart from a
+// hotspot's `text` (empty) and a picture's `hotspot` (-1); the rest of the Body stays empty. For the topic
+// check, which reads every body of a file.
+Body scanBody(std::string_view storedBody, std::size_t line = 1);
+
 // RTF text as it stands: a heading, a title or keywords as they go into the RTF topic file, or a whole file
 // (its topics are the parts between page breaks, their footnotes among `footnotes`). Positions count lines
 // from `line`, except with `oneLine`, where every byte counts on `line` (a topic-file field).

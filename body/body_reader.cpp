@@ -220,7 +220,8 @@ static_assert(namesUnique());
 const WordEntry* lookUp(std::string_view name)
 {
     for (std::size_t at = wordHash(name); !wordTable[at].name.empty(); at = (at + 1) % wordSlots)
-        if (wordTable[at].name == name)
+        if (wordTable[at].name.size() == name.size() && wordTable[at].name[0] == name[0] &&
+            std::char_traits<char>::compare(wordTable[at].name.data(), name.data(), name.size()) == 0)
             return &wordTable[at];
     return nullptr;
 }
@@ -252,16 +253,16 @@ constexpr std::uint8_t noLink = 0, jumpLink = 1, popupLink = 2;
 class Reader {
 public:
     Reader(std::string_view text, std::size_t line, bool oneLine, const std::vector<Expansion>* replacements,
-           bool document = false, int codePage = 0)
+           bool document = false, int codePage = 0, bool outline = false)
         : text_(text), line_(line), oneLine_(oneLine), replacements_(replacements), document_(document),
-          unicodePage_(codePage)
+          unicodePage_(codePage), outline_(outline)
     {
     }
 
     Body run()
     {
         while (at_ < text_.size()) {
-            if (replacements_)
+            if (replacements_ && at_ >= nextReplacementAt_)
                 listToken();
             const char c = text_[at_];
             switch (c) {
@@ -349,6 +350,7 @@ private:
                 list_ = r[next_].list;
             ++next_;
         }
+        nextReplacementAt_ = next_ < r.size() ? r[next_].expanded : std::string_view::npos;
     }
 
     // --- groups
@@ -361,7 +363,7 @@ private:
             ++deeper_;
         ++at_;
         fallbackLeft_ = 0;
-        if (text_.compare(at_, 2, "\\*") == 0) {
+        if (text_.size() - at_ >= 2 && text_[at_] == '\\' && text_[at_ + 1] == '*') {
             at_ += 2;
             starredAt_ = at_;
             state_.skip = true;
@@ -569,6 +571,8 @@ private:
         }
         if (state_.skip)
             return;
+        if (outline_ && modelOnly(entry->word))
+            return;
         switch (entry->word) {
         case Word::Bold: f.bold = on; break;
         case Word::Italic: f.italic = on; break;
@@ -693,6 +697,16 @@ private:
         return ' ';
     }
 
+    // What changes only paragraphs and tables as the model holds them, not where a paragraph ends.
+    static bool modelOnly(Word w)
+    {
+        switch (w) {
+        case Word::TabStop: case Word::RowDefaults: case Word::RowGap: case Word::CellRight: case Word::Row:
+            return true;
+        default: return false;
+        }
+    }
+
     static bool paragraphWord(Word w)
     {
         switch (w) {
@@ -752,6 +766,10 @@ private:
         body_.pictures.push_back(std::move(p));
         if (state_.format.hidden)
             return true;
+        if (outline_) {
+            outlineRun(passingLink(), backslash);
+            return true;
+        }
         Paragraph& para = current(backslash);
         Run run{Run::Picture, {}, state_.format, -1, index, position(backslash)};
         para.runs.push_back(std::move(run));
@@ -810,6 +828,8 @@ private:
 
     void footnoteAt(std::size_t backslash)
     {
+        if (outline_)
+            return;
         Footnote note;
         note.at = position(groups_.empty() ? backslash : groups_.back().open);
         // The character before the group is the footnote's mark; it stays in the text, where it stands.
@@ -829,7 +849,7 @@ private:
 
     void tableAt(std::size_t backslash)
     {
-        if (table_ >= 0)
+        if (table_ >= 0 || outline_)
             return;
         table_ = int(body_.tables.size());
         body_.tables.push_back({{}, position(backslash)});
@@ -848,21 +868,43 @@ private:
             ++at_;
         if (at_ == end)
             return;
-        if (state_.skip || state_.format.hidden || end - at_ == 1) {
+        if (state_.skip && outline_) { // a destination's text: nothing the outline keeps
+            at_ = end;
+            return;
+        }
+        if (state_.format.hidden && !state_.skip) {
+            // Byte by byte until the target's start is known, then the rest at once.
+            for (; at_ < end && hiddenPhase_ != Settled; ++at_)
+                addChar(text_[at_], at_);
+            hidden_.append(text_, at_, end - at_);
+            at_ = end;
+            return;
+        }
+        if (state_.skip || end - at_ == 1) {
             for (; at_ < end; ++at_)
                 addChar(text_[at_], at_);
             return;
         }
         addChar(text_[at_], at_);
-        body_.paragraphs.back().runs.back().text.append(text_, at_ + 1, end - at_ - 1);
+        if (!outline_) // the rest joins the same run
+            body_.paragraphs.back().runs.back().text.append(text_, at_ + 1, end - at_ - 1);
         at_ = end;
     }
 
-    static bool special(char c) { return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n' || c == '\t'; }
+    // One look-up a byte: the loop over plain text is most of a reading.
+    static constexpr auto specials = [] {
+        std::array<bool, 256> table{};
+        for (const unsigned char c : {'{', '}', '\\', '\r', '\n', '\t'})
+            table[c] = true;
+        return table;
+    }();
+    static bool special(char c) { return specials[static_cast<unsigned char>(c)]; }
 
     void addChar(char c, std::size_t offset)
     {
         if (state_.skip) {
+            if (outline_)
+                return;
             if (state_.table != State::NoTable)
                 headerTableChar(c);
             else if (state_.footnote >= 0 && !state_.format.hidden)
@@ -881,6 +923,10 @@ private:
             return;
         }
         autoNumber_ = false;
+        if (outline_) {
+            outlineRun(link(), offset);
+            return;
+        }
         Paragraph& p = current(offset);
         if (!p.runs.empty()) {
             Run& last = p.runs.back();
@@ -898,6 +944,10 @@ private:
     {
         if (state_.skip || state_.format.hidden)
             return;
+        if (outline_) {
+            outlineRun(kind == Run::PageBreak ? passingLink() : noLink, offset);
+            return;
+        }
         current(offset).runs.push_back({kind, {}, state_.format, -1, -1, position(offset)});
         // A line break or tab ends the text a hotspot can take; a page break does not.
         pending_.push_back(kind == Run::PageBreak ? passingLink() : noLink);
@@ -906,9 +956,32 @@ private:
     // A picture or page break within a run of link text belongs to it; one in link text of its own starts it.
     std::uint8_t passingLink() const
     {
+        if (outline_)
+            return link() != noLink || !open_ || !outlineRuns_ ? link() : outlineLink_;
         if (link() != noLink || pending_.empty())
             return link();
         return pending_.back();
+    }
+
+    // The outline's stand-in for a run: the paragraph it opens, and the stretch of runs of one link kind it
+    // extends or starts (what the model's pending_ holds, of its last run only).
+    void outlineRun(std::uint8_t kind, std::size_t offset)
+    {
+        if (!open_)
+            openParagraph();
+        if (!outlineRuns_ || kind != outlineLink_)
+            outlineStretch_ = offset;
+        outlineLink_ = kind;
+        outlineRuns_ = true;
+    }
+
+    void openParagraph()
+    {
+        ++paragraphCount_;
+        outlineRuns_ = false;
+        open_ = true;
+        unendedKept_ = false;
+        pageEnded_ = false;
     }
 
     Paragraph& current(std::size_t offset)
@@ -918,9 +991,7 @@ private:
             p.at = position(offset);
             p.ended = false;
             pending_.clear();
-            open_ = true;
-            unendedKept_ = false;
-            pageEnded_ = false;
+            openParagraph();
         }
         return body_.paragraphs.back();
     }
@@ -937,6 +1008,12 @@ private:
             return;
         if (pageEnded_ && !open_ && !cellEnd) { // "\page\par": the mark of the page break's own paragraph
             pageEnded_ = false;
+            return;
+        }
+        if (outline_) {
+            if (!open_)
+                openParagraph();
+            open_ = false;
             return;
         }
         Paragraph& p = current(at_);
@@ -1014,7 +1091,14 @@ private:
         const int index = int(body_.hotspots.size());
         std::uint8_t kind = noLink;
         std::size_t start = 0;
-        if (open_) {
+        if (open_ && outline_) {
+            h.paragraph = int(paragraphCount_ - 1);
+            kind = outlineRuns_ ? outlineLink_ : noLink;
+            if (kind != noLink) {
+                h.textAt = position(outlineStretch_);
+                outlineLink_ = noLink; // its runs are the hotspot's now
+            }
+        } else if (open_) {
             Paragraph& p = body_.paragraphs.back();
             h.paragraph = int(body_.paragraphs.size() - 1);
             start = p.runs.size();
@@ -1052,7 +1136,9 @@ private:
     const std::vector<Expansion>* replacements_;
     bool document_; // a whole document, as word processors write it
     int unicodePage_; // the code page "\uN" goes into
+    bool outline_;  // hotspots, pictures and diagnostics only (scanBody): no paragraphs, runs or tables
     std::size_t next_ = 0; // the next replacement to pass
+    std::size_t nextReplacementAt_ = 0; // where it starts: no need to look before
     std::size_t starredAt_ = std::string_view::npos; // just after the last "{\*"
     int fallbackLeft_ = 0; // characters still to pass over after "\uN"
     std::vector<std::pair<ParaFormat, Tab::Kind>> paraStack_;
@@ -1073,6 +1159,10 @@ private:
     ListItem list_ = ListItem::None;
     bool open_ = false;
     std::vector<std::uint8_t> pending_; // the link kind of each run of the open paragraph
+    std::size_t paragraphCount_ = 0;
+    bool outlineRuns_ = false;           // the open paragraph has a run
+    std::uint8_t outlineLink_ = noLink;  // the link kind of its last run
+    std::size_t outlineStretch_ = 0;     // where the stretch of runs of that kind began
 
     bool hiddenOpen_ = false;
     std::size_t hiddenStart_ = 0;
@@ -1095,17 +1185,32 @@ private:
 
 } // namespace
 
-Body readBody(std::string_view storedBody, std::size_t line)
+namespace {
+
+Body readStored(std::string_view storedBody, std::size_t line, bool outline)
 {
     // Most bodies hold no line-break mark or list token: read them as they stand.
     if (storedBody.find('~') == std::string_view::npos && storedBody.find("\\S") == std::string_view::npos)
-        return Reader(storedBody, line, true, nullptr).run();
-    std::string expanded;
-    expanded.reserve(storedBody.size() + storedBody.size() / 8);
-    std::vector<Expansion> replacements;
+        return Reader(storedBody, line, true, nullptr, false, 0, outline).run();
+    // One buffer of each a thread, kept from body to body: a check reads a million of them.
+    thread_local std::string expanded;
+    thread_local std::vector<Expansion> replacements;
+    expanded.clear();
+    replacements.clear();
     appendExpandedBody(expanded, storedBody, &replacements);
-    return Reader(expanded, line, true, &replacements).run();
+    Body body = Reader(expanded, line, true, &replacements, false, 0, outline).run();
+    if (expanded.capacity() > 1 << 20) { // a huge body's buffers are not kept
+        std::string().swap(expanded);
+        std::vector<Expansion>().swap(replacements);
+    }
+    return body;
 }
+
+} // namespace
+
+Body readBody(std::string_view storedBody, std::size_t line) { return readStored(storedBody, line, false); }
+
+Body scanBody(std::string_view storedBody, std::size_t line) { return readStored(storedBody, line, true); }
 
 Body readRtf(std::string_view rtf, std::size_t line, bool oneLine) { return Reader(rtf, line, oneLine, nullptr).run(); }
 

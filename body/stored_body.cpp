@@ -1,6 +1,7 @@
 #include "body/stored_body.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kavrin::body {
 
@@ -15,27 +16,34 @@ constexpr std::string_view paragraphEnd = "\\par\r\n";
 void appendExpandedBody(std::string& out, std::string_view body, std::vector<Expansion>* replacements)
 {
     const std::size_t base = out.size();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < body.size(); ++i) {
+    // From one "~" or backslash to the next by memchr, not byte by byte: most of a body is neither.
+    const auto next = [&](char c, std::size_t from) {
+        const void* found = from < body.size() ? std::memchr(body.data() + from, c, body.size() - from) : nullptr;
+        return found ? std::size_t(static_cast<const char*>(found) - body.data()) : std::string_view::npos;
+    };
+    std::size_t tilde = next('~', 0), backslash = next('\\', 0), start = 0;
+    while (tilde != backslash) { // both npos at the end
+        const std::size_t i = std::min(tilde, backslash);
         std::string_view with;
         std::size_t length = 1;
         ListItem list = ListItem::None;
-        if (body[i] == '~') {
+        if (i == tilde) {
             with = paragraphEnd;
-        } else if (body[i] == '\\' && i + 2 < body.size() && body[i + 1] == 'S' &&
-                   (body[i + 2] == '3' || body[i + 2] == '5')) {
+            tilde = next('~', i + 1);
+        } else if (i + 2 < body.size() && body[i + 1] == 'S' && (body[i + 2] == '3' || body[i + 2] == '5')) {
             list = body[i + 2] == '3' ? ListItem::Bullet : ListItem::Number;
             with = list == ListItem::Bullet ? bulletFormat : numberFormat;
             length = 3;
+            backslash = next('\\', i + 3);
         } else {
+            backslash = next('\\', i + 1);
             continue;
         }
         out.append(body, start, i - start);
         if (replacements)
             replacements->push_back({out.size() - base, with.size(), i, length, list});
         out += with;
-        i += length - 1;
-        start = i + 1;
+        start = i + length;
     }
     out.append(body, start);
 }

@@ -74,6 +74,15 @@ bool foldedEqual(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldedByte(x) == foldedByte(y); });
 }
 
+void prefetch(const void* at)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
+}
+
 class Checker {
 public:
     Checker(const CheckOptions& options, std::size_t topics) : options_(options)
@@ -150,14 +159,22 @@ public:
         }
         // Links are resolved once every ID is known, so a link may point forward: sorted by hash as well and
         // walked beside the IDs, instead of a search through all of them for each link.
-        std::vector<std::pair<std::int32_t, std::size_t>> byHash; // a link's hash, and its place in links_
+        // Each link as one number, its hash (in the order of a signed number) above its place in links_, so the
+        // sort compares numbers, not pairs. 32 bits of place: four billion links would not fit in memory.
+        std::vector<std::uint64_t> byHash;
         byHash.reserve(links_.size());
         for (std::size_t i = 0; i < links_.size(); ++i)
-            byHash.emplace_back(contextHash(links_[i].target), i);
+            byHash.push_back(std::uint64_t(std::uint32_t(contextHash(links_[i].target)) ^ 0x80000000u) << 32 | i);
         std::sort(byHash.begin(), byHash.end());
         std::vector<bool> unknown(links_.size());
         std::size_t from = 0;
-        for (const auto& [hash, index] : byHash) {
+        for (std::size_t j = 0; j < byHash.size(); ++j) {
+            // The links lie in file order, their hashes in any: fetch a link's target well before it is needed.
+            constexpr std::size_t ahead = 16;
+            if (j + ahead < byHash.size())
+                prefetch(&links_[byHash[j + ahead] & UINT32_MAX]);
+            const auto hash = std::int32_t(std::uint32_t(byHash[j] >> 32) ^ 0x80000000u);
+            const std::size_t index = byHash[j] & UINT32_MAX;
             while (from < ids.size() && ids[from].hash < hash)
                 ++from;
             bool found = false;
@@ -210,13 +227,13 @@ private:
     // the writer leaves out.
     void body(const Node& field, std::size_t line)
     {
-        const body::Body model = body::readBody(field.text, line);
+        body::Body model = body::scanBody(field.text, line);
         braces(model, field, line);
         spelling(field, line);
-        for (const body::Hotspot& link : model.hotspots) {
+        for (body::Hotspot& link : model.hotspots) {
             // An unclosed link is only a brace fault; macros and other help files are not ours to check.
             if (link.closed && link.kind != body::Hotspot::Macro && !link.otherFile)
-                links_.push_back({link.target, &field, line, link.targetAt.column});
+                links_.push_back({std::move(link.target), &field, line, link.targetAt.column});
         }
         std::set<std::string> leftOut; // the writer says each once per body
         auto leaveOut = [&](std::string message, std::size_t column) {

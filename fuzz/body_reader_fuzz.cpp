@@ -1,6 +1,6 @@
 // The body reader over any bytes, as a stored body and as RTF text: it never fails, and every place it names
 // lies inside the input: a diagnostic on the backslash or brace it is about, a picture on its backslash, a
-// target within the text.
+// target within the text; and the check's scan of a stored body finds what the model holds.
 #include "body/body.h"
 #include "fuzz/fuzz_support.h"
 
@@ -61,6 +61,37 @@ void checkPlaces(const body::Body& model, std::string_view text, const Lines& li
             FUZZ_CHECK(lines.offset(run.at) <= text.size());
 }
 
+// The check's scan reads what the model reads: its hotspots (but their text), pictures (but the hotspot each
+// lies in) and diagnostics.
+void checkScanAgrees(std::string_view stored)
+{
+    const body::Body model = body::readBody(stored, 3);
+    const body::Body scan = body::scanBody(stored, 3);
+    FUZZ_CHECK(scan.paragraphs.empty());
+    FUZZ_CHECK(scan.hotspots.size() == model.hotspots.size());
+    for (std::size_t i = 0; i < scan.hotspots.size(); ++i) {
+        const body::Hotspot& a = scan.hotspots[i];
+        const body::Hotspot& b = model.hotspots[i];
+        FUZZ_CHECK(a.kind == b.kind && a.popup == b.popup && a.target == b.target && a.otherFile == b.otherFile);
+        FUZZ_CHECK(a.file == b.file && a.window == b.window && a.hidden == b.hidden);
+        FUZZ_CHECK(a.noColour == b.noColour && a.noUnderline == b.noUnderline && a.closed == b.closed);
+        FUZZ_CHECK(a.textAt == b.textAt && a.targetAt == b.targetAt && a.paragraph == b.paragraph);
+    }
+    FUZZ_CHECK(scan.pictures.size() == model.pictures.size());
+    for (std::size_t i = 0; i < scan.pictures.size(); ++i) {
+        const body::Picture& a = scan.pictures[i];
+        const body::Picture& b = model.pictures[i];
+        FUZZ_CHECK(a.placement == b.placement && a.command == b.command && a.name == b.name);
+        FUZZ_CHECK(a.named == b.named && a.text == b.text && a.at == b.at);
+    }
+    FUZZ_CHECK(scan.diagnostics.size() == model.diagnostics.size());
+    for (std::size_t i = 0; i < scan.diagnostics.size(); ++i) {
+        const body::Diagnostic& a = scan.diagnostics[i];
+        const body::Diagnostic& b = model.diagnostics[i];
+        FUZZ_CHECK(a.kind == b.kind && a.word == b.word && a.at == b.at);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -73,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c == '\n')
             c = ' ';
     checkPlaces(model, stored, Lines(oneLine, 3));
+    checkScanAgrees(stored);
     checkPlaces(body::readRtf(rtf, 1), rtf, Lines(rtf, 1));
     (void)body::shownText(rtf);
     return 0;
