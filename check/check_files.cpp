@@ -6,21 +6,12 @@
 #include "platform/files.h"
 #include "platform/qt_text.h"
 #include "platform/spell_checker.h"
+#include "topics/topic.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace kavrin {
-
-namespace {
-std::string folded(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return text;
-}
-} // namespace
 
 PictureFolders::PictureFolders(const QString& topicFile, const QStringList& pictureFolders)
     : files_(std::make_shared<std::map<std::string, QString>>())

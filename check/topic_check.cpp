@@ -25,17 +25,6 @@ using Severity = Finding::Severity;
 constexpr std::size_t maxIdLength = 255;
 constexpr std::size_t maxTitleLength = 127;
 
-// Topic IDs, link targets and picture names compare without regard to letter case, as the help compiler
-// and the file system of its platform do.
-std::string folded(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool isIdByte(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_';

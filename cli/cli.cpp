@@ -185,7 +185,7 @@ int guarded(const std::function<int()>& work)
 }
 
 int writeFromTopicFile(const QString& topicFile, const QString& shownFile, const char* notWritten,
-                       const std::function<WriteOutcome(const TopicTree&)>& write)
+                       const std::function<WriteReport(const TopicTree&)>& write)
 {
     return guarded([&] {
         TopicTree tree;
@@ -196,7 +196,7 @@ int writeFromTopicFile(const QString& topicFile, const QString& shownFile, const
             say(notWritten);
             return exitError;
         }
-        const WriteOutcome result = write(tree);
+        const WriteReport result = write(tree);
         for (const std::string& finding : result.findings)
             say(finding);
         if (!result.written) {

@@ -1,6 +1,8 @@
 #pragma once
 // What every kavrinc command shares: exit statuses, the argument parser and the way messages are printed.
 // Each command lives in a file of its own and is listed once in kavrinc.cpp.
+#include "platform/write_report.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -88,16 +90,9 @@ void readTopicTree(const QString& file, const QString& shownFile, TopicTree& tre
 // error box shows it, on standard error, and a TopicFileFault as its finding; returns exitError then.
 int guarded(const std::function<int()>& work);
 
-// What a command that writes from a topic file reports: its findings, and why nothing was written.
-struct WriteOutcome {
-    std::vector<std::string> findings;
-    bool written = false;
-    std::string refusal;
-};
-
 // Reads the topic file as the window's Open does and hands the tree to `write`, printing its findings and its
 // refusal; a topic file that cannot be read is said as its finding, then `notWritten`.
 int writeFromTopicFile(const QString& topicFile, const QString& shownFile, const char* notWritten,
-                       const std::function<WriteOutcome(const TopicTree&)>& write);
+                       const std::function<WriteReport(const TopicTree&)>& write);
 
 } // namespace kavrin::cli

@@ -55,10 +55,8 @@ int hlpCommand(const Arguments& parsed, const ProgramFolders& folders)
     request.title = parsed.value("--title").value_or(QString());
     request.mapFile = parsed.file("--map").value_or(QString());
     request.pictureFolders = parsed.fileList("--pictures");
-    return writeFromTopicFile(request.topicFile, request.shownName, msg::helpNotWritten, [&](const TopicTree& tree) {
-        const HelpFileResult result = writeHelpFile(tree, request);
-        return WriteOutcome{result.findings, result.written, result.refusal};
-    });
+    return writeFromTopicFile(request.topicFile, request.shownName, msg::helpNotWritten,
+                              [&](const TopicTree& tree) { return writeHelpFile(tree, request); });
 }
 
 } // namespace kavrin::cli

@@ -20,10 +20,8 @@ int htmlCommand(const Arguments& parsed, const ProgramFolders& folders)
     request.output = parsed.file("--output").value_or(QString());
     request.title = parsed.value("--title").value_or(QString());
     request.pictureFolders = parsed.fileList("--pictures");
-    return writeFromTopicFile(request.topicFile, request.shownName, msg::htmlNotWritten, [&](const TopicTree& tree) {
-        const HtmlExportResult result = exportHtml(tree, request);
-        return WriteOutcome{result.findings, result.written, result.refusal};
-    });
+    return writeFromTopicFile(request.topicFile, request.shownName, msg::htmlNotWritten,
+                              [&](const TopicTree& tree) { return exportHtml(tree, request); });
 }
 
 } // namespace kavrin::cli

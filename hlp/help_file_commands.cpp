@@ -26,21 +26,16 @@ void HelpFileCommands::BuildHelpFile1Click()
         result = writeHelpFile(tree_, {topicFile, programFolder_ + "heading", {}, {}, {}, mapFileBeside(topicFile),
                                        pictureFolders ? pictureFolders() : QStringList(), &work});
     }
-    std::string report;
-    for (const std::string& finding : result.findings)
-        report += finding + "\n";
     const std::string helpFile = bareFileName(utf8(result.output));
     if (!result.written) {
-        dialogs_.errorMessage(fromUtf8(report + (report.empty() ? "" : "\n") + result.refusal));
+        dialogs_.errorMessage(fromUtf8(result.findingsThen(result.refusal)));
         return;
     }
-    if (!report.empty())
-        dialogs_.message(fromUtf8(report + "\n" + msg::helpWritten(helpFile)));
-    if (!showHelpFile) {
-        if (report.empty())
-            dialogs_.message(fromUtf8(msg::helpWritten(helpFile)));
+    // With findings, or with no viewer to offer, the author is told; the question says it otherwise.
+    if (!result.findings.empty() || !showHelpFile)
+        dialogs_.message(fromUtf8(result.findingsThen(msg::helpWritten(helpFile))));
+    if (!showHelpFile)
         return;
-    }
     if (dialogs_.confirm(fromUtf8(msg::helpShowQuestion(helpFile))) == Answer::Yes)
         showHelpFile(result.output);
 }

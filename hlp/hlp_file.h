@@ -1,6 +1,7 @@
 #pragma once
 // Builds the help file beside the topic file: reads the RTF header file, checks the topics, writes the help
 // file whole through the safe write. Pictures come from the topic file's folder and the picture folders. Nothing is written when the check or the build finds an error.
+#include "platform/write_report.h"
 #include "topics/topic_tree.h"
 
 #include <QString>
@@ -23,12 +24,7 @@ struct HelpFileRequest {
     Progress* progress = {};         // hears of the topics checked, then of the topics walked in
 };
 
-struct HelpFileResult {
-    bool written = false;
-    QString output;
-    std::vector<std::string> findings; // "FILE:LINE: error: MESSAGE", UTF-8, in line order
-    std::string refusal;               // why nothing was written, UTF-8; empty when written
-};
+using HelpFileResult = WriteReport;
 
 QString helpFileName(const QString& topicFileName);
 // The map file the window's build takes: the topic file's name with ".map", when there is one.

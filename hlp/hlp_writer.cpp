@@ -9,6 +9,7 @@
 #include "platform/progress.h"
 #include "topics/browse_sequence.h"
 #include "topics/context_hash.h"
+#include "topics/topic.h"
 #include "topics/topic_file.h"
 #include "topics/topic_lines.h"
 
@@ -168,15 +169,6 @@ ParagraphFormat paragraphFormat(const body::ParaFormat& format)
     return out;
 }
 
-std::string foldedName(std::string_view name)
-{
-    std::string out(name);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
 std::string trimmed(std::string_view text)
 {
     const std::size_t from = text.find_first_not_of(' ');
@@ -222,7 +214,7 @@ public:
     explicit Windows(const HelpOptions& options) : checked_(options.namedWindows), files_(options.linksToFiles)
     {
         for (std::size_t w = 0; w < std::min(options.windows.size(), maxWindows); ++w)
-            numbers_.emplace(foldedName(options.windows[w].name), int(w));
+            numbers_.emplace(folded(options.windows[w].name), int(w));
     }
 
     // The number of the window of that name, or -1 for the viewer's main window; `undefined`: a secondary
@@ -230,10 +222,10 @@ public:
     int number(const std::string& name, bool& undefined) const
     {
         undefined = false;
-        const auto found = numbers_.find(foldedName(name));
+        const auto found = numbers_.find(folded(name));
         if (found != numbers_.end())
             return found->second;
-        undefined = checked_ && foldedName(name) != "main";
+        undefined = checked_ && folded(name) != "main";
         return -1;
     }
 
@@ -263,7 +255,7 @@ public:
 
     const Found& find(const std::string& name)
     {
-        const auto [at, isNew] = found_.try_emplace(foldedName(name));
+        const auto [at, isNew] = found_.try_emplace(folded(name));
         if (!isNew)
             return at->second;
         Found& found = at->second;

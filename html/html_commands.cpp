@@ -26,14 +26,11 @@ void HtmlCommands::ExportHTML1Click()
         result = exportHtml(tree_, {topicFile, programFolder_ + "heading", {}, {},
                                     pictureFolders ? pictureFolders() : QStringList(), {}, &work});
     }
-    std::string report;
-    for (const std::string& finding : result.findings)
-        report += finding + "\n";
     if (!result.written) {
-        dialogs_.errorMessage(fromUtf8(report + (report.empty() ? "" : "\n") + result.refusal));
+        dialogs_.errorMessage(fromUtf8(result.findingsThen(result.refusal)));
         return;
     }
-    dialogs_.message(fromUtf8(report + (report.empty() ? "" : "\n") + msg::htmlWritten(utf8(result.output))));
+    dialogs_.message(fromUtf8(result.findingsThen(msg::htmlWritten(utf8(result.output)))));
 }
 
 } // namespace kavrin

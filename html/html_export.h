@@ -3,6 +3,7 @@
 // beside the topic file, checks the topics as the help file build does, converts the pictures to PNG and
 // writes the site whole. The site is built in a temporary folder beside the target and swapped in only when
 // every file is written, so a failure leaves the earlier site as it was.
+#include "platform/write_report.h"
 #include "topics/topic_tree.h"
 
 #include <QString>
@@ -26,12 +27,7 @@ struct HtmlExportRequest {
     Progress* progress = {}; // hears of the topics checked, then of the pages written
 };
 
-struct HtmlExportResult {
-    bool written = false;
-    QString output;
-    std::vector<std::string> findings; // "FILE:LINE: error: MESSAGE", UTF-8, in line order
-    std::string refusal;               // why nothing was written, UTF-8; empty when written
-};
+using HtmlExportResult = WriteReport;
 
 // "guide.txt" -> "guide_html", in the same folder.
 QString htmlFolderName(const QString& topicFileName);

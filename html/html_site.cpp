@@ -16,15 +16,6 @@ namespace kavrin::html {
 
 namespace {
 
-std::string folded(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
 void appendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {

@@ -51,4 +51,13 @@ std::string_view trimBlanks(std::string_view text)
     return text.substr(a, b - a);
 }
 
+std::string folded(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
 } // namespace kavrin

@@ -29,6 +29,10 @@ const char* fieldName(TopicField field); // "ID", "keywords", "browse sequence",
 // The text without the blanks and tabs at its ends, as keywords and contents lines are read.
 std::string_view trimBlanks(std::string_view text);
 
+// The text with A to Z made small. Topic IDs, link targets, picture and window names compare so, without regard
+// to letter case, as the help compiler and the file system of its platform do.
+std::string folded(std::string_view text);
+
 // The texts of a newly created topic.
 Topic newTopic();
 

@@ -339,8 +339,9 @@ TEST(RtfDocument, KavrinOutputReadsBackAsItsTopics)
             for (std::size_t r = 0; r < theirs.runs.size(); ++r)
                 EXPECT_EQ(mine.runs[r].format, theirs.runs[r].format) << p << "." << r;
         }
-        if (hasHeading)
+        if (hasHeading) {
             EXPECT_EQ(read.nonScrolling.body.paragraphs.at(0).runs.at(0).format, heading.paragraphs[0].runs[0].format);
+        }
     }
 }
 
