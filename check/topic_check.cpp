@@ -9,8 +9,18 @@
 #include "topics/topic.h"
 #include "topics/topic_file.h"
 #include "topics/topic_lines.h"
+#include "topics/topic_stream.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <cstdint>
 #include <unordered_map>
 #include <set>
@@ -30,19 +40,53 @@ bool isIdByte(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
 }
 
+// A link's target as written, kept with the part's texts.
 struct Link {
-    std::string target; // as written
+    std::string_view target;
     const Node* node;
     std::size_t line;
     std::size_t column;
 };
 
-// An ID as it stands in the tree: the tree outlives the check.
+// An ID with its line: a view into the tree, which outlives the check, or into the part's own texts when the
+// topics come from a stream.
 struct KnownId {
     std::string_view id;
     std::size_t line;
     const Node* node;
     std::int32_t hash; // contextHash of the ID
+};
+
+// Copies of short texts in blocks, so a million IDs and targets are not a million heap strings.
+class KeptTexts {
+public:
+    std::string_view keep(std::string_view text)
+    {
+        if (text.size() > room_) {
+            const std::size_t size = std::max(text.size(), blockSize);
+            blocks_.push_back(std::make_unique<char[]>(size));
+            free_ = blocks_.back().get();
+            room_ = size;
+        }
+        char* at = free_;
+        std::copy(text.begin(), text.end(), at);
+        free_ += text.size();
+        room_ -= text.size();
+        return {at, text.size()};
+    }
+    void take(KeptTexts&& other)
+    {
+        for (auto& block : other.blocks_)
+            blocks_.push_back(std::move(block));
+        other.blocks_.clear();
+        other.room_ = 0;
+    }
+
+private:
+    static constexpr std::size_t blockSize = 256 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    std::size_t room_ = 0;
 };
 
 unsigned char foldedByte(char c)
@@ -72,60 +116,207 @@ void prefetch(const void* at)
 #endif
 }
 
-class Checker {
+// Runs work(i) for i in [0, count) on up to `threads` threads, the calling thread one of them.
+template <class Work>
+void inParallel(std::size_t count, std::size_t threads, Work&& work)
+{
+    threads = std::min(threads, count);
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i; (i = next++) < count;)
+            work(i);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t)
+        pool.emplace_back(run);
+    run();
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+// Sorted runs, each after the one before it in the file, merged pairwise into one sorted whole; a merge keeps
+// the earlier run's element first among equals, so the whole is as one stable sort would have left it.
+template <class T, class Less>
+void mergeRuns(std::vector<T>& items, std::vector<std::size_t>& runs, Less less, std::size_t threads)
+{
+    if (runs.size() <= 2)
+        return;
+    std::vector<T> merged(items.size());
+    while (runs.size() > 2) {
+        const std::size_t pairs = (runs.size() - 1) / 2;
+        inParallel(pairs, threads, [&](std::size_t p) {
+            const std::size_t a = runs[2 * p], b = runs[2 * p + 1], c = runs[2 * p + 2];
+            std::merge(items.begin() + a, items.begin() + b, items.begin() + b, items.begin() + c,
+                       merged.begin() + a, less);
+        });
+        if ((runs.size() - 1) % 2) // the odd run out waits for the next round
+            std::copy(items.begin() + runs[runs.size() - 2], items.end(), merged.begin() + runs[runs.size() - 2]);
+        std::vector<std::size_t> next;
+        for (std::size_t i = 0; i < runs.size(); i += 2)
+            next.push_back(runs[i]);
+        if (next.back() != runs.back())
+            next.push_back(runs.back());
+        runs.swap(next);
+        items.swap(merged);
+    }
+}
+
+// What the parts of one check share: the options, the picture names, and the answers of the options' callbacks,
+// which are asked one at a time (they read files and ask a spelling library, neither known to be safe from
+// several threads at once).
+class CheckShared {
 public:
-    Checker(const CheckOptions& options, std::size_t topics) : options_(options)
+    explicit CheckShared(const CheckOptions& options) : options(options)
     {
-        ids_.reserve(topics);
         if (options.havePictureFolder)
             for (const std::string& name : options.folderFiles)
-                pictures_.insert(folded(name));
+                pictures.insert(folded(name));
     }
 
-    void topic(const TopicLines& lines)
+    // Asked once a name.
+    std::string pictureProblem(const std::string& name)
     {
-        const Node& topic = *lines.topic;
-        const Node* fields[topicFieldCount] = {};
-        for (std::size_t i = 0; i < std::min(topic.childCount(), topicFieldCount); ++i) {
-            const Node& child = *topic.children[i];
-            fields[i] = &child;
-            if (child.childCount() != 0)
-                add(Severity::Error, "field-children", child, lines.fields[i],
+        std::string key = folded(name);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto [known, isNew] = pictureProblems_.try_emplace(std::move(key));
+        if (isNew)
+            known->second = options.pictureProblem(name);
+        return known->second;
+    }
+
+    bool misspelt(const std::string& word)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return options.misspelt(word);
+    }
+
+    const CheckOptions& options;
+    std::unordered_set<std::string> pictures;
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::string> pictureProblems_; // by folded name
+};
+
+// The nodes of a topic from the tree: the topic, then its fields; none from a stream.
+using TopicNodes = const Node* [1 + topicFieldCount];
+
+// The check of a run of topics in file order; the parts of a check are joined by finish().
+class CheckPart {
+public:
+    CheckPart(CheckShared& shared, bool keepIds) : shared_(shared), keepIds_(keepIds) {}
+
+    void topic(const StreamTopic& topic, const TopicNodes& nodes)
+    {
+        const Node* const node = nodes[0];
+        const StreamField* fields[topicFieldCount] = {};
+        for (std::size_t i = 0; i < std::min(topic.childCount, topicFieldCount); ++i) {
+            fields[i] = &topic.fields[i];
+            if (fields[i]->hasChildren)
+                add(Severity::Error, "field-children", nodes[i + 1], fields[i]->line,
                     msg::fieldWithChildren(fieldName(static_cast<TopicField>(i))));
         }
-        if (topic.childCount() < topicFieldCount)
-            add(Severity::Error, "missing-fields", topic, lines.line,
-                msg::missingFields(cp1252ToUtf8(topic.text), topic.childCount()));
+        if (topic.childCount < topicFieldCount)
+            add(Severity::Error, "missing-fields", node, topic.line,
+                msg::missingFields(cp1252ToUtf8(topic.title), topic.childCount));
 
-        title(topic, lines.line);
-        spelling(topic, lines.line);
-        rtfField(topic, lines.line, titleName);
+        title(topic.title, node, topic.line);
+        spelling(topic.title, node, topic.line);
+        rtfField(topic.title, node, topic.line, titleName);
         if (fields[IdField])
-            id(*fields[IdField], lines.fields[IdField]);
+            id(fields[IdField]->text, nodes[1 + IdField], fields[IdField]->line);
         if (fields[KeywordsField])
-            rtfField(*fields[KeywordsField], lines.fields[KeywordsField], fieldName(KeywordsField));
+            rtfField(fields[KeywordsField]->text, nodes[1 + KeywordsField], fields[KeywordsField]->line,
+                     fieldName(KeywordsField));
         if (fields[BrowseField] && fields[HeadingField] && !fields[BrowseField]->text.empty()) {
             if (fields[HeadingField]->text.empty())
-                add(Severity::Warning, "empty-heading", *fields[HeadingField], lines.fields[HeadingField],
+                add(Severity::Warning, "empty-heading", nodes[1 + HeadingField], fields[HeadingField]->line,
                     msg::emptyHeading);
             else // a popup topic's heading is not written
-                rtfField(*fields[HeadingField], lines.fields[HeadingField], fieldName(HeadingField));
+                rtfField(fields[HeadingField]->text, nodes[1 + HeadingField], fields[HeadingField]->line,
+                         fieldName(HeadingField));
         }
         if (fields[BodyField])
-            body(*fields[BodyField], lines.fields[BodyField]);
+            body(fields[BodyField]->text, nodes[1 + BodyField], fields[BodyField]->line);
     }
 
-    std::vector<Finding> finish()
+    // Moves the line numbers on by `lines`, for a part that counted its lines from 1 in a later stretch.
+    void shiftLines(std::size_t lines)
+    {
+        for (Finding& finding : findings_)
+            finding.line += lines;
+        for (KnownId& id : ids_)
+            id.line += lines;
+        for (Link& link : links_)
+            link.line += lines;
+    }
+
+    // Sorts the part's IDs and links, as finish() needs them, so that the parts' sorts run side by side.
+    void sort()
+    {
+        std::stable_sort(ids_.begin(), ids_.end(), idBefore);
+        std::sort(linkOrder_.begin(), linkOrder_.end());
+    }
+
+    // Takes in the parts, each sorted, in file order; this part has checked no topic itself. The parts' lists
+    // are copied side by side, each to its place, and freed.
+    void join(std::vector<CheckPart*>& parts, std::size_t threads)
+    {
+        joined_ = true;
+        std::vector<std::size_t> findingsAt, idsAt, linksAt;
+        for (const CheckPart* part : parts) {
+            findingsAt.push_back(findings_.size() + sizeOf(findingsAt, parts, &CheckPart::findings_));
+            idsAt.push_back(sizeOf(idsAt, parts, &CheckPart::ids_));
+            linksAt.push_back(sizeOf(linksAt, parts, &CheckPart::links_));
+            if (!part->ids_.empty())
+                idRuns_.push_back(idsAt.back() + part->ids_.size());
+            if (!part->links_.empty())
+                linkRuns_.push_back(linksAt.back() + part->links_.size());
+        }
+        const std::size_t ids = idRuns_.back(), links = linkRuns_.back();
+        findings_.resize(parts.empty() ? findings_.size() : findingsAt.back() + parts.back()->findings_.size());
+        ids_.resize(ids);
+        links_.resize(links);
+        linkOrder_.resize(links);
+        inParallel(parts.size(), threads, [&](std::size_t p) {
+            CheckPart& part = *parts[p];
+            std::move(part.findings_.begin(), part.findings_.end(), findings_.begin() + findingsAt[p]);
+            std::copy(part.ids_.begin(), part.ids_.end(), ids_.begin() + idsAt[p]);
+            std::copy(part.links_.begin(), part.links_.end(), links_.begin() + linksAt[p]);
+            std::transform(part.linkOrder_.begin(), part.linkOrder_.end(), linkOrder_.begin() + linksAt[p],
+                           [offset = linksAt[p]](std::uint64_t order) { return order + offset; });
+            release(part.findings_);
+            release(part.ids_);
+            release(part.links_);
+            release(part.linkOrder_);
+        });
+        for (CheckPart* part : parts)
+            texts_.take(std::move(part->texts_));
+    }
+
+    void reserveIds(std::size_t ids) { ids_.reserve(ids); }
+
+    // Of a part that has joined none, or joined parts that were sorted. `threads` merge the sorted runs.
+    std::vector<Finding> finish(std::size_t threads = 1)
     {
         // Duplicates and hash clashes in one sorted pass, not by tables of a million strings: the IDs by hash
         // and then by folded text, equal ones in line order. The hash ignores letter case as the folding does,
         // so each hash's run holds every spelling of its IDs, and the first of each spelling is the one its
-        // repeats name.
+        // repeats name. The runs of parts sorted apart merge as one stable sort of them all.
+        if (!joined_)
+            sort();
+        if (idRuns_.back() != ids_.size())
+            idRuns_.push_back(ids_.size());
+        if (linkRuns_.back() != links_.size())
+            linkRuns_.push_back(links_.size());
+        mergeRuns(ids_, idRuns_, idBefore, threads);
+        mergeRuns(linkOrder_, linkRuns_, std::less<std::uint64_t>(), threads);
         std::vector<KnownId>& ids = ids_;
-        const auto before = [](const KnownId& a, const KnownId& b) {
-            return a.hash != b.hash ? a.hash < b.hash : foldedLess(a.id, b.id);
-        };
-        std::stable_sort(ids.begin(), ids.end(), before);
         std::vector<const KnownId*> firsts; // of the spellings of one hash
         for (std::size_t i = 0; i < ids.size();) {
             firsts.clear();
@@ -134,7 +325,7 @@ public:
                 const KnownId& first = ids[i];
                 firsts.push_back(&first);
                 for (++i; i < ids.size() && ids[i].hash == hash && foldedEqual(ids[i].id, first.id); ++i)
-                    add(Severity::Error, "duplicate-id", *ids[i].node, ids[i].line,
+                    add(Severity::Error, "duplicate-id", ids[i].node, ids[i].line,
                         msg::duplicateId(cp1252ToUtf8(ids[i].id), first.line));
             }
             // The same ID hashes the same, so one finding for a repeat is enough; the clash names the first
@@ -143,37 +334,44 @@ public:
                                                      [](const KnownId* a, const KnownId* b) { return a->line < b->line; });
             for (const KnownId* other : firsts)
                 if (other != owner)
-                    add(Severity::Error, "hash-clash", *other->node, other->line,
+                    add(Severity::Error, "hash-clash", other->node, other->line,
                         msg::hashClash(cp1252ToUtf8(other->id), cp1252ToUtf8(owner->id), owner->line));
         }
         // Links are resolved once every ID is known, so a link may point forward: sorted by hash as well and
         // walked beside the IDs, instead of a search through all of them for each link.
-        // Each link as one number, its hash (in the order of a signed number) above its place in links_, so the
-        // sort compares numbers, not pairs. 32 bits of place: four billion links would not fit in memory.
-        std::vector<std::uint64_t> byHash;
-        byHash.reserve(links_.size());
-        for (std::size_t i = 0; i < links_.size(); ++i)
-            byHash.push_back(std::uint64_t(std::uint32_t(contextHash(links_[i].target)) ^ 0x80000000u) << 32 | i);
-        std::sort(byHash.begin(), byHash.end());
-        std::vector<bool> unknown(links_.size());
-        std::size_t from = 0;
-        for (std::size_t j = 0; j < byHash.size(); ++j) {
-            // The links lie in file order, their hashes in any: fetch a link's target well before it is needed.
-            constexpr std::size_t ahead = 16;
-            if (j + ahead < byHash.size())
-                prefetch(&links_[byHash[j + ahead] & UINT32_MAX]);
-            const auto hash = std::int32_t(std::uint32_t(byHash[j] >> 32) ^ 0x80000000u);
-            const std::size_t index = byHash[j] & UINT32_MAX;
-            while (from < ids.size() && ids[from].hash < hash)
-                ++from;
-            bool found = false;
-            for (std::size_t k = from; !found && k < ids.size() && ids[k].hash == hash; ++k)
-                found = foldedEqual(ids[k].id, links_[index].target);
-            unknown[index] = !found;
-        }
+        const std::vector<std::uint64_t>& byHash = linkOrder_;
+        // In stretches side by side, each starting its walk of the IDs where its first hash begins.
+        std::vector<char> unknown(links_.size()); // not vector<bool>: its bits would be shared between threads
+        constexpr std::size_t stretch = 1 << 16;
+        inParallel((byHash.size() + stretch - 1) / stretch, threads, [&](std::size_t part) {
+            const std::size_t begin = part * stretch, end = std::min(byHash.size(), begin + stretch);
+            const auto hashOf = [&](std::size_t j) { return std::int32_t(std::uint32_t(byHash[j] >> 32) ^ 0x80000000u); };
+            std::size_t from = std::size_t(std::lower_bound(ids.begin(), ids.end(), hashOf(begin),
+                                                            [](const KnownId& id, std::int32_t hash) {
+                                                                return id.hash < hash;
+                                                            }) -
+                                           ids.begin());
+            for (std::size_t j = begin; j < end; ++j) {
+                // The links lie in file order, their hashes in any: fetch a link and its target well before
+                // they are needed.
+                constexpr std::size_t ahead = 16;
+                if (j + ahead < end)
+                    prefetch(&links_[byHash[j + ahead] & UINT32_MAX]);
+                if (j + ahead / 2 < end)
+                    prefetch(links_[byHash[j + ahead / 2] & UINT32_MAX].target.data());
+                const auto hash = hashOf(j);
+                const std::size_t index = byHash[j] & UINT32_MAX;
+                while (from < ids.size() && ids[from].hash < hash)
+                    ++from;
+                bool found = false;
+                for (std::size_t k = from; !found && k < ids.size() && ids[k].hash == hash; ++k)
+                    found = foldedEqual(ids[k].id, links_[index].target);
+                unknown[index] = !found;
+            }
+        });
         for (std::size_t i = 0; i < links_.size(); ++i)
             if (unknown[i])
-                add(Severity::Error, "unknown-target", *links_[i].node, links_[i].line,
+                add(Severity::Error, "unknown-target", links_[i].node, links_[i].line,
                     msg::unknownLinkTarget(cp1252ToUtf8(links_[i].target)), links_[i].column);
         std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
             return a.line != b.line ? a.line < b.line : a.column < b.column;
@@ -182,23 +380,48 @@ public:
     }
 
 private:
-    void add(Severity severity, const char* kind, const Node& node, std::size_t line, std::string message,
+    // Each link as one number, its hash (in the order of a signed number) above its place in links_, so the
+    // sort compares numbers, not pairs. 32 bits of place: four billion links would not fit in memory.
+    static std::uint64_t orderOf(std::int32_t hash, std::size_t place)
+    {
+        return std::uint64_t(std::uint32_t(hash) ^ 0x80000000u) << 32 | place;
+    }
+
+    static bool idBefore(const KnownId& a, const KnownId& b)
+    {
+        return a.hash != b.hash ? a.hash < b.hash : foldedLess(a.id, b.id);
+    }
+
+    template <class T>
+    static void release(std::vector<T>& v)
+    {
+        std::vector<T>().swap(v);
+    }
+
+    // Where the next part's items go: after those of the parts before it.
+    template <class T>
+    static std::size_t sizeOf(const std::vector<std::size_t>& at, const std::vector<CheckPart*>& parts,
+                              std::vector<T> CheckPart::*items)
+    {
+        return at.empty() ? 0 : at.back() + (parts[at.size() - 1]->*items).size();
+    }
+
+    void add(Severity severity, const char* kind, const Node* node, std::size_t line, std::string message,
              std::size_t column = 0)
     {
-        findings_.push_back({severity, kind, &node, line, column, std::move(message)});
+        findings_.push_back({severity, kind, node, line, column, std::move(message)});
     }
 
-    void title(const Node& topic, std::size_t line)
+    void title(std::string_view text, const Node* node, std::size_t line)
     {
-        if (topic.text.empty())
-            add(Severity::Warning, "empty-title", topic, line, msg::emptyTitle);
-        else if (topic.text.size() > maxTitleLength)
-            add(Severity::Warning, "long-title", topic, line, msg::titleTooLong(topic.text.size()));
+        if (text.empty())
+            add(Severity::Warning, "empty-title", node, line, msg::emptyTitle);
+        else if (text.size() > maxTitleLength)
+            add(Severity::Warning, "long-title", node, line, msg::titleTooLong(text.size()));
     }
 
-    void id(const Node& field, std::size_t line)
+    void id(std::string_view id, const Node* field, std::size_t line)
     {
-        const std::string_view id = field.text;
         if (id.empty()) {
             // Not a duplicate of other empty IDs: the topic is only unreachable.
             add(Severity::Warning, "empty-id", field, line, msg::emptyId);
@@ -209,21 +432,28 @@ private:
         if (id.size() > maxIdLength)
             add(Severity::Warning, "id-length", field, line, msg::idTooLong(id.size()));
 
-        ids_.push_back({id, line, &field, contextHash(id)});
+        const std::int32_t hash = contextHash(id);
+        ids_.push_back({keepIds_ ? texts_.keep(id) : id, line, field, hash});
     }
 
     // The body as the help file writer reads it: its braces, the targets of its links, its pictures and what
     // the writer leaves out.
-    void body(const Node& field, std::size_t line)
+    void body(std::string_view text, const Node* field, std::size_t line)
     {
-        body::Body model = body::scanBody(field.text, line);
+        body::Body model = body::scanBody(text, line);
         braces(model, field, line);
-        spelling(field, line);
+        spelling(text, field, line);
         for (body::Hotspot& link : model.hotspots) {
             // An unclosed link is only a brace fault; macros and other help files are not ours to check.
             if (link.closed && link.kind != body::Hotspot::Macro && !link.otherFile)
-                links_.push_back({std::move(link.target), &field, line, link.targetAt.column});
+            {
+                linkOrder_.push_back(orderOf(contextHash(link.target), links_.size()));
+                links_.push_back({texts_.keep(link.target), field, line, link.targetAt.column});
+            }
         }
+        if (model.pictures.empty())
+            return;
+        const CheckOptions& options = shared_.options;
         std::set<std::string> leftOut; // the writer says each once per body
         auto leaveOut = [&](std::string message, std::size_t column) {
             if (leftOut.insert(message).second)
@@ -234,31 +464,29 @@ private:
                 leaveOut(msg::embeddedPictureLeftOut, picture.at.column);
             } else if (picture.placement == body::Picture::Other || !picture.named || picture.name.empty()) {
                 leaveOut(msg::pictureLeftOut(cp1252ToUtf8(picture.text)), picture.at.column);
-            } else if (options_.havePictureFolder && !pictures_.count(folded(picture.name))) {
+            } else if (options.havePictureFolder && !shared_.pictures.count(folded(picture.name))) {
                 add(Severity::Warning, "missing-picture", field, line,
-                    msg::missingPicture(cp1252ToUtf8(picture.name), options_.pictureFolders), picture.at.column);
-            } else if (options_.havePictureFolder && options_.pictureProblem) {
-                const auto [known, isNew] = pictureProblems_.try_emplace(folded(picture.name));
-                if (isNew)
-                    known->second = options_.pictureProblem(picture.name);
-                if (!known->second.empty())
-                    add(Severity::Warning, "picture-kind", field, line, known->second, picture.at.column);
+                    msg::missingPicture(cp1252ToUtf8(picture.name), options.pictureFolders), picture.at.column);
+            } else if (options.havePictureFolder && options.pictureProblem) {
+                std::string problem = shared_.pictureProblem(picture.name);
+                if (!problem.empty())
+                    add(Severity::Warning, "picture-kind", field, line, std::move(problem), picture.at.column);
             }
         }
     }
 
     // A title as it goes into the RTF topic file, a body as stored: one line of the topic file each.
-    void spelling(const Node& node, std::size_t line)
+    void spelling(std::string_view text, const Node* node, std::size_t line)
     {
-        if (!options_.misspelt)
+        if (!shared_.options.misspelt)
             return;
-        for (const SpellingWord& word : spellingWords(node.text))
-            if (options_.misspelt(word.text))
+        for (const SpellingWord& word : spellingWords(text))
+            if (shared_.misspelt(word.text))
                 add(Severity::Warning, "spelling", node, line, msg::misspeltWord(cp1252ToUtf8(word.text)), word.begin);
     }
 
     // One brace finding per text: the first "}" that closes nothing, else the first "{" never closed.
-    void braces(const body::Body& model, const Node& node, std::size_t line)
+    void braces(const body::Body& model, const Node* node, std::size_t line)
     {
         const body::Diagnostic* first = nullptr;
         for (const body::Diagnostic& d : model.diagnostics)
@@ -275,9 +503,8 @@ private:
     }
 
     // A title, keywords or heading goes into the RTF topic file as it stands.
-    void rtfField(const Node& node, std::size_t line, const char* name)
+    void rtfField(std::string_view text, const Node* node, std::size_t line, const char* name)
     {
-        const std::string_view text = node.text;
         // One pass over the bytes: find_first_of would search its set once for every byte.
         if (std::none_of(text.begin(), text.end(), [](char c) { return c == '{' || c == '}' || c == '\\'; }))
             return;
@@ -291,26 +518,369 @@ private:
             add(Severity::Warning, "field-backslash", node, line, msg::fieldBackslash(name));
     }
 
-    const CheckOptions& options_;
-    std::unordered_set<std::string> pictures_;
-    std::unordered_map<std::string, std::string> pictureProblems_; // by folded name
+    CheckShared& shared_;
+    bool keepIds_; // the IDs' texts are copied: they come from a stream
+    bool joined_ = false; // the IDs and links are the sorted runs of other parts
     std::vector<KnownId> ids_; // every ID that is not empty, in line order until the end
+    KeptTexts texts_; // the links' targets, and the IDs' too from a stream
+    std::vector<std::uint64_t> linkOrder_; // each link as its hash above its place, see orderOf
+    std::vector<std::size_t> idRuns_{0}, linkRuns_{0}; // where each part's sorted run starts, then the end
     std::vector<Link> links_;
     std::vector<Finding> findings_;
 };
 
+// A topic of the tree as the stream would hand it over, with its nodes.
+void viewOf(const TopicLines& lines, StreamTopic& topic, TopicNodes& nodes)
+{
+    const Node& node = *lines.topic;
+    topic = StreamTopic{};
+    topic.title = node.text;
+    topic.line = lines.line;
+    topic.childCount = node.childCount();
+    topic.next = lines.next;
+    nodes[0] = &node;
+    for (std::size_t i = 0; i < topicFieldCount; ++i) {
+        const Node* field = i < node.childCount() ? node.children[i].get() : nullptr;
+        nodes[1 + i] = field;
+        if (field)
+            topic.fields[i] = {field->text, lines.fields[i], field->childCount() != 0};
+    }
+}
+
+// Runs `work(i)` for i in [0, count) on `threads` threads, each taking the next i as it is done; the calling
+// thread waits, calling `waiting()` after each. The first exception (of a work or of `waiting`) stops the rest
+// and is thrown on.
+template <class Work, class Waiting>
+void onThreads(std::size_t count, std::size_t threads, Work&& work, Waiting&& waiting)
+{
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t finished = 0, running = 0;
+    std::exception_ptr failure;
+    bool stop = false;
+    auto run = [&] {
+        for (;;) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (stop)
+                    break;
+            }
+            const std::size_t i = next++;
+            if (i >= count)
+                break;
+            try {
+                work(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+                stop = true;
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            ++finished;
+            changed.notify_one();
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        --running;
+        changed.notify_one();
+    };
+    std::vector<std::thread> pool;
+    running = threads;
+    for (std::size_t t = 0; t < threads; ++t)
+        pool.emplace_back(run);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (std::size_t seen = 0; running > 0;) {
+            changed.wait(lock, [&] { return finished != seen || running == 0; });
+            seen = finished;
+            if (stop)
+                continue;
+            lock.unlock();
+            try {
+                waiting();
+            } catch (...) {
+                lock.lock();
+                if (!failure)
+                    failure = std::current_exception();
+                stop = true;
+                continue;
+            }
+            lock.lock();
+        }
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// A stretch of the file that starts with a level-0 line and ends just after an LF (or at the file's end), so
+// that it holds whole topics; its lines are counted from 1.
+struct Batch {
+    std::size_t index = 0;
+    std::unique_ptr<char[]> bytes; // not zeroed first: it is read into
+    std::size_t size = 0, capacity = 0;
+    std::string_view view() const { return {bytes.get(), size}; }
+};
+
+struct BatchResult {
+    explicit BatchResult(CheckShared& shared) : part(shared, true) {}
+    CheckPart part;
+    std::size_t lines = 0;
+    bool endedByNul = false;
+    std::optional<LevelError> levelError; // its line counted in the batch
+    std::exception_ptr failure;
+};
+
+bool endsTheCheck(const BatchResult& result) { return result.endedByNul || result.levelError || result.failure; }
+
+void checkBatch(const Batch& batch, BatchResult& result)
+{
+    try {
+        TopicStream stream;
+        const TopicNodes none = {};
+        const TopicStream::TopicFn take = [&](const StreamTopic& topic) { result.part.topic(topic, none); };
+        try {
+            stream.read(batch.view(), take);
+            stream.finish(take);
+        } catch (const LevelError& error) {
+            result.levelError = error;
+        }
+        result.lines = stream.lineCount();
+        result.endedByNul = stream.nulOffset().has_value();
+        if (!result.levelError)
+            result.part.sort();
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+}
+
+// Where a batch that has reached its size may end: just after an LF that a level-0 line follows, at or after
+// `from`; npos when the bytes do not tell yet.
+std::size_t batchEnd(std::string_view bytes, std::size_t& from)
+{
+    while (from < bytes.size()) {
+        const void* found = std::memchr(bytes.data() + from, '\n', bytes.size() - from);
+        if (!found) {
+            from = bytes.size();
+            return std::string_view::npos;
+        }
+        const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+        if (lf + 1 == bytes.size()) {
+            from = lf; // the next line's first byte is still to come
+            return std::string_view::npos;
+        }
+        if (bytes[lf + 1] != '\t' && bytes[lf + 1] != ' ')
+            return lf + 1;
+        from = lf + 1;
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
 
-std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options, Progress* progress)
+std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options, Progress* progress,
+                                 std::size_t threads)
 {
-    Checker checker(options, tree.topCount());
-    std::size_t done = 0;
-    for (const TopicLines& topic : topicsWithLines(tree)) {
-        if (done++ % progressEvery == 0)
-            reportProgress(progress, done - 1, tree.topCount());
-        checker.topic(topic);
+    CheckShared shared(options);
+    const std::vector<TopicLines> topics = topicsWithLines(tree);
+    CheckPart whole(shared, false);
+    whole.reserveIds(topics.size());
+    StreamTopic topic;
+    TopicNodes nodes;
+    if (threads <= 1 || topics.size() < 2 * progressEvery) {
+        std::size_t done = 0;
+        for (const TopicLines& lines : topics) {
+            if (done++ % progressEvery == 0)
+                reportProgress(progress, done - 1, topics.size());
+            viewOf(lines, topic, nodes);
+            whole.topic(topic, nodes);
+        }
+        return whole.finish();
     }
-    return checker.finish();
+    // Runs of topics checked apart and joined in file order: the findings come out as from one run.
+    constexpr std::size_t runSize = 4 * progressEvery;
+    const std::size_t runs = (topics.size() + runSize - 1) / runSize;
+    std::vector<CheckPart> parts;
+    parts.reserve(runs);
+    for (std::size_t r = 0; r < runs; ++r)
+        parts.emplace_back(shared, false);
+    std::atomic<std::size_t> done{0};
+    onThreads(
+        runs, threads,
+        [&](std::size_t r) {
+            StreamTopic topic;
+            TopicNodes nodes;
+            const std::size_t end = std::min(topics.size(), (r + 1) * runSize);
+            for (std::size_t i = r * runSize; i < end; ++i) {
+                viewOf(topics[i], topic, nodes);
+                parts[r].topic(topic, nodes);
+            }
+            parts[r].sort();
+            done += end - r * runSize;
+        },
+        [&] { reportProgress(progress, done.load(), topics.size()); });
+    std::vector<CheckPart*> joined;
+    for (CheckPart& part : parts)
+        joined.push_back(&part);
+    whole.join(joined, threads);
+    return whole.finish(threads);
+}
+
+std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std::size_t)>& read,
+                                      const CheckOptions& options, const StreamCheck& how)
+{
+    CheckShared shared(options);
+    const std::size_t threads = std::max<std::size_t>(how.threads, 1);
+    const std::size_t batchBytes = std::max<std::size_t>(how.batchBytes, 1);
+    const std::size_t readBytes = std::max<std::size_t>(how.readBytes, 1);
+    std::deque<BatchResult> results; // by batch; a deque keeps each where it is while more are added
+
+    // The batches wait in a queue of one per thread, so the memory in flight stays bounded; their buffers
+    // come back to be read into again, not given back to the system and handed out anew.
+    std::mutex mutex;
+    std::condition_variable queued, taken;
+    std::deque<Batch> queue;
+    std::vector<Batch> spare;
+    bool closed = false;
+    std::atomic<std::size_t> lastBatch{SIZE_MAX}; // the first batch a NUL byte or a fault ended: none after it counts
+    auto ended = [&](const Batch& batch, const BatchResult& result) {
+        if (!endsTheCheck(result))
+            return;
+        std::size_t seen = lastBatch.load();
+        while (batch.index < seen && !lastBatch.compare_exchange_weak(seen, batch.index)) {
+        }
+    };
+
+    auto worker = [&] {
+        for (;;) {
+            Batch batch;
+            BatchResult* result = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                queued.wait(lock, [&] { return closed || !queue.empty(); });
+                if (queue.empty())
+                    return;
+                batch = std::move(queue.front());
+                queue.pop_front();
+                result = &results[batch.index];
+                taken.notify_one();
+            }
+            checkBatch(batch, *result);
+            ended(batch, *result);
+            batch.size = 0;
+            const std::lock_guard<std::mutex> lock(mutex);
+            spare.push_back(std::move(batch));
+        }
+    };
+    std::vector<std::thread> pool;
+    auto closeQueue = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            closed = true;
+        }
+        queued.notify_all();
+        for (std::thread& thread : pool)
+            thread.join();
+        pool.clear();
+    };
+
+    std::size_t batches = 0;
+    auto send = [&](Batch&& batch) {
+        batch.index = batches++;
+        if (threads == 1) {
+            BatchResult& result = results.emplace_back(shared);
+            checkBatch(batch, result);
+            ended(batch, result);
+            batch.size = 0;
+            spare.push_back(std::move(batch));
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        taken.wait(lock, [&] { return queue.size() < threads; });
+        results.emplace_back(shared);
+        queue.push_back(std::move(batch));
+        queued.notify_one();
+    };
+    auto freshBatch = [&] {
+        Batch batch;
+        {
+            std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+            if (threads > 1)
+                lock.lock();
+            if (!spare.empty()) {
+                batch = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        if (!batch.bytes) {
+            batch.capacity = batchBytes + readBytes;
+            batch.bytes.reset(new char[batch.capacity]);
+        }
+        return batch;
+    };
+
+    try {
+        for (std::size_t t = 0; threads > 1 && t < threads; ++t)
+            pool.emplace_back(worker);
+        Batch batch = freshBatch();
+        std::size_t searched = 0; // where the search for the batch's end goes on
+        while (lastBatch.load() == SIZE_MAX) { // else the text has ended: nothing after it is checked
+            if (batch.capacity - batch.size < readBytes) { // a topic bigger than a batch
+                std::unique_ptr<char[]> bigger(new char[2 * batch.capacity]);
+                std::copy(batch.bytes.get(), batch.bytes.get() + batch.size, bigger.get());
+                batch.bytes = std::move(bigger);
+                batch.capacity *= 2;
+            }
+            const std::size_t got = read(batch.bytes.get() + batch.size, readBytes);
+            if (got == 0)
+                break;
+            batch.size += got;
+            while (batch.size >= batchBytes) {
+                searched = std::max(searched, batchBytes - 1);
+                const std::size_t end = batchEnd(batch.view(), searched);
+                if (end == std::string_view::npos)
+                    break;
+                Batch rest = freshBatch();
+                if (rest.capacity < batch.size - end + readBytes) { // what follows a big topic may be big too
+                    rest.capacity = std::max(batchBytes, batch.size - end) + readBytes;
+                    rest.bytes.reset(new char[rest.capacity]);
+                }
+                std::copy(batch.bytes.get() + end, batch.bytes.get() + batch.size, rest.bytes.get());
+                rest.size = batch.size - end;
+                batch.size = end;
+                send(std::move(batch));
+                batch = std::move(rest);
+                searched = 0;
+            }
+        }
+        if (batch.size != 0 && lastBatch.load() == SIZE_MAX)
+            send(std::move(batch));
+        closeQueue();
+    } catch (...) {
+        closeQueue();
+        throw;
+    }
+
+    // Joined in file order, each batch's lines moved on by the lines before it; the first level error and
+    // the first NUL in the file decide, as they would reading it whole.
+    CheckPart whole(shared, true);
+    std::vector<CheckPart*> joined;
+    std::size_t before = 0;
+    for (BatchResult& result : results) {
+        if (result.failure)
+            std::rethrow_exception(result.failure);
+        if (result.levelError)
+            throw LevelError(result.levelError->message(), result.levelError->line() + before);
+        result.part.shiftLines(before);
+        joined.push_back(&result.part);
+        before += result.lines;
+        if (result.endedByNul)
+            break;
+    }
+    whole.join(joined, threads);
+    return whole.finish(threads);
 }
 
 std::string formatFinding(std::string_view file, const Finding& finding)

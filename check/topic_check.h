@@ -36,9 +36,25 @@ struct CheckOptions {
 
 class Progress;
 
-// The findings in line order. `progress` counts the topics checked.
+// The findings in line order. `progress` counts the topics checked. With more than one thread the topics are
+// checked in runs side by side; the findings are the same, in the same order.
 std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& options = {},
-                                 Progress* progress = nullptr);
+                                 Progress* progress = nullptr, std::size_t threads = 1);
+
+struct StreamCheck {
+    std::size_t threads = 1;
+    // The file is checked in stretches of about this size, each cut just before a topic's title; a topic
+    // bigger than that makes its stretch bigger.
+    std::size_t batchBytes = std::size_t{2} << 20;
+    std::size_t readBytes = std::size_t{256} << 10; // asked of `read` at a time
+};
+
+// The same check of a topic file read as it goes, without a tree: the same findings in the same order, none with
+// a node. `read(to, size)` puts up to `size` bytes of the file at `to` and says how many, 0 at its end. A NUL
+// byte ends the text as it ends the reading; the first line that breaks the levels throws LevelError as
+// readTopicFile does.
+std::vector<Finding> checkTopicStream(const std::function<std::size_t(char* to, std::size_t size)>& read,
+                                      const CheckOptions& options = {}, const StreamCheck& how = {});
 
 // "FILE:LINE: error: MESSAGE" (or "warning"), the form compilers use, without a line end. `file` is UTF-8.
 std::string formatFinding(std::string_view file, const Finding& finding);

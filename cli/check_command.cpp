@@ -10,13 +10,30 @@
 #include "platform/program_folder.h"
 #include "platform/qt_text.h"
 #include "platform/spell_checker.h"
-#include "topics/topic_tree.h"
+#include "platform/files.h"
+
+#include <algorithm>
+#include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <QLocale>
 
 namespace kavrin::cli {
 
 namespace {
+// The cores this process may run on: all of them unless it was pinned to some.
+std::size_t usableCores()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(CPU_COUNT(&set), 1);
+#endif
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
 // The dictionary of --lang, else the locale's, with the author's word list of the window.
 std::unique_ptr<SpellChecker> spellChecker(const Arguments& parsed, const ProgramFolders& folders)
 {
@@ -39,17 +56,25 @@ int checkCommand(const Arguments& parsed, const ProgramFolders& folders)
     const QString topicFile = parsed.fullFile(0);
     return guarded([&] {
         const std::unique_ptr<SpellChecker> checker = spelling ? spellChecker(parsed, folders) : nullptr;
-        TopicTree tree;
+        CheckOptions options = pictureFolderOptions(topicFile, parsed.fileList("--pictures"));
+        if (checker)
+            checkSpellingWith(options, *checker);
+        // Read as the window's Open reads the file, but topic by topic on every core, without a tree.
+        std::vector<Finding> findings;
         try {
-            readTopicTree(topicFile, parsed.files.front(), tree);
+            readingTopicFile(parsed.files.front(), [&] {
+                FileBytes bytes(topicFile);
+                StreamCheck how;
+                how.threads = usableCores();
+                findings = whileReading(topicFile, [&] {
+                    return checkTopicStream([&](char* to, std::size_t size) { return bytes.read(to, size); },
+                                            options, how);
+                });
+            });
         } catch (const TopicFileFault& fault) {
             print(fault.finding + '\n'); // a finding like the others, where they stand
             return exitError;
         }
-        CheckOptions options = pictureFolderOptions(topicFile, parsed.fileList("--pictures"));
-        if (checker)
-            checkSpellingWith(options, *checker);
-        const std::vector<Finding> findings = checkTopics(tree, options);
         // Findings name the file as it was given, as compilers do, so that editors find it from here.
         std::string out;
         for (const Finding& finding : findings)

@@ -116,6 +116,14 @@ std::size_t FileBytes::size() const { return static_cast<std::size_t>(std::max<q
 
 void FileBytes::fail() const { throw KavrinError(msg::cannotOpen(utf8(path_))); }
 
+std::size_t FileBytes::read(char* to, std::size_t size)
+{
+    const qint64 got = source_->file.read(to, static_cast<qint64>(size));
+    if (got < 0)
+        fail();
+    return static_cast<std::size_t>(got);
+}
+
 std::string_view FileBytes::next()
 {
     constexpr std::size_t pieceSize = 1 << 20;

@@ -31,6 +31,9 @@ public:
     FileBytes& operator=(const FileBytes&) = delete;
     // The next piece; empty once the file is read. It stays valid until the next call.
     std::string_view next();
+    // Up to `size` bytes at `to` as they come, for a reader that cuts its own pieces; 0 at the end. Not to be
+    // mixed with next().
+    std::size_t read(char* to, std::size_t size);
     const QString& path() const { return path_; }
     // The file's size on disc when it was opened, for showing how far the reading has come.
     std::size_t size() const;
