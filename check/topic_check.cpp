@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 namespace kavrin {
 
@@ -63,8 +64,10 @@ public:
     std::string_view keep(std::string_view text)
     {
         if (text.size() > room_) {
-            const std::size_t size = std::max(text.size(), blockSize);
-            blocks_.push_back(std::make_unique<char[]>(size));
+            // Small blocks first: a check holds one set of texts for each stretch of the file.
+            const std::size_t size = std::max(text.size(), nextBlock_);
+            nextBlock_ = std::min(2 * nextBlock_, maxBlock);
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
             free_ = blocks_.back().get();
             room_ = size;
         }
@@ -74,16 +77,10 @@ public:
         room_ -= text.size();
         return {at, text.size()};
     }
-    void take(KeptTexts&& other)
-    {
-        for (auto& block : other.blocks_)
-            blocks_.push_back(std::move(block));
-        other.blocks_.clear();
-        other.room_ = 0;
-    }
 
 private:
-    static constexpr std::size_t blockSize = 256 * 1024;
+    static constexpr std::size_t maxBlock = 1 << 20;
+    std::size_t nextBlock_ = 16 * 1024;
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* free_ = nullptr;
     std::size_t room_ = 0;
@@ -137,33 +134,6 @@ void inParallel(std::size_t count, std::size_t threads, Work&& work)
     run();
     for (std::thread& thread : pool)
         thread.join();
-}
-
-// Sorted runs, each after the one before it in the file, merged pairwise into one sorted whole; a merge keeps
-// the earlier run's element first among equals, so the whole is as one stable sort would have left it.
-template <class T, class Less>
-void mergeRuns(std::vector<T>& items, std::vector<std::size_t>& runs, Less less, std::size_t threads)
-{
-    if (runs.size() <= 2)
-        return;
-    std::vector<T> merged(items.size());
-    while (runs.size() > 2) {
-        const std::size_t pairs = (runs.size() - 1) / 2;
-        inParallel(pairs, threads, [&](std::size_t p) {
-            const std::size_t a = runs[2 * p], b = runs[2 * p + 1], c = runs[2 * p + 2];
-            std::merge(items.begin() + a, items.begin() + b, items.begin() + b, items.begin() + c,
-                       merged.begin() + a, less);
-        });
-        if ((runs.size() - 1) % 2) // the odd run out waits for the next round
-            std::copy(items.begin() + runs[runs.size() - 2], items.end(), merged.begin() + runs[runs.size() - 2]);
-        std::vector<std::size_t> next;
-        for (std::size_t i = 0; i < runs.size(); i += 2)
-            next.push_back(runs[i]);
-        if (next.back() != runs.back())
-            next.push_back(runs.back());
-        runs.swap(next);
-        items.swap(merged);
-    }
 }
 
 // What the parts of one check share: the options, the picture names, and the answers of the options' callbacks,
@@ -256,127 +226,132 @@ public:
             link.line += lines;
     }
 
-    // Sorts the part's IDs and links, as finish() needs them, so that the parts' sorts run side by side.
-    void sort()
-    {
-        std::stable_sort(ids_.begin(), ids_.end(), idBefore);
-        std::sort(linkOrder_.begin(), linkOrder_.end());
-    }
-
-    // Takes in the parts, each sorted, in file order; this part has checked no topic itself. The parts' lists
-    // are copied side by side, each to its place, and freed.
-    void join(std::vector<CheckPart*>& parts, std::size_t threads)
-    {
-        joined_ = true;
-        std::vector<std::size_t> findingsAt, idsAt, linksAt;
-        for (const CheckPart* part : parts) {
-            findingsAt.push_back(findings_.size() + sizeOf(findingsAt, parts, &CheckPart::findings_));
-            idsAt.push_back(sizeOf(idsAt, parts, &CheckPart::ids_));
-            linksAt.push_back(sizeOf(linksAt, parts, &CheckPart::links_));
-            if (!part->ids_.empty())
-                idRuns_.push_back(idsAt.back() + part->ids_.size());
-            if (!part->links_.empty())
-                linkRuns_.push_back(linksAt.back() + part->links_.size());
-        }
-        const std::size_t ids = idRuns_.back(), links = linkRuns_.back();
-        findings_.resize(parts.empty() ? findings_.size() : findingsAt.back() + parts.back()->findings_.size());
-        ids_.resize(ids);
-        links_.resize(links);
-        linkOrder_.resize(links);
-        inParallel(parts.size(), threads, [&](std::size_t p) {
-            CheckPart& part = *parts[p];
-            std::move(part.findings_.begin(), part.findings_.end(), findings_.begin() + findingsAt[p]);
-            std::copy(part.ids_.begin(), part.ids_.end(), ids_.begin() + idsAt[p]);
-            std::copy(part.links_.begin(), part.links_.end(), links_.begin() + linksAt[p]);
-            std::transform(part.linkOrder_.begin(), part.linkOrder_.end(), linkOrder_.begin() + linksAt[p],
-                           [offset = linksAt[p]](std::uint64_t order) { return order + offset; });
-            release(part.findings_);
-            release(part.ids_);
-            release(part.links_);
-            release(part.linkOrder_);
-        });
-        for (CheckPart* part : parts)
-            texts_.take(std::move(part->texts_));
-    }
-
     void reserveIds(std::size_t ids) { ids_.reserve(ids); }
 
-    // Of a part that has joined none, or joined parts that were sorted. `threads` merge the sorted runs.
-    std::vector<Finding> finish(std::size_t threads = 1)
+    // The end of a check whose parts checked its topics in file order, their lines counted from the file's start:
+    // repeated IDs, hash clashes and links to no topic, then every finding in line order.
+    static std::vector<Finding> finish(const std::vector<CheckPart*>& parts, std::size_t threads)
     {
         // Duplicates and hash clashes in one sorted pass, not by tables of a million strings: the IDs by hash
         // and then by folded text, equal ones in line order. The hash ignores letter case as the folding does,
         // so each hash's run holds every spelling of its IDs, and the first of each spelling is the one its
-        // repeats name. The runs of parts sorted apart merge as one stable sort of them all.
-        if (!joined_)
-            sort();
-        if (idRuns_.back() != ids_.size())
-            idRuns_.push_back(ids_.size());
-        if (linkRuns_.back() != links_.size())
-            linkRuns_.push_back(links_.size());
-        mergeRuns(ids_, idRuns_, idBefore, threads);
-        mergeRuns(linkOrder_, linkRuns_, std::less<std::uint64_t>(), threads);
-        std::vector<KnownId>& ids = ids_;
-        std::vector<const KnownId*> firsts; // of the spellings of one hash
-        for (std::size_t i = 0; i < ids.size();) {
-            firsts.clear();
-            const std::int32_t hash = ids[i].hash;
-            for (; i < ids.size() && ids[i].hash == hash;) {
-                const KnownId& first = ids[i];
-                firsts.push_back(&first);
-                for (++i; i < ids.size() && ids[i].hash == hash && foldedEqual(ids[i].id, first.id); ++i)
-                    add(Severity::Error, "duplicate-id", ids[i].node, ids[i].line,
-                        msg::duplicateId(cp1252ToUtf8(ids[i].id), first.line));
+        // repeats name. Links are resolved once every ID is known, so a link may point forward: sorted by hash
+        // as well and walked beside the IDs, instead of a search through all of them for each link.
+        // On several threads the hashes are cut into ranges: each range's IDs and links are gathered in file
+        // order and sorted apart, and as equal hashes fall in one range, the ranges one after the other are the
+        // one sorted list.
+        const std::vector<std::int32_t> bounds = hashBounds(parts, threads);
+        const std::size_t ranges = bounds.size() + 1, count = parts.size();
+        const auto rangeOf = [&](std::int32_t hash) {
+            return std::size_t(std::upper_bound(bounds.begin(), bounds.end(), hash) - bounds.begin());
+        };
+        // What each part has in each range, then where that goes: range by range, and within one part by part.
+        std::vector<std::size_t> idAt(count * ranges), linkAt(count * ranges);
+        inParallel(count, threads, [&](std::size_t p) {
+            for (const KnownId& id : parts[p]->ids_)
+                ++idAt[p * ranges + rangeOf(id.hash)];
+            for (const std::uint64_t order : parts[p]->linkOrder_)
+                ++linkAt[p * ranges + rangeOf(hashOf(order))];
+        });
+        std::vector<std::size_t> idRange(ranges + 1), linkRange(ranges + 1), linkBase(count + 1);
+        for (std::size_t r = 0; r < ranges; ++r) {
+            idRange[r + 1] = idRange[r];
+            linkRange[r + 1] = linkRange[r];
+            for (std::size_t p = 0; p < count; ++p) {
+                idRange[r + 1] += std::exchange(idAt[p * ranges + r], idRange[r + 1]);
+                linkRange[r + 1] += std::exchange(linkAt[p * ranges + r], linkRange[r + 1]);
             }
-            // The same ID hashes the same, so one finding for a repeat is enough; the clash names the first
-            // ID that took the hash.
-            const KnownId* owner = *std::min_element(firsts.begin(), firsts.end(),
-                                                     [](const KnownId* a, const KnownId* b) { return a->line < b->line; });
-            for (const KnownId* other : firsts)
-                if (other != owner)
-                    add(Severity::Error, "hash-clash", other->node, other->line,
-                        msg::hashClash(cp1252ToUtf8(other->id), cp1252ToUtf8(owner->id), owner->line));
         }
-        // Links are resolved once every ID is known, so a link may point forward: sorted by hash as well and
-        // walked beside the IDs, instead of a search through all of them for each link.
-        const std::vector<std::uint64_t>& byHash = linkOrder_;
-        // In stretches side by side, each starting its walk of the IDs where its first hash begins.
-        std::vector<char> unknown(links_.size()); // not vector<bool>: its bits would be shared between threads
-        constexpr std::size_t stretch = 1 << 16;
-        inParallel((byHash.size() + stretch - 1) / stretch, threads, [&](std::size_t part) {
-            const std::size_t begin = part * stretch, end = std::min(byHash.size(), begin + stretch);
-            const auto hashOf = [&](std::size_t j) { return std::int32_t(std::uint32_t(byHash[j] >> 32) ^ 0x80000000u); };
-            std::size_t from = std::size_t(std::lower_bound(ids.begin(), ids.end(), hashOf(begin),
-                                                            [](const KnownId& id, std::int32_t hash) {
-                                                                return id.hash < hash;
-                                                            }) -
-                                           ids.begin());
-            for (std::size_t j = begin; j < end; ++j) {
+        for (std::size_t p = 0; p < count; ++p)
+            linkBase[p + 1] = linkBase[p] + parts[p]->links_.size();
+        std::vector<KnownId> ids(idRange.back());
+        std::vector<std::uint64_t> byHash(linkRange.back()); // the link's place counted over all the parts
+        inParallel(count, threads, [&](std::size_t p) {
+            CheckPart& part = *parts[p];
+            for (const KnownId& id : part.ids_)
+                ids[idAt[p * ranges + rangeOf(id.hash)]++] = id;
+            for (const std::uint64_t order : part.linkOrder_)
+                byHash[linkAt[p * ranges + rangeOf(hashOf(order))]++] = order + linkBase[p];
+            release(part.ids_);
+            release(part.linkOrder_);
+        });
+        const auto linkAtPlace = [&](std::size_t place) -> const Link& {
+            const std::size_t p = std::size_t(std::upper_bound(linkBase.begin(), linkBase.end(), place) - linkBase.begin()) - 1;
+            return parts[p]->links_[place - linkBase[p]];
+        };
+
+        std::vector<char> unknown(linkBase.back()); // not vector<bool>: its bits would be shared between threads
+        std::vector<std::vector<Finding>> idFindings(ranges);
+        inParallel(ranges, threads, [&](std::size_t r) {
+            const auto first = ids.begin() + idRange[r], last = ids.begin() + idRange[r + 1];
+            std::stable_sort(first, last, idBefore);
+            std::sort(byHash.begin() + linkRange[r], byHash.begin() + linkRange[r + 1]);
+            std::vector<Finding>& found = idFindings[r];
+            std::vector<const KnownId*> firsts; // of the spellings of one hash
+            for (auto i = first; i != last;) {
+                firsts.clear();
+                const std::int32_t hash = i->hash;
+                for (; i != last && i->hash == hash;) {
+                    const KnownId& one = *i;
+                    firsts.push_back(&one);
+                    for (++i; i != last && i->hash == hash && foldedEqual(i->id, one.id); ++i)
+                        found.push_back({Severity::Error, "duplicate-id", i->node, i->line, 0,
+                                         msg::duplicateId(cp1252ToUtf8(i->id), one.line)});
+                }
+                // The same ID hashes the same, so one finding for a repeat is enough; the clash names the first
+                // ID that took the hash.
+                const KnownId* owner = *std::min_element(
+                    firsts.begin(), firsts.end(), [](const KnownId* a, const KnownId* b) { return a->line < b->line; });
+                for (const KnownId* other : firsts)
+                    if (other != owner)
+                        found.push_back({Severity::Error, "hash-clash", other->node, other->line, 0,
+                                         msg::hashClash(cp1252ToUtf8(other->id), cp1252ToUtf8(owner->id), owner->line)});
+            }
+            auto from = first;
+            for (std::size_t j = linkRange[r]; j < linkRange[r + 1]; ++j) {
                 // The links lie in file order, their hashes in any: fetch a link and its target well before
                 // they are needed.
                 constexpr std::size_t ahead = 16;
-                if (j + ahead < end)
-                    prefetch(&links_[byHash[j + ahead] & UINT32_MAX]);
-                if (j + ahead / 2 < end)
-                    prefetch(links_[byHash[j + ahead / 2] & UINT32_MAX].target.data());
-                const auto hash = hashOf(j);
-                const std::size_t index = byHash[j] & UINT32_MAX;
-                while (from < ids.size() && ids[from].hash < hash)
+                if (j + ahead < linkRange[r + 1])
+                    prefetch(&linkAtPlace(byHash[j + ahead] & UINT32_MAX));
+                if (j + ahead / 2 < linkRange[r + 1])
+                    prefetch(linkAtPlace(byHash[j + ahead / 2] & UINT32_MAX).target.data());
+                const std::int32_t hash = hashOf(byHash[j]);
+                const std::size_t place = byHash[j] & UINT32_MAX;
+                const std::string_view target = linkAtPlace(place).target;
+                while (from != last && from->hash < hash)
                     ++from;
-                bool found = false;
-                for (std::size_t k = from; !found && k < ids.size() && ids[k].hash == hash; ++k)
-                    found = foldedEqual(ids[k].id, links_[index].target);
-                unknown[index] = !found;
+                bool known = false;
+                for (auto k = from; !known && k != last && k->hash == hash; ++k)
+                    known = foldedEqual(k->id, target);
+                unknown[place] = !known;
             }
         });
-        for (std::size_t i = 0; i < links_.size(); ++i)
-            if (unknown[i])
-                add(Severity::Error, "unknown-target", links_[i].node, links_[i].line,
-                    msg::unknownLinkTarget(cp1252ToUtf8(links_[i].target)), links_[i].column);
-        std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
+
+        // In the order one pass would have made them: the topics', the IDs' in sorted order, the links' in file
+        // order; then sorted by line, which keeps that order within a place.
+        std::vector<Finding> findings;
+        std::size_t total = 0;
+        for (const CheckPart* part : parts)
+            total += part->findings_.size();
+        for (const std::vector<Finding>& found : idFindings)
+            total += found.size();
+        findings.reserve(total);
+        for (CheckPart* part : parts)
+            std::move(part->findings_.begin(), part->findings_.end(), std::back_inserter(findings));
+        for (std::vector<Finding>& found : idFindings)
+            std::move(found.begin(), found.end(), std::back_inserter(findings));
+        for (std::size_t p = 0; p < count; ++p)
+            for (std::size_t i = 0; i < parts[p]->links_.size(); ++i)
+                if (unknown[linkBase[p] + i]) {
+                    const Link& link = parts[p]->links_[i];
+                    findings.push_back({Severity::Error, "unknown-target", link.node, link.line, link.column,
+                                        msg::unknownLinkTarget(cp1252ToUtf8(link.target))});
+                }
+        std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
             return a.line != b.line ? a.line < b.line : a.column < b.column;
         });
-        return std::move(findings_);
+        return findings;
     }
 
 private:
@@ -385,6 +360,28 @@ private:
     static std::uint64_t orderOf(std::int32_t hash, std::size_t place)
     {
         return std::uint64_t(std::uint32_t(hash) ^ 0x80000000u) << 32 | place;
+    }
+
+    static std::int32_t hashOf(std::uint64_t order) { return std::int32_t(std::uint32_t(order >> 32) ^ 0x80000000u); }
+
+    // Where the hashes are cut into ranges for `threads`: none for one; else about four ranges a thread,
+    // cut at a sample of the IDs' hashes so that they hold about as many each.
+    static std::vector<std::int32_t> hashBounds(const std::vector<CheckPart*>& parts, std::size_t threads)
+    {
+        std::vector<std::int32_t> sample, bounds;
+        if (threads <= 1)
+            return bounds;
+        for (const CheckPart* part : parts)
+            for (std::size_t i = 0; i < part->ids_.size(); i += 64)
+                sample.push_back(part->ids_[i].hash);
+        std::sort(sample.begin(), sample.end());
+        const std::size_t ranges = 4 * threads;
+        for (std::size_t k = 1; k < ranges && !sample.empty(); ++k) {
+            const std::int32_t bound = sample[k * sample.size() / ranges];
+            if (bounds.empty() || bound > bounds.back())
+                bounds.push_back(bound);
+        }
+        return bounds;
     }
 
     static bool idBefore(const KnownId& a, const KnownId& b)
@@ -396,14 +393,6 @@ private:
     static void release(std::vector<T>& v)
     {
         std::vector<T>().swap(v);
-    }
-
-    // Where the next part's items go: after those of the parts before it.
-    template <class T>
-    static std::size_t sizeOf(const std::vector<std::size_t>& at, const std::vector<CheckPart*>& parts,
-                              std::vector<T> CheckPart::*items)
-    {
-        return at.empty() ? 0 : at.back() + (parts[at.size() - 1]->*items).size();
     }
 
     void add(Severity severity, const char* kind, const Node* node, std::size_t line, std::string message,
@@ -520,11 +509,9 @@ private:
 
     CheckShared& shared_;
     bool keepIds_; // the IDs' texts are copied: they come from a stream
-    bool joined_ = false; // the IDs and links are the sorted runs of other parts
     std::vector<KnownId> ids_; // every ID that is not empty, in line order until the end
     KeptTexts texts_; // the links' targets, and the IDs' too from a stream
     std::vector<std::uint64_t> linkOrder_; // each link as its hash above its place, see orderOf
-    std::vector<std::size_t> idRuns_{0}, linkRuns_{0}; // where each part's sorted run starts, then the end
     std::vector<Link> links_;
     std::vector<Finding> findings_;
 };
@@ -649,8 +636,6 @@ void checkBatch(const Batch& batch, BatchResult& result)
         }
         result.lines = stream.lineCount();
         result.endedByNul = stream.nulOffset().has_value();
-        if (!result.levelError)
-            result.part.sort();
     } catch (...) {
         result.failure = std::current_exception();
     }
@@ -685,11 +670,11 @@ std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& opti
 {
     CheckShared shared(options);
     const std::vector<TopicLines> topics = topicsWithLines(tree);
-    CheckPart whole(shared, false);
-    whole.reserveIds(topics.size());
-    StreamTopic topic;
-    TopicNodes nodes;
     if (threads <= 1 || topics.size() < 2 * progressEvery) {
+        CheckPart whole(shared, false);
+        whole.reserveIds(topics.size());
+        StreamTopic topic;
+        TopicNodes nodes;
         std::size_t done = 0;
         for (const TopicLines& lines : topics) {
             if (done++ % progressEvery == 0)
@@ -697,7 +682,8 @@ std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& opti
             viewOf(lines, topic, nodes);
             whole.topic(topic, nodes);
         }
-        return whole.finish();
+        std::vector<CheckPart*> one{&whole};
+        return CheckPart::finish(one, 1);
     }
     // Runs of topics checked apart and joined in file order: the findings come out as from one run.
     constexpr std::size_t runSize = 4 * progressEvery;
@@ -717,15 +703,13 @@ std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& opti
                 viewOf(topics[i], topic, nodes);
                 parts[r].topic(topic, nodes);
             }
-            parts[r].sort();
             done += end - r * runSize;
         },
         [&] { reportProgress(progress, done.load(), topics.size()); });
     std::vector<CheckPart*> joined;
     for (CheckPart& part : parts)
         joined.push_back(&part);
-    whole.join(joined, threads);
-    return whole.finish(threads);
+    return CheckPart::finish(joined, threads);
 }
 
 std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std::size_t)>& read,
@@ -865,7 +849,6 @@ std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std
 
     // Joined in file order, each batch's lines moved on by the lines before it; the first level error and
     // the first NUL in the file decide, as they would reading it whole.
-    CheckPart whole(shared, true);
     std::vector<CheckPart*> joined;
     std::size_t before = 0;
     for (BatchResult& result : results) {
@@ -879,8 +862,7 @@ std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std
         if (result.endedByNul)
             break;
     }
-    whole.join(joined, threads);
-    return whole.finish(threads);
+    return CheckPart::finish(joined, threads);
 }
 
 std::string formatFinding(std::string_view file, const Finding& finding)

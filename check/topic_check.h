@@ -45,8 +45,8 @@ struct StreamCheck {
     std::size_t threads = 1;
     // The file is checked in stretches of about this size, each cut just before a topic's title; a topic
     // bigger than that makes its stretch bigger.
-    std::size_t batchBytes = std::size_t{2} << 20;
-    std::size_t readBytes = std::size_t{256} << 10; // asked of `read` at a time
+    std::size_t batchBytes = std::size_t{1} << 20;
+    std::size_t readBytes = std::size_t{128} << 10; // asked of `read` at a time
 };
 
 // The same check of a topic file read as it goes, without a tree: the same findings in the same order, none with

@@ -2,6 +2,7 @@
 // findings in the same order, to the byte.
 #include "bench/topic_generator.h"
 #include "check/topic_check.h"
+#include "platform/progress.h"
 #include "topics/topic_file.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace kavrin;
@@ -81,8 +83,9 @@ void expectSameAsTree(std::string_view bytes, const CheckOptions& options)
 {
     const Outcome expected = fromTree(bytes, options);
     for (const std::size_t threads : {1u, 4u}) {
-        if (threads > 1)
+        if (threads > 1) {
             EXPECT_EQ(fromTree(bytes, options, threads), expected) << "tree on threads";
+        }
         for (const std::size_t batch : {std::size_t{1}, std::size_t{7}, std::size_t{300}, std::size_t{5000},
                                         std::size_t{2} << 20})
             for (const std::size_t readSize : {std::size_t{1}, std::size_t{61}, std::size_t{256} << 10}) {
@@ -220,6 +223,35 @@ TEST(CheckStream, AsksEachPictureOnceWhateverTheThreads)
             options(&calls), how);
         EXPECT_EQ(calls.load(), 4) << threads; // logo.bmp, pic1.bmp, pic2.bmp and pic3.bmp
     }
+}
+
+// The window's check on threads still tells how far it has come, from the calling thread, and stops when asked.
+TEST(CheckStream, TheTreeCheckOnThreadsReportsAndStops)
+{
+    struct Steps : Progress {
+        std::thread::id caller = std::this_thread::get_id();
+        std::size_t calls = 0, last = 0, stopAt = SIZE_MAX;
+        bool step(std::size_t done, std::size_t total) override
+        {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            EXPECT_LE(done, total);
+            EXPECT_GE(done, last);
+            last = done;
+            return ++calls < stopAt;
+        }
+    };
+    TopicTree tree;
+    readTopicFile(withFaults(3000), tree);
+    Steps steps;
+    const std::vector<Finding> findings = checkTopics(tree, options(), &steps, 4);
+    EXPECT_GT(steps.calls, 1u);
+    EXPECT_EQ(describe(findings), describe(checkTopics(tree, options())));
+    for (const Finding& f : findings)
+        EXPECT_NE(f.node, nullptr);
+
+    Steps stopping;
+    stopping.stopAt = 2;
+    EXPECT_THROW(checkTopics(tree, options(), &stopping, 4), WorkStopped);
 }
 
 } // namespace
