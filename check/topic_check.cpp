@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <cstdint>
 #include <unordered_map>
@@ -113,27 +114,45 @@ void prefetch(const void* at)
 #endif
 }
 
-// Runs work(i) for i in [0, count) on up to `threads` threads, the calling thread one of them.
+// Up to `threads` - 1 threads running `run` besides the calling one; fewer when the system gives no more.
+template <class Run>
+void startThreads(std::vector<std::thread>& pool, std::size_t threads, Run& run)
+{
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+}
+
+// Runs work(i) for i in [0, count) on up to `threads` threads, the calling thread one of them; the first
+// exception stops the rest and is thrown on.
 template <class Work>
 void inParallel(std::size_t count, std::size_t threads, Work&& work)
 {
-    threads = std::min(threads, count);
-    if (threads <= 1) {
-        for (std::size_t i = 0; i < count; ++i)
-            work(i);
-        return;
-    }
     std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::exception_ptr failure;
     auto run = [&] {
-        for (std::size_t i; (i = next++) < count;)
-            work(i);
+        try {
+            for (std::size_t i; (i = next++) < count;)
+                work(i);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!failure)
+                failure = std::current_exception();
+            next = count; // the others stop at their next piece
+        }
     };
     std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t)
-        pool.emplace_back(run);
+    startThreads(pool, std::min(threads, count), run);
     run();
     for (std::thread& thread : pool)
         thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // What the parts of one check share: the options, the picture names, and the answers of the options' callbacks,
@@ -573,9 +592,19 @@ void onThreads(std::size_t count, std::size_t threads, Work&& work, Waiting&& wa
         changed.notify_one();
     };
     std::vector<std::thread> pool;
-    running = threads;
-    for (std::size_t t = 0; t < threads; ++t)
-        pool.emplace_back(run);
+    for (std::size_t t = 0; t < threads; ++t) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        try {
+            pool.emplace_back(run);
+            ++running;
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (pool.empty()) { // no thread to be had: the calling thread does the work
+        ++running;
+        run();
+    }
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (std::size_t seen = 0; running > 0;) {
@@ -773,7 +802,7 @@ std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std
     std::size_t batches = 0;
     auto send = [&](Batch&& batch) {
         batch.index = batches++;
-        if (threads == 1) {
+        if (pool.empty()) {
             BatchResult& result = results.emplace_back(shared);
             checkBatch(batch, result);
             ended(batch, result);
@@ -782,7 +811,7 @@ std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std
             return;
         }
         std::unique_lock<std::mutex> lock(mutex);
-        taken.wait(lock, [&] { return queue.size() < threads; });
+        taken.wait(lock, [&] { return queue.size() < pool.size(); });
         results.emplace_back(shared);
         queue.push_back(std::move(batch));
         queued.notify_one();
@@ -791,7 +820,7 @@ std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std
         Batch batch;
         {
             std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
-            if (threads > 1)
+            if (!pool.empty())
                 lock.lock();
             if (!spare.empty()) {
                 batch = std::move(spare.back());
@@ -806,8 +835,15 @@ std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std
     };
 
     try {
-        for (std::size_t t = 0; threads > 1 && t < threads; ++t)
-            pool.emplace_back(worker);
+        // Without threads (one asked for, or none to be had) the calling thread checks each batch as it is cut.
+        for (std::size_t t = 0; threads > 1 && t < threads; ++t) {
+            try {
+                pool.emplace_back(worker);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        spare.reserve(2 * pool.size() + 4); // every buffer there is: so giving one back cannot fail
         Batch batch = freshBatch();
         std::size_t searched = 0; // where the search for the batch's end goes on
         while (lastBatch.load() == SIZE_MAX) { // else the text has ended: nothing after it is checked
