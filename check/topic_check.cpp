@@ -195,7 +195,7 @@ private:
 // The nodes of a topic from the tree: the topic, then its fields; none from a stream.
 using TopicNodes = const Node* [1 + topicFieldCount];
 
-// The check of a run of topics in file order; the parts of a check are joined by finish().
+// The check of a run of topics in file order; finish() ends the check of all the runs together.
 class CheckPart {
 public:
     CheckPart(CheckShared& shared, bool keepIds) : shared_(shared), keepIds_(keepIds) {}
