@@ -283,28 +283,31 @@ public:
         }
         for (std::size_t p = 0; p < count; ++p)
             linkBase[p + 1] = linkBase[p] + parts[p]->links_.size();
+        // A link beside its target, so that the walk below reads them in order.
+        struct LinkByHash {
+            std::uint64_t order; // its place counted over all the parts
+            std::string_view target;
+        };
         std::vector<KnownId> ids(idRange.back());
-        std::vector<std::uint64_t> byHash(linkRange.back()); // the link's place counted over all the parts
+        std::vector<LinkByHash> byHash(linkRange.back());
         inParallel(count, threads, [&](std::size_t p) {
             CheckPart& part = *parts[p];
             for (const KnownId& id : part.ids_)
                 ids[idAt[p * ranges + rangeOf(id.hash)]++] = id;
             for (const std::uint64_t order : part.linkOrder_)
-                byHash[linkAt[p * ranges + rangeOf(hashOf(order))]++] = order + linkBase[p];
+                byHash[linkAt[p * ranges + rangeOf(hashOf(order))]++] = {order + linkBase[p],
+                                                                         part.links_[order & UINT32_MAX].target};
             release(part.ids_);
             release(part.linkOrder_);
         });
-        const auto linkAtPlace = [&](std::size_t place) -> const Link& {
-            const std::size_t p = std::size_t(std::upper_bound(linkBase.begin(), linkBase.end(), place) - linkBase.begin()) - 1;
-            return parts[p]->links_[place - linkBase[p]];
-        };
 
         std::vector<char> unknown(linkBase.back()); // not vector<bool>: its bits would be shared between threads
         std::vector<std::vector<Finding>> idFindings(ranges);
         inParallel(ranges, threads, [&](std::size_t r) {
             const auto first = ids.begin() + idRange[r], last = ids.begin() + idRange[r + 1];
             std::stable_sort(first, last, idBefore);
-            std::sort(byHash.begin() + linkRange[r], byHash.begin() + linkRange[r + 1]);
+            std::sort(byHash.begin() + linkRange[r], byHash.begin() + linkRange[r + 1],
+                      [](const LinkByHash& a, const LinkByHash& b) { return a.order < b.order; });
             std::vector<Finding>& found = idFindings[r];
             std::vector<const KnownId*> firsts; // of the spellings of one hash
             for (auto i = first; i != last;) {
@@ -328,16 +331,13 @@ public:
             }
             auto from = first;
             for (std::size_t j = linkRange[r]; j < linkRange[r + 1]; ++j) {
-                // The links lie in file order, their hashes in any: fetch a link and its target well before
-                // they are needed.
-                constexpr std::size_t ahead = 16;
+                // The targets lie in file order, their hashes in any: fetch one well before it is needed.
+                constexpr std::size_t ahead = 8;
                 if (j + ahead < linkRange[r + 1])
-                    prefetch(&linkAtPlace(byHash[j + ahead] & UINT32_MAX));
-                if (j + ahead / 2 < linkRange[r + 1])
-                    prefetch(linkAtPlace(byHash[j + ahead / 2] & UINT32_MAX).target.data());
-                const std::int32_t hash = hashOf(byHash[j]);
-                const std::size_t place = byHash[j] & UINT32_MAX;
-                const std::string_view target = linkAtPlace(place).target;
+                    prefetch(byHash[j + ahead].target.data());
+                const std::int32_t hash = hashOf(byHash[j].order);
+                const std::size_t place = byHash[j].order & UINT32_MAX;
+                const std::string_view target = byHash[j].target;
                 while (from != last && from->hash < hash)
                     ++from;
                 bool known = false;
