@@ -184,19 +184,17 @@ int guarded(const std::function<int()>& work)
     return exitError;
 }
 
-int writeFromTopicFile(const QString& topicFile, const QString& shownFile, const char* notWritten,
-                       const std::function<WriteReport(const TopicTree&)>& write)
+int writeReported(const QString& shownFile, const char* notWritten, const std::function<WriteReport()>& write)
 {
     return guarded([&] {
-        TopicTree tree;
+        WriteReport result;
         try {
-            readTopicTree(topicFile, shownFile, tree);
+            readingTopicFile(shownFile, [&] { result = write(); });
         } catch (const TopicFileFault& fault) {
             say(fault.finding);
             say(notWritten);
             return exitError;
         }
-        const WriteReport result = write(tree);
         for (const std::string& finding : result.findings)
             say(finding);
         if (!result.written) {
@@ -204,6 +202,16 @@ int writeFromTopicFile(const QString& topicFile, const QString& shownFile, const
             return exitError;
         }
         return exitOk;
+    });
+}
+
+int writeFromTopicFile(const QString& topicFile, const QString& shownFile, const char* notWritten,
+                       const std::function<WriteReport(const TopicTree&)>& write)
+{
+    TopicTree tree;
+    return writeReported(shownFile, notWritten, [&] {
+        readTopicTree(topicFile, shownFile, tree);
+        return write(tree);
     });
 }
 

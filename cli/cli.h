@@ -90,6 +90,10 @@ void readTopicTree(const QString& file, const QString& shownFile, TopicTree& tre
 // error box shows it, on standard error, and a TopicFileFault as its finding; returns exitError then.
 int guarded(const std::function<int()>& work);
 
+// Runs `write`, which reads the topic file that findings name `shownFile`, printing its findings and its
+// refusal; a topic file that cannot be read is said as its finding, then `notWritten`.
+int writeReported(const QString& shownFile, const char* notWritten, const std::function<WriteReport()>& write);
+
 // Reads the topic file as the window's Open does and hands the tree to `write`, printing its findings and its
 // refusal; a topic file that cannot be read is said as its finding, then `notWritten`.
 int writeFromTopicFile(const QString& topicFile, const QString& shownFile, const char* notWritten,

@@ -9,7 +9,9 @@
 #include "platform/program_folder.h"
 #include "platform/qt_text.h"
 #include "project/project_build.h"
-#include "topics/topic_tree.h"
+
+#include <algorithm>
+#include <thread>
 
 namespace kavrin::cli {
 
@@ -55,8 +57,9 @@ int hlpCommand(const Arguments& parsed, const ProgramFolders& folders)
     request.title = parsed.value("--title").value_or(QString());
     request.mapFile = parsed.file("--map").value_or(QString());
     request.pictureFolders = parsed.fileList("--pictures");
-    return writeFromTopicFile(request.topicFile, request.shownName, msg::helpNotWritten,
-                              [&](const TopicTree& tree) { return writeHelpFile(tree, request); });
+    request.checkThreads = std::max(1u, std::thread::hardware_concurrency());
+    // Straight from the file: the window's build, without holding the tree the window has.
+    return writeReported(request.shownName, msg::helpNotWritten, [&] { return writeHelpFileFromFile(request); });
 }
 
 } // namespace kavrin::cli

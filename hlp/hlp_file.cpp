@@ -12,12 +12,15 @@
 #include "platform/progress.h"
 #include "platform/qt_text.h"
 #include "topics/topic_lines.h"
+#include "topics/topic_stream.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -102,45 +105,185 @@ QString mapFileBeside(const QString& topicFileName)
     return QFileInfo(map).isFile() ? map : QString();
 }
 
-HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& request)
+namespace {
+
+QString outputOf(const HelpFileRequest& request)
 {
-    HelpFileResult result;
-    const std::string header = readWholeFile(request.headingFile);
-    result.output = request.output.isEmpty() ? helpFileName(request.topicFile) : request.output;
-    const std::string file = utf8(request.topicFile);
-    if (sameFile(result.output, request.topicFile)) {
-        result.refusal = msg::helpWouldReplaceTopicFile(file);
-        return result;
+    return request.output.isEmpty() ? helpFileName(request.topicFile) : request.output;
+}
+
+// The shown form of the title and keywords: they go into the RTF topic file's footnotes as they stand, and the
+// help file carries what the help compiler reads there.
+void asCompilerReads(Topic& topic)
+{
+    if (topic.title.find_first_of("{}\\") != std::string::npos)
+        topic.title = body::shownText(topic.title);
+    if (topic.keywords.find_first_of("{}\\") != std::string::npos)
+        topic.keywords = body::shownText(topic.keywords);
+}
+
+// The topics of a topic file read straight from the file, one at a time and again from the start when the build
+// asks for the first one once more, so that the file is never held whole. The first pass learns how many there
+// are, their browse sequences and their lines; a topic without its five fields fails there, before anything is
+// built, as it fails from a tree.
+class FileTopics {
+public:
+    explicit FileTopics(const QString& path) : path_(path)
+    {
+        read([&](const StreamTopic& topic) {
+            if (topic.childCount < topicFieldCount)
+                throw KavrinError(msg::listIndex(static_cast<long long>(topic.childCount)));
+            browse_.emplace_back(topic.fields[BrowseField].text);
+            lines_.push_back(topic.line);
+        });
     }
 
+    std::size_t count() const { return lines_.size(); }
+    std::string browse(std::size_t t) const { return browse_[t]; }
+
+    const hlp::SourceTopic& topic(std::size_t t)
+    {
+        if (t == 0 || !file_) { // the first pass, or the build's second layout
+            file_ = std::make_unique<FileBytes>(path_);
+            stream_ = std::make_unique<TopicStream>();
+            ready_.clear();
+            ended_ = false;
+            next_ = 0;
+        }
+        while (ready_.empty() && !ended_) {
+            const std::string_view piece = file_->next();
+            const auto keep = [&](const StreamTopic& topic) { ready_.push_back(sourceTopic(topic)); };
+            if (piece.empty() || !stream_->read(piece, keep)) {
+                stream_->finish(keep);
+                ended_ = true;
+            }
+        }
+        // The file changed since the first pass: what was checked is not what would be built.
+        if (ready_.empty() || t != next_ || ready_.front().line != lines_[t])
+            throw KavrinError(msg::topicFileChanged(utf8(path_)));
+        current_ = std::move(ready_.front());
+        ready_.pop_front();
+        ++next_;
+        return current_;
+    }
+
+private:
+    template <class Fn>
+    void read(Fn&& take)
+    {
+        FileBytes file(path_);
+        TopicStream stream;
+        const TopicStream::TopicFn each = take;
+        for (std::string_view piece = file.next(); !piece.empty() && stream.read(piece, each); piece = file.next()) {
+        }
+        stream.finish(each);
+    }
+
+    static hlp::SourceTopic sourceTopic(const StreamTopic& topic)
+    {
+        const StreamField* f = topic.fields;
+        hlp::SourceTopic source{Topic{std::string(topic.title), std::string(f[IdField].text),
+                                      std::string(f[KeywordsField].text), std::string(f[BrowseField].text),
+                                      std::string(f[HeadingField].text), std::string(f[BodyField].text)},
+                                topic.line, f[HeadingField].line, f[BodyField].line};
+        asCompilerReads(source.topic);
+        return source;
+    }
+
+    QString path_;
+    std::vector<std::string> browse_;
+    std::vector<std::size_t> lines_;
+    std::unique_ptr<FileBytes> file_;
+    std::unique_ptr<TopicStream> stream_;
+    std::deque<hlp::SourceTopic> ready_; // read from the file, not yet asked for
+    bool ended_ = false;
+    std::size_t next_ = 0; // the topic asked for next
+    hlp::SourceTopic current_;
+};
+
+// What the build takes of the topics, from a tree or from the file.
+struct CheckedTopics {
+    std::vector<Finding> findings; // the check's, in line order
+    hlp::TopicSource topics;
+};
+
+HelpFileResult writeCheckedTopics(CheckedTopics checked, const HelpFileRequest& request,
+                                  const PictureFolders& pictures, const std::string& header, Progress* walking);
+
+// What is refused before the topics are looked at; `header` gets the RTF header file.
+std::optional<HelpFileResult> refusedOutput(const HelpFileRequest& request, std::string& header)
+{
+    header = readWholeFile(request.headingFile);
+    HelpFileResult result;
+    result.output = outputOf(request);
+    if (sameFile(result.output, request.topicFile)) {
+        result.refusal = msg::helpWouldReplaceTopicFile(utf8(request.topicFile));
+        return result;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& request)
+{
+    std::string header;
+    if (auto refused = refusedOutput(request, header))
+        return *refused;
     const PictureFolders pictures(request.topicFile, request.pictureFolders);
     // Checking and walking the topics in are each half the work, counted in topics.
     ProgressPart checking(request.progress, 0, 2);
     ProgressPart walking(request.progress, 1, 2);
-    std::vector<Finding> findings = checkTopics(tree, pictures.checkOptions(), checking.get());
-    const bool checkFailed = failsBuild(findings, false);
+    CheckedTopics checked;
+    checked.findings = checkTopics(tree, pictures.checkOptions(), checking.get(), request.checkThreads);
     // The topics are read one at a time as the help file takes them, so the tree is not copied whole; a
     // node that is not a whole topic fails here, before anything is built.
-    const std::vector<TopicLines> lines = topicsWithLines(tree);
-    for (const TopicLines& topic : lines)
+    auto lines = std::make_shared<const std::vector<TopicLines>>(topicsWithLines(tree));
+    for (const TopicLines& topic : *lines)
         for (std::size_t field = 0; field < topicFieldCount; ++field)
             topic.topic->child(field);
-    hlp::SourceTopic current;
-    const hlp::TopicSource topics{
-        lines.size(),
-        [&](std::size_t t) -> const hlp::SourceTopic& {
-            const TopicLines& at = lines[t];
-            current = {readTopic(*at.topic), at.line, at.fields[HeadingField], at.fields[BodyField]};
-            // The title and keywords go into the RTF topic file's footnotes as they stand; the help file
-            // carries what the help compiler reads there.
-            if (current.topic.title.find_first_of("{}\\") != std::string::npos)
-                current.topic.title = body::shownText(current.topic.title);
-            if (current.topic.keywords.find_first_of("{}\\") != std::string::npos)
-                current.topic.keywords = body::shownText(current.topic.keywords);
-            return current;
-        },
-        [&](std::size_t t) { return lines[t].topic->child(BrowseField).text.str(); }};
+    auto current = std::make_shared<hlp::SourceTopic>();
+    checked.topics = {lines->size(),
+                      [lines, current](std::size_t t) -> const hlp::SourceTopic& {
+                          const TopicLines& at = (*lines)[t];
+                          *current = {readTopic(*at.topic), at.line, at.fields[HeadingField], at.fields[BodyField]};
+                          asCompilerReads(current->topic);
+                          return *current;
+                      },
+                      [lines](std::size_t t) { return (*lines)[t].topic->child(BrowseField).text.str(); }};
+    return writeCheckedTopics(std::move(checked), request, pictures, header, walking.get());
+}
 
+HelpFileResult writeHelpFileFromFile(const HelpFileRequest& request)
+{
+    std::string header;
+    if (auto refused = refusedOutput(request, header))
+        return *refused;
+    const PictureFolders pictures(request.topicFile, request.pictureFolders);
+    CheckedTopics checked;
+    {
+        FileBytes file(request.topicFile);
+        StreamCheck how;
+        how.threads = request.checkThreads;
+        checked.findings = checkTopicStream([&] { return file.next(); }, pictures.checkOptions(), how);
+    }
+    auto file = std::make_shared<FileTopics>(request.topicFile);
+    checked.topics = {file->count(), [file](std::size_t t) -> const hlp::SourceTopic& { return file->topic(t); },
+                      [file](std::size_t t) { return file->browse(t); }};
+    return writeCheckedTopics(std::move(checked), request, pictures, header, request.progress);
+}
+
+namespace {
+
+HelpFileResult writeCheckedTopics(CheckedTopics checked, const HelpFileRequest& request,
+                                  const PictureFolders& pictures, const std::string& header, Progress* walking)
+{
+    HelpFileResult result;
+    result.output = outputOf(request);
+    const std::string file = utf8(request.topicFile);
+    std::vector<Finding>& findings = checked.findings;
+    const hlp::TopicSource& topics = checked.topics;
+    const bool checkFailed = failsBuild(findings, false);
     hlp::HelpOptions help;
     const Cp1252Text title = request.title.isEmpty()
                                  ? Cp1252Text{replaceExtension(bareFileName(file), ""), {}}
@@ -157,7 +300,7 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
         help.map = std::move(map.entries);
     }
     help.pictureFolders = pictures.named();
-    help.progress = walking.get();
+    help.progress = walking;
     help.pictureFile = [&](const std::string& name) -> std::optional<std::string> {
         const QString found = pictures.find(name);
         if (found.isEmpty())
@@ -204,7 +347,7 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
             formatFinding(utf8(request.mapFile), {note.error ? Finding::Severity::Error : Finding::Severity::Warning,
                                                   "help-map", nullptr, note.line, 0, utf8(fromCp1252(note.message))}));
 
-    if (lines.empty()) {
+    if (topics.count == 0) {
         result.refusal = msg::helpNoTopics;
         return result;
     }
@@ -218,5 +361,7 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
     result.written = true;
     return result;
 }
+
+} // namespace
 
 } // namespace kavrin

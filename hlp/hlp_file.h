@@ -22,6 +22,7 @@ struct HelpFileRequest {
     QString mapFile = {};   // the map numbers for |CTXOMAP; empty: none
     QStringList pictureFolders = {}; // searched for pictures after the topic file's folder, in this order
     Progress* progress = {};         // hears of the topics checked, then of the topics walked in
+    std::size_t checkThreads = 1;    // the check's threads (the window's commands use none of their own)
 };
 
 using HelpFileResult = WriteReport;
@@ -33,5 +34,9 @@ QString mapFileBeside(const QString& topicFileName);
 // Failed platform operations throw KavrinError: the header or map file that cannot be read, a topic node with fewer
 // than five field nodes, a help file that cannot be created.
 HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& request);
+// The same, the topics read straight from the request's topic file, a few times over, instead of from a tree,
+// so that a big file is never held whole; a line that breaks the levels throws LevelError, as reading the tree
+// does. `progress` counts the topics walked in.
+HelpFileResult writeHelpFileFromFile(const HelpFileRequest& request);
 
 } // namespace kavrin

@@ -399,6 +399,10 @@ inline std::string importStopped(const std::string& where, const std::string& re
 
 // The help file built from the topic tree.
 namespace kavrin::msg {
+inline std::string topicFileChanged(const std::string& file)
+{
+    return "The topic file changed while the help file was built from it: " + file;
+}
 inline const char* const helpNoTopics = "The topic tree holds no topics: no help file was written.";
 inline const char* const helpNotWritten = "The help file was not written: the topics have errors.";
 inline const char* const helpNeedsFileName =

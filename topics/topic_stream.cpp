@@ -60,7 +60,7 @@ void TopicStream::keepOpenTopic()
 {
     if (!open_)
         return;
-    for (std::size_t i = 0; i < slots; ++i) {
+    for (std::size_t i = 0; i < textSlots; ++i) {
         std::string_view& text = slot(i);
         if (kept_[i] || (i > 0 && topic_.fields[i - 1].line == 0))
             continue;

@@ -53,7 +53,7 @@ public:
     std::size_t lineCount() const { return next_ - firstLine_; }
 
 private:
-    static constexpr std::size_t slots = 1 + topicFieldCount; // the title, then the fields
+    static constexpr std::size_t textSlots = 1 + topicFieldCount; // the title, then the fields
 
     void line(std::size_t level, std::string_view text, const TopicFn& topic);
     std::string_view& slot(std::size_t i) { return i == 0 ? topic_.title : topic_.fields[i - 1].text; }
@@ -65,8 +65,8 @@ private:
     bool open_ = false;         // a topic has started and not been handed over
     std::size_t child_ = 0;     // the index of the topic's last level-1 line + 1; 0 before the first
     StreamTopic topic_;
-    bool kept_[slots] = {};     // the slot's view points into held_, not into a piece
-    std::string held_[slots];   // the open topic's texts once its piece has gone
+    bool kept_[textSlots] = {};     // the slot's view points into held_, not into a piece
+    std::string held_[textSlots];   // the open topic's texts once its piece has gone
 };
 
 } // namespace kavrin
