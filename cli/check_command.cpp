@@ -12,27 +12,11 @@
 #include "platform/spell_checker.h"
 #include "platform/files.h"
 
-#include <algorithm>
-#include <thread>
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
 #include <QLocale>
 
 namespace kavrin::cli {
 
 namespace {
-// The cores this process may run on: all of them unless it was pinned to some.
-std::size_t usableCores()
-{
-#if defined(__linux__)
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(CPU_COUNT(&set), 1);
-#endif
-    return std::max(std::thread::hardware_concurrency(), 1u);
-}
 
 // The dictionary of --lang, else the locale's, with the author's word list of the window.
 std::unique_ptr<SpellChecker> spellChecker(const Arguments& parsed, const ProgramFolders& folders)

@@ -10,9 +10,6 @@
 #include "platform/qt_text.h"
 #include "project/project_build.h"
 
-#include <algorithm>
-#include <thread>
-
 namespace kavrin::cli {
 
 namespace {
@@ -57,7 +54,7 @@ int hlpCommand(const Arguments& parsed, const ProgramFolders& folders)
     request.title = parsed.value("--title").value_or(QString());
     request.mapFile = parsed.file("--map").value_or(QString());
     request.pictureFolders = parsed.fileList("--pictures");
-    request.checkThreads = std::max(1u, std::thread::hardware_concurrency());
+    request.checkThreads = usableCores();
     // Straight from the file: the window's build, without holding the tree the window has.
     return writeReported(request.shownName, msg::helpNotWritten, [&] { return writeHelpFileFromFile(request); });
 }

@@ -265,7 +265,8 @@ HelpFileResult writeHelpFileFromFile(const HelpFileRequest& request)
         FileBytes file(request.topicFile);
         StreamCheck how;
         how.threads = request.checkThreads;
-        checked.findings = checkTopicStream([&] { return file.next(); }, pictures.checkOptions(), how);
+        checked.findings = checkTopicStream([&](char* to, std::size_t size) { return file.read(to, size); },
+                                            pictures.checkOptions(), how);
     }
     auto file = std::make_shared<FileTopics>(request.topicFile);
     checked.topics = {file->count(), [file](std::size_t t) -> const hlp::SourceTopic& { return file->topic(t); },
