@@ -29,19 +29,16 @@ std::string stored(std::string_view text)
 
 // Windows-1252 upper case: a-z, the accented letters E0..FE but the division sign, and the four letters
 // whose capitals lie elsewhere.
-std::string upperCased(std::string_view text)
+char upperCased(char c)
 {
-    std::string out(text);
-    for (char& c : out) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
-            c = char(u - 0x20);
-        else if (u == 0x9A || u == 0x9C || u == 0x9E)
-            c = char(u - 0x10);
-        else if (u == 0xFF)
-            c = char(0x9F);
-    }
-    return out;
+    const auto u = static_cast<unsigned char>(c);
+    if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+        return char(u - 0x20);
+    if (u == 0x9A || u == 0x9C || u == 0x9E)
+        return char(u - 0x10);
+    if (u == 0xFF)
+        return char(0x9F);
+    return c;
 }
 
 // A compressed block takes what compresses to its size less a margin (`SystemHeader::margin`) for the record
@@ -469,25 +466,47 @@ void HelpFileWriter::addContext(std::string_view context, TopicNumber topic)
     contexts_.push_back({contextHash(context), topic});
 }
 
+// Called for every keyword of every topic: the upper-cased key is made in a buffer kept for it, so a keyword
+// seen before costs a look-up and no allocation.
 void HelpFileWriter::addKeyword(std::string_view keyword, TopicNumber topic, char letter)
 {
-    const std::string spelling = stored(keyword);
-    if (spelling.empty())
+    keyword = keyword.substr(0, maxTitleLength);
+    keyBuffer_.clear();
+    for (char c : keyword)
+        if (c != '\0')
+            keyBuffer_ += upperCased(c);
+    if (keyBuffer_.empty())
         return;
-    Keyword& entry = keywords_[letter][upperCased(spelling)];
-    if (entry.spelling.empty())
-        entry.spelling = spelling;
-    if (entry.topics.empty() || entry.topics.back() != topic)
-        entry.topics.push_back(topic);
+    KeywordIndex& index = keywords_[letter];
+    auto [found, isNew] = index.numbers.try_emplace(keyBuffer_, index.keywords.size());
+    if (isNew)
+        index.keywords.push_back({&found->first, stored(keyword)});
+    KeywordIndex::Keyword& entry = index.keywords[found->second];
+    if (entry.last == topic)
+        return;
+    entry.last = topic;
+    if (entry.count == maxKeywordTopics)
+        entry.firstLeftOut = topic;
+    ++entry.count;
+    index.uses.push_back({found->second, topic});
+}
+
+std::vector<std::size_t> HelpFileWriter::KeywordIndex::sorted() const
+{
+    std::vector<std::size_t> order(keywords.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return *keywords[a].key < *keywords[b].key; });
+    return order;
 }
 
 std::vector<OverfullKeyword> HelpFileWriter::overfullKeywords() const
 {
     std::vector<OverfullKeyword> out;
     for (const auto& [letter, index] : keywords_)
-        for (const auto& [key, entry] : index)
-            if (entry.topics.size() > maxKeywordTopics)
-                out.push_back({letter, entry.spelling, entry.topics[maxKeywordTopics]});
+        for (const std::size_t k : index.sorted())
+            if (index.keywords[k].count > maxKeywordTopics)
+                out.push_back({letter, index.keywords[k].spelling, index.keywords[k].firstLeftOut});
     return out;
 }
 
@@ -815,17 +834,16 @@ std::string HelpFileWriter::contextFile() const
 {
     std::vector<std::pair<std::int32_t, TopicNumber>> ids = contexts_;
     std::stable_sort(ids.begin(), ids.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<BtreeEntry> entries;
+    BtreeBuilder tree(contextTree);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i > 0 && ids[i].first == ids[i - 1].first)
             continue;
-        BtreeEntry entry;
-        put32(entry.leaf, std::uint32_t(ids[i].first));
-        put32(entry.leaf, topicOffset(ids[i].second));
-        put32(entry.key, std::uint32_t(ids[i].first));
-        entries.push_back(std::move(entry));
+        std::string leaf;
+        put32(leaf, std::uint32_t(ids[i].first));
+        put32(leaf, topicOffset(ids[i].second));
+        tree.add(leaf, std::string_view(leaf).substr(0, 4));
     }
-    return buildBtree(contextTree, entries).bytes;
+    return tree.finish().bytes;
 }
 
 // |CTXOMAP: `u16` count, then (`u32` number, `u32` topic address) sorted by number; the first of a number kept.
@@ -848,18 +866,18 @@ std::string HelpFileWriter::mapFile() const
 
 std::string HelpFileWriter::titleFile() const
 {
-    std::vector<BtreeEntry> entries;
+    BtreeBuilder tree(titleTree);
+    std::string leaf;
     std::size_t title = 0;
     for (TopicNumber t = 0; t < topicCount_; ++t) {
-        BtreeEntry entry;
-        put32(entry.leaf, topicOffset(t));
-        entry.key = entry.leaf;
+        leaf.clear();
+        put32(leaf, topicOffset(t));
         const std::size_t end = titles_.find('\0', title);
-        entry.leaf.append(titles_, title, end + 1 - title);
+        leaf.append(titles_, title, end + 1 - title);
         title = end + 1;
-        entries.push_back(std::move(entry));
+        tree.add(leaf, std::string_view(leaf).substr(0, 4));
     }
-    return buildBtree(titleTree, entries).bytes;
+    return tree.finish().bytes;
 }
 
 namespace {
@@ -1029,28 +1047,43 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
     files.push_back({"|TTLBTREE", titleFile()});
     std::string().swap(titles_);
 
-    // Each keyword index, in the order of the upper-cased keywords: |KWBTREE, |KWDATA, |KWMAP for K.
-    for (const auto& [letter, index] : keywords_) {
-        std::vector<BtreeEntry> entries;
-        std::string data;
-        for (const auto& [key, keyword] : index) {
-            BtreeEntry entry{keyword.spelling + '\0', keyword.spelling + '\0'};
-            const std::size_t count = std::min(keyword.topics.size(), maxKeywordTopics);
-            put16(entry.leaf, unsigned(count));
-            put32(entry.leaf, std::uint32_t(data.size()));
-            for (std::size_t i = 0; i < count; ++i)
-                put32(data, topicOffset(keyword.topics[i]));
-            entries.push_back(std::move(entry));
+    // Each keyword index, in the order of the upper-cased keywords: |KWBTREE, |KWDATA, |KWMAP for K. The uses
+    // are gathered by keyword in the order given, as a counting sort.
+    for (auto& [letter, index] : keywords_) {
+        std::vector<std::size_t> start(index.keywords.size() + 1, 0);
+        for (const auto& [k, topic] : index.uses)
+            ++start[k + 1];
+        for (std::size_t k = 0; k < index.keywords.size(); ++k)
+            start[k + 1] += start[k];
+        std::vector<TopicNumber> topics(index.uses.size());
+        {
+            std::vector<std::size_t> at(start.begin(), start.end() - 1);
+            for (const auto& [k, topic] : index.uses)
+                topics[at[k]++] = topic;
         }
-        const Btree tree = buildBtree(keywordTree, entries);
+        std::vector<std::pair<std::size_t, TopicNumber>>().swap(index.uses);
+        BtreeBuilder tree(keywordTree);
+        std::string data, leaf;
+        for (const std::size_t k : index.sorted()) {
+            const KeywordIndex::Keyword& keyword = index.keywords[k];
+            const std::size_t count = std::min(keyword.count, maxKeywordTopics);
+            leaf = keyword.spelling;
+            leaf += '\0';
+            put16(leaf, unsigned(count));
+            put32(leaf, std::uint32_t(data.size()));
+            for (std::size_t i = 0; i < count; ++i)
+                put32(data, topicOffset(topics[start[k] + i]));
+            tree.add(leaf, std::string_view(leaf).substr(0, keyword.spelling.size() + 1));
+        }
+        const Btree built = tree.finish();
         std::string map;
-        put16(map, unsigned(tree.leafFirst.size()));
-        for (std::size_t page = 0; page < tree.leafFirst.size(); ++page) {
-            put32(map, std::uint32_t(tree.leafFirst[page]));
+        put16(map, unsigned(built.leafFirst.size()));
+        for (std::size_t page = 0; page < built.leafFirst.size(); ++page) {
+            put32(map, std::uint32_t(built.leafFirst[page]));
             put16(map, unsigned(page));
         }
         const std::string name = std::string("|") + letter + "W";
-        files.push_back({name + "BTREE", tree.bytes});
+        files.push_back({name + "BTREE", std::move(built.bytes)});
         files.push_back({name + "DATA", std::move(data)});
         files.push_back({name + "MAP", std::move(map)});
     }

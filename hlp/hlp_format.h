@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace kavrin::hlp {
@@ -379,11 +380,22 @@ private:
     std::uint64_t pictureBytes_ = 0;
 
     std::vector<std::pair<std::int32_t, TopicNumber>> contexts_;
-    struct Keyword {
-        std::string spelling;
-        std::vector<TopicNumber> topics;
+    // One letter's keywords, each numbered as first given; its topics kept as one list of uses, gathered by
+    // keyword only when the index is written.
+    struct KeywordIndex {
+        struct Keyword {
+            const std::string* key = nullptr; // upper-cased, the map's own
+            std::string spelling;
+            std::size_t count = 0; // topics given, each once
+            TopicNumber last = SIZE_MAX, firstLeftOut = SIZE_MAX;
+        };
+        std::unordered_map<std::string, std::size_t> numbers; // by the upper-cased keyword
+        std::vector<Keyword> keywords;
+        std::vector<std::pair<std::size_t, TopicNumber>> uses; // keyword number, topic
+        std::vector<std::size_t> sorted() const;               // the keyword numbers in the index's order
     };
-    std::map<char, std::map<std::string, Keyword>> keywords_; // by letter, then by the upper-cased keyword
+    std::map<char, KeywordIndex> keywords_;
+    std::string keyBuffer_;
     std::vector<std::pair<std::uint32_t, TopicNumber>> mapNumbers_;
 };
 
