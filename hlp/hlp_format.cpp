@@ -725,7 +725,9 @@ void HelpFileWriter::place(std::size_t k)
 // The block's header comes from the blocks before it: the last record and the last topic header in them.
 void HelpFileWriter::closeBlock(std::size_t end)
 {
-    Closed block{blockFirst_, end, block_, {}, lastLink_};
+    Closed block{blockFirst_, end, block_, {}, lastLink_, {}};
+    if (compressed_)
+        block.parse = stream_->takeParse(offset_);
     put32(block.head, lastLink_);
     put32(block.head, held(blockFirst_).pos);
     put32(block.head, lastHeader_);
@@ -749,9 +751,9 @@ bool HelpFileWriter::nextHeadersKnown(const Closed& block) const
 }
 
 // The block's records with their pointers as laid out; a browse target not laid out yet parks it until it is.
-void HelpFileWriter::renderBlock(const Closed& block)
+void HelpFileWriter::renderBlock(Closed& block)
 {
-    Parked out{block.block, block.head, {}, {}};
+    Parked out{block.block, block.head, {}, std::move(block.parse), {}};
     for (std::size_t k = block.first; k < block.end; ++k) {
         // The record before the block's first is the previous block's last (none before block 0).
         const std::uint32_t prev = k == block.first ? block.before : held(k - 1).pos;
@@ -785,7 +787,7 @@ void HelpFileWriter::sendBlock(Parked& block)
         return;
     }
     heads_.push_back({block.block, std::move(block.head)});
-    pool_->submit(std::move(block.data));
+    pool_->submit(std::move(block.data), std::move(block.parse), blockDataSize);
 }
 
 void HelpFileWriter::storeBlock(std::size_t block, std::string data)

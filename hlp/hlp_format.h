@@ -284,10 +284,11 @@ private:
         std::size_t first = 0, end = 0, block = 0;
         std::string head;          // the block's header
         std::uint32_t before = 0;  // the place of the record before its first
+        std::string parse;         // compressed: how its measured bytes were encoded
     };
     struct Parked { // a block's data, waiting for its browse targets to be laid out
         std::size_t block = 0;
-        std::string head, data;
+        std::string head, data, parse;
         Patches patches;
     };
     void putHeaderFields(std::string& out, const Link& link, bool guessed, Patches* patches) const;
@@ -299,7 +300,7 @@ private:
     void place(std::size_t k);
     void closeBlock(std::size_t end);
     bool nextHeadersKnown(const Closed& block) const;
-    void renderBlock(const Closed& block);
+    void renderBlock(Closed& block);
     void sendParked();
     void sendBlock(Parked& block);
     void storeBlock(std::size_t block, std::string data);

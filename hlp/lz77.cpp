@@ -46,6 +46,80 @@ std::string lz77Compress(std::string_view data)
     return stream.finish();
 }
 
+std::string lz77Repack(std::string_view parse, std::string_view data)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const std::size_t n = data.size();
+    std::string out;
+    out.reserve(parse.size() + 64);
+    std::size_t flagAt = 0;
+    int items = 8;
+    auto item = [&](bool code) {
+        if (items == 8) {
+            flagAt = out.size();
+            out.push_back(0);
+            items = 0;
+        }
+        if (code)
+            out[flagAt] = char(out[flagAt] | (1 << items));
+        ++items;
+    };
+    auto literal = [&](std::size_t at) {
+        item(false);
+        out.push_back(char(bytes[at]));
+    };
+    std::size_t at = 0, in = 0;
+    while (at < n && in < parse.size()) {
+        const auto flags = static_cast<unsigned char>(parse[in++]);
+        for (int bit = 0; bit < 8 && at < n && in < parse.size(); ++bit) {
+            if (!(flags & (1u << bit))) {
+                ++in;
+                literal(at++);
+                continue;
+            }
+            if (in + 2 > parse.size()) {
+                in = parse.size();
+                break;
+            }
+            const unsigned code = unsigned(static_cast<unsigned char>(parse[in])) |
+                                  unsigned(static_cast<unsigned char>(parse[in + 1])) << 8;
+            in += 2;
+            const std::size_t dist = (code & 0xFFF) + 1;
+            const std::size_t end = std::min(n, at + (code >> 12) + minMatch);
+            // The span the match covered: copies of the same distance wherever three bytes or more still
+            // agree, literals between. The copy runs byte by byte, so it is checked byte by byte.
+            while (at < end) {
+                std::size_t len = 0;
+                if (at >= dist)
+                    while (at + len < end && bytes[at + len] == bytes[at + len - dist])
+                        ++len;
+                if (len >= minMatch) {
+                    item(true);
+                    const unsigned c = unsigned((len - minMatch) << 12) | unsigned(dist - 1);
+                    out.push_back(char(c & 0xFF));
+                    out.push_back(char(c >> 8));
+                    at += len;
+                } else {
+                    literal(at++);
+                }
+            }
+        }
+    }
+    while (at < n)
+        literal(at++);
+    return out;
+}
+
+std::string lz77Pack(std::string_view data, std::string_view parse, std::size_t limit)
+{
+    if (!parse.empty()) {
+        std::string out = lz77Repack(parse, data);
+        if (out.size() <= limit)
+            return out;
+    }
+    return lz77Compress(data);
+}
+
 Lz77Stream::Lz77Stream() : head_(std::size_t(1) << hashBits, -1) {}
 
 void Lz77Stream::reset()
@@ -77,6 +151,12 @@ std::size_t Lz77Stream::sizeBound() const
 std::string Lz77Stream::finish()
 {
     encode(data_.size());
+    return std::move(out_);
+}
+
+std::string Lz77Stream::takeParse(std::size_t until)
+{
+    encode(std::min(until, data_.size()));
     return std::move(out_);
 }
 
