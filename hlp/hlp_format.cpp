@@ -471,42 +471,83 @@ void HelpFileWriter::addContext(std::string_view context, TopicNumber topic)
 void HelpFileWriter::addKeyword(std::string_view keyword, TopicNumber topic, char letter)
 {
     keyword = keyword.substr(0, maxTitleLength);
-    keyBuffer_.clear();
+    keyBuffer_.resize(keyword.size());
+    spellingBuffer_.resize(keyword.size());
+    std::size_t size = 0;
     for (char c : keyword)
-        if (c != '\0')
-            keyBuffer_ += upperCased(c);
-    if (keyBuffer_.empty())
+        if (c != '\0') {
+            spellingBuffer_[size] = c;
+            keyBuffer_[size++] = upperCased(c);
+        }
+    keyBuffer_.resize(size);
+    spellingBuffer_.resize(size);
+    if (size == 0)
         return;
     KeywordIndex& index = keywords_[letter];
-    auto [found, isNew] = index.numbers.try_emplace(keyBuffer_, index.keywords.size());
-    if (isNew)
-        index.keywords.push_back({&found->first, stored(keyword)});
-    KeywordIndex::Keyword& entry = index.keywords[found->second];
+    const std::size_t k = index.find(keyBuffer_, spellingBuffer_);
+    KeywordIndex::Keyword& entry = index.keywords[k];
     if (entry.last == topic)
         return;
     entry.last = topic;
     if (entry.count == maxKeywordTopics)
         entry.firstLeftOut = topic;
     ++entry.count;
-    index.uses.push_back({found->second, topic});
+    index.uses.push_back({std::uint32_t(k), std::uint32_t(topic)});
 }
 
-std::vector<std::size_t> HelpFileWriter::KeywordIndex::sorted() const
+// The keyword's number, a new one (with this spelling) when the key is new. Linear probing, kept at most half
+// full.
+std::size_t HelpFileWriter::KeywordIndex::find(std::string_view key, std::string_view spelling)
 {
-    std::vector<std::size_t> order(keywords.size());
-    for (std::size_t k = 0; k < order.size(); ++k)
-        order[k] = k;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return *keywords[a].key < *keywords[b].key; });
+    if (probes.size() < 2 * (keywords.size() + 1)) {
+        std::vector<std::uint32_t> grown(std::max<std::size_t>(64, probes.size() * 2), 0);
+        for (std::uint32_t number : probes)
+            if (number) {
+                std::size_t at = std::hash<std::string_view>{}(this->key(keywords[number - 1])) & (grown.size() - 1);
+                while (grown[at])
+                    at = (at + 1) & (grown.size() - 1);
+                grown[at] = number;
+            }
+        probes.swap(grown);
+    }
+    std::size_t at = std::hash<std::string_view>{}(key) & (probes.size() - 1);
+    for (; probes[at]; at = (at + 1) & (probes.size() - 1))
+        if (this->key(keywords[probes[at] - 1]) == key)
+            return probes[at] - 1;
+    Keyword entry;
+    entry.keyAt = text.size();
+    entry.size = key.size();
+    text += key;
+    entry.spellingAt = text.size();
+    text += spelling;
+    keywords.push_back(entry);
+    order.clear();
+    probes[at] = std::uint32_t(keywords.size());
+    return keywords.size() - 1;
+}
+
+// By the bytes of the upper-cased keys (as unsigned bytes, the viewer's order).
+const std::vector<std::size_t>& HelpFileWriter::KeywordIndex::sorted()
+{
+    if (order.size() == keywords.size())
+        return order;
+    std::vector<std::pair<std::string_view, std::size_t>> keys(keywords.size());
+    for (std::size_t k = 0; k < keywords.size(); ++k)
+        keys[k] = {key(keywords[k]), k};
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    order.resize(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].second;
     return order;
 }
 
-std::vector<OverfullKeyword> HelpFileWriter::overfullKeywords() const
+std::vector<OverfullKeyword> HelpFileWriter::overfullKeywords()
 {
     std::vector<OverfullKeyword> out;
-    for (const auto& [letter, index] : keywords_)
+    for (auto& [letter, index] : keywords_)
         for (const std::size_t k : index.sorted())
             if (index.keywords[k].count > maxKeywordTopics)
-                out.push_back({letter, index.keywords[k].spelling, index.keywords[k].firstLeftOut});
+                out.push_back({letter, std::string(index.spelling(index.keywords[k])), index.keywords[k].firstLeftOut});
     return out;
 }
 
@@ -1057,25 +1098,28 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
             ++start[k + 1];
         for (std::size_t k = 0; k < index.keywords.size(); ++k)
             start[k + 1] += start[k];
-        std::vector<TopicNumber> topics(index.uses.size());
+        std::vector<std::uint32_t> topics(index.uses.size());
         {
             std::vector<std::size_t> at(start.begin(), start.end() - 1);
             for (const auto& [k, topic] : index.uses)
                 topics[at[k]++] = topic;
         }
-        std::vector<std::pair<std::size_t, TopicNumber>>().swap(index.uses);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(index.uses);
         BtreeBuilder tree(keywordTree);
         std::string data, leaf;
         for (const std::size_t k : index.sorted()) {
             const KeywordIndex::Keyword& keyword = index.keywords[k];
             const std::size_t count = std::min(keyword.count, maxKeywordTopics);
-            leaf = keyword.spelling;
+            leaf = index.spelling(keyword);
             leaf += '\0';
             put16(leaf, unsigned(count));
             put32(leaf, std::uint32_t(data.size()));
-            for (std::size_t i = 0; i < count; ++i)
-                put32(data, topicOffset(topics[start[k] + i]));
-            tree.add(leaf, std::string_view(leaf).substr(0, keyword.spelling.size() + 1));
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint32_t offset = topicOffset(topics[start[k] + i]);
+                const char bytes[4] = {char(offset), char(offset >> 8), char(offset >> 16), char(offset >> 24)};
+                data.append(bytes, 4);
+            }
+            tree.add(leaf, std::string_view(leaf).substr(0, keyword.size + 1));
         }
         const Btree built = tree.finish();
         std::string map;

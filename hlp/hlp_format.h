@@ -203,7 +203,7 @@ public:
     // keyword once, however its letters are cased (Windows-1252 upper case), in the spelling first given,
     // with its topics in order (at most `maxKeywordTopics`).
     void addKeyword(std::string_view keyword, TopicNumber topic, char letter = 'K');
-    std::vector<OverfullKeyword> overfullKeywords() const;
+    std::vector<OverfullKeyword> overfullKeywords();
     // |SYSTEM record 4: a macro run when the file opens.
     void addStartMacro(std::string_view macro);
     // |CTXOMAP: the number an application asks for the topic by (HELP_CONTEXT); of one number given twice the
@@ -381,22 +381,31 @@ private:
     std::uint64_t pictureBytes_ = 0;
 
     std::vector<std::pair<std::int32_t, TopicNumber>> contexts_;
-    // One letter's keywords, each numbered as first given; its topics kept as one list of uses, gathered by
-    // keyword only when the index is written.
+    // One letter's keywords, each numbered as first given, their upper-cased keys and first spellings side by
+    // side in one text, found again by an open hash table of their numbers; the topics kept as one list of
+    // uses, gathered by keyword only when the index is written.
     struct KeywordIndex {
         struct Keyword {
-            const std::string* key = nullptr; // upper-cased, the map's own
-            std::string spelling;
-            std::size_t count = 0; // topics given, each once
+            std::size_t keyAt = 0, spellingAt = 0, size = 0; // in `text`; a key and its spelling are as long
+            std::size_t count = 0;                           // topics given, each once
             TopicNumber last = SIZE_MAX, firstLeftOut = SIZE_MAX;
         };
-        std::unordered_map<std::string, std::size_t> numbers; // by the upper-cased keyword
+        std::string text;
         std::vector<Keyword> keywords;
-        std::vector<std::pair<std::size_t, TopicNumber>> uses; // keyword number, topic
-        std::vector<std::size_t> sorted() const;               // the keyword numbers in the index's order
+        std::vector<std::uint32_t> probes; // keyword number + 1, 0 free
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> uses; // keyword number, topic
+        std::vector<std::size_t> order; // the keyword numbers in the index's order, once asked for
+
+        std::string_view key(const Keyword& k) const { return std::string_view(text).substr(k.keyAt, k.size); }
+        std::string_view spelling(const Keyword& k) const
+        {
+            return std::string_view(text).substr(k.spellingAt, k.size);
+        }
+        std::size_t find(std::string_view key, std::string_view spelling);
+        const std::vector<std::size_t>& sorted();
     };
     std::map<char, KeywordIndex> keywords_;
-    std::string keyBuffer_;
+    std::string keyBuffer_, spellingBuffer_;
     std::vector<std::pair<std::uint32_t, TopicNumber>> mapNumbers_;
 };
 
