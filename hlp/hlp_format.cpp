@@ -593,6 +593,15 @@ std::string HelpFileWriter::fontFile() const
     return out;
 }
 
+namespace {
+// A record's fields, written for every record as it is measured and again as it is written.
+void append32(std::string& out, std::uint32_t v)
+{
+    const char bytes[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    out.append(bytes, 4);
+}
+} // namespace
+
 std::size_t HelpFileWriter::nextHeader(TopicNumber topic) const
 {
     return topic + 1 < laidTopics_.size() ? laidTopics_[topic + 1].header : laidEnd_;
@@ -622,25 +631,25 @@ void HelpFileWriter::putHeaderFields(std::string& out, const Link& link, bool gu
         }
         return laidTopics_[t].address;
     };
-    put32(out, place.textBytes);
-    put32(out, address(browseOf(browseBack_, topic)));
-    put32(out, address(browseOf(browseFore_, topic)));
-    put32(out, std::uint32_t(topic));
-    put32(out, place.nonScrolling == noLink ? none32 : pos(place.nonScrolling));
-    put32(out, pos(place.scrolling));
-    put32(out, pos(nextHeader(topic)));
+    append32(out, place.textBytes);
+    append32(out, address(browseOf(browseBack_, topic)));
+    append32(out, address(browseOf(browseFore_, topic)));
+    append32(out, std::uint32_t(topic));
+    append32(out, place.nonScrolling == noLink ? none32 : pos(place.nonScrolling));
+    append32(out, pos(place.scrolling));
+    append32(out, pos(nextHeader(topic)));
 }
 
 void HelpFileWriter::putRecord(std::string& out, std::size_t k, std::uint32_t prev, std::uint32_t next,
                                bool guessed, Patches* patches) const
 {
     const Link& link = held(k);
-    put32(out, std::uint32_t(link.size()));
-    put32(out, std::uint32_t(link.ld2.size()));
-    put32(out, prev);
-    put32(out, k == laidEnd_ ? none32 : next);
-    put32(out, std::uint32_t(21 + link.ld1.size()));
-    put8(out, link.type);
+    append32(out, std::uint32_t(link.size()));
+    append32(out, std::uint32_t(link.ld2.size()));
+    append32(out, prev);
+    append32(out, k == laidEnd_ ? none32 : next);
+    append32(out, std::uint32_t(21 + link.ld1.size()));
+    out += char(link.type);
     if (link.type == linkTopicHeader)
         putHeaderFields(out, link, guessed, patches);
     else
@@ -795,6 +804,7 @@ bool HelpFileWriter::nextHeadersKnown(const Closed& block) const
 void HelpFileWriter::renderBlock(Closed& block)
 {
     Parked out{block.block, block.head, {}, std::move(block.parse), {}};
+    out.data.reserve(blockDataLimit);
     for (std::size_t k = block.first; k < block.end; ++k) {
         // The record before the block's first is the previous block's last (none before block 0).
         const std::uint32_t prev = k == block.first ? block.before : held(k - 1).pos;

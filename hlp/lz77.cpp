@@ -126,8 +126,7 @@ void Lz77Stream::reset()
 {
     std::fill(head_.begin(), head_.end(), -1);
     data_.clear();
-    out_.clear();
-    prev_.clear();
+    out_.clear(); // prev_ is kept: each place is set as it is indexed, before the chain can lead to it
     at_ = flagAt_ = 0;
     items_ = 8;
 }
@@ -135,7 +134,8 @@ void Lz77Stream::reset()
 void Lz77Stream::append(std::string_view bytes)
 {
     data_ += bytes;
-    prev_.resize(data_.size(), -1);
+    if (prev_.size() < data_.size())
+        prev_.resize(std::max(data_.size(), 2 * prev_.size()));
     // A match from i covers up to i + 17 and indexes each of its positions by the three bytes from there.
     constexpr std::size_t seen = maxMatch + minMatch - 1;
     if (data_.size() >= seen)
