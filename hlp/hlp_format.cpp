@@ -142,6 +142,7 @@ void HelpFileWriter::handOff(bool last)
     Batch batch;
     batch.links = std::move(outbox_);
     outbox_.clear();
+    outbox_.reserve(batch.links.size()); // the next batch is much the same: not grown again from nothing
     outgoing_ = 0;
     for (std::size_t i = 0; i < pendingTopics_.size(); ++i)
         batch.topics.push_back({sentTopics_ + i, pendingTopics_[i]});
@@ -437,16 +438,20 @@ void HelpFileWriter::endRecord(bool endsParagraph)
     command("\xFF");
     Link link;
     link.type = linkText;
-    const std::string rest = info_ + commands_;
-    putCslong(link.ld1, int(rest.size()));
+    // Each string made at its size at once: a record costs two allocations, its LD1 and its LD2.
+    link.ld1.reserve(4 + info_.size() + commands_.size());
+    putCslong(link.ld1, int(info_.size() + commands_.size()));
     link.length = ld2_.size() + hotspots_;
     hotspots_ = 0;
     putCushort(link.ld1, unsigned(link.length));
-    link.ld1 += rest;
+    link.ld1 += info_;
+    link.ld1 += commands_;
+    const std::size_t size = ld2_.size();
     link.ld2 = std::move(ld2_);
     push(std::move(link));
     commands_.clear();
     ld2_.clear();
+    ld2_.reserve(size);
     string_.clear();
 }
 
