@@ -33,6 +33,26 @@ std::size_t matchLength(const unsigned char* a, const unsigned char* b, std::siz
     return len;
 }
 
+// An item of a group of eight: a new flag byte first when the group is full; a code sets its bit.
+void startItem(std::string& out, std::size_t& flagAt, int& items, bool code)
+{
+    if (items == 8) {
+        flagAt = out.size();
+        out.push_back(0);
+        items = 0;
+    }
+    if (code)
+        out[flagAt] = char(out[flagAt] | (1 << items));
+    ++items;
+}
+
+void putCode(std::string& out, std::size_t length, std::size_t distance)
+{
+    const unsigned code = unsigned((length - minMatch) << 12) | unsigned(distance - 1);
+    out.push_back(char(code & 0xFF));
+    out.push_back(char(code >> 8));
+}
+
 unsigned hash3(const unsigned char* p)
 {
     return ((unsigned(p[0]) << 10) ^ (unsigned(p[1]) << 5) ^ unsigned(p[2])) & ((1u << hashBits) - 1);
@@ -54,18 +74,8 @@ std::string lz77Repack(std::string_view parse, std::string_view data)
     out.reserve(parse.size() + 64);
     std::size_t flagAt = 0;
     int items = 8;
-    auto item = [&](bool code) {
-        if (items == 8) {
-            flagAt = out.size();
-            out.push_back(0);
-            items = 0;
-        }
-        if (code)
-            out[flagAt] = char(out[flagAt] | (1 << items));
-        ++items;
-    };
     auto literal = [&](std::size_t at) {
-        item(false);
+        startItem(out, flagAt, items, false);
         out.push_back(char(bytes[at]));
     };
     std::size_t at = 0, in = 0;
@@ -94,10 +104,8 @@ std::string lz77Repack(std::string_view parse, std::string_view data)
                     while (at + len < end && bytes[at + len] == bytes[at + len - dist])
                         ++len;
                 if (len >= minMatch) {
-                    item(true);
-                    const unsigned c = unsigned((len - minMatch) << 12) | unsigned(dist - 1);
-                    out.push_back(char(c & 0xFF));
-                    out.push_back(char(c >> 8));
+                    startItem(out, flagAt, items, true);
+                    putCode(out, len, dist);
                     at += len;
                 } else {
                     literal(at++);
@@ -175,16 +183,6 @@ void Lz77Stream::encode(std::size_t until)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data_.data());
     const std::size_t n = data_.size();
-    auto startItem = [&](bool code) {
-        if (items_ == 8) {
-            flagAt_ = out_.size();
-            out_.push_back(0);
-            items_ = 0;
-        }
-        if (code)
-            out_[flagAt_] = char(out_[flagAt_] | (1 << items_));
-        ++items_;
-    };
     std::size_t i = at_;
     while (i < until) {
         std::size_t bestLen = 0, bestDist = 0;
@@ -211,15 +209,13 @@ void Lz77Stream::encode(std::size_t until)
             }
         }
         if (bestLen >= minMatch) {
-            startItem(true);
-            const unsigned code = unsigned((bestLen - minMatch) << 12) | unsigned(bestDist - 1);
-            out_.push_back(char(code & 0xFF));
-            out_.push_back(char(code >> 8));
+            startItem(out_, flagAt_, items_, true);
+            putCode(out_, bestLen, bestDist);
             for (std::size_t k = 0; k < bestLen; ++k)
                 insert(i + k);
             i += bestLen;
         } else {
-            startItem(false);
+            startItem(out_, flagAt_, items_, false);
             out_.push_back(char(bytes[i]));
             insert(i);
             ++i;
