@@ -9,6 +9,7 @@
 #include "topics/context_hash.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace kavrin::hlp {
@@ -439,6 +440,7 @@ void HelpFileWriter::endRecord(bool endsParagraph)
     Link link;
     link.type = linkText;
     // Each string made at its size at once: a record costs two allocations, its LD1 and its LD2.
+    link.ld1 = spareString();
     link.ld1.reserve(4 + info_.size() + commands_.size());
     putCslong(link.ld1, int(info_.size() + commands_.size()));
     link.length = ld2_.size() + hotspots_;
@@ -450,9 +452,23 @@ void HelpFileWriter::endRecord(bool endsParagraph)
     link.ld2 = std::move(ld2_);
     push(std::move(link));
     commands_.clear();
-    ld2_.clear();
+    ld2_ = spareString();
     ld2_.reserve(size);
     string_.clear();
+}
+
+// An empty string, with room from a record let go when there is one.
+std::string HelpFileWriter::spareString()
+{
+    if (mySpare_.empty() && streaming_) {
+        std::lock_guard lock(spareMutex_);
+        mySpare_.swap(spare_);
+    }
+    if (mySpare_.empty())
+        return {};
+    std::string out = std::move(mySpare_.back());
+    mySpare_.pop_back();
+    return out;
 }
 
 void HelpFileWriter::linkBrowse(TopicNumber from, TopicNumber to)
@@ -883,8 +899,26 @@ void HelpFileWriter::advance(bool finishing)
     takeCompressed(finishing);
     if (streaming_) {
         const std::size_t keep = closed_.empty() ? blockFirst_ : closed_.front().first;
-        for (; heldFrom_ < keep; ++heldFrom_)
+        // Strings of a modest size go back (a few blocks' worth at most); the rest are freed.
+        constexpr std::size_t maxSpare = 4096, maxSpareSize = 1024;
+        std::vector<std::string> back;
+        for (; heldFrom_ < keep; ++heldFrom_) {
+            for (std::string* text : {&held_.front().ld1, &held_.front().ld2})
+                if (text->capacity() <= maxSpareSize && back.size() < maxSpare) {
+                    text->clear();
+                    back.push_back(std::move(*text));
+                }
             held_.pop_front();
+        }
+        if (!back.empty()) {
+            std::lock_guard lock(spareMutex_);
+            if (spare_.size() < maxSpare) {
+                if (spare_.empty())
+                    spare_.swap(back);
+                else
+                    std::move(back.begin(), back.end(), std::back_inserter(spare_));
+            }
+        }
     }
 }
 // Sorted by the hash read as signed; of equal hashes the first given stays.

@@ -333,6 +333,11 @@ private:
     // The layout's side (its own thread when streaming): the records from number heldFrom_ on, the topics as
     // handed over, the closing header's number once known.
     std::deque<Link> held_;
+    // The strings of records let go, handed back from the layout thread for the next records to fill, so that
+    // neither thread allocates or frees them one by one (nor one frees what the other allocated).
+    std::mutex spareMutex_;
+    std::vector<std::string> spare_, mySpare_;
+    std::string spareString();
     std::size_t heldFrom_ = 0, laidEnd_ = noLink;
     std::vector<TopicPlace> laidTopics_;
     std::thread layoutThread_;
