@@ -25,15 +25,15 @@ BlockPool::~BlockPool()
         thread.join();
 }
 
-void BlockPool::submit(std::string data)
+void BlockPool::submit(std::string data, std::string parse, std::size_t limit)
 {
     if (threads_.empty()) {
-        jobs_.push_back({lz77Compress(data), true, true});
+        jobs_.push_back({lz77Pack(data, parse, limit), {}, 0, true, true});
         return;
     }
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({std::move(data)});
+        jobs_.push_back({std::move(data), std::move(parse), limit});
     }
     wake_.notify_one();
 }
@@ -83,9 +83,10 @@ void BlockPool::work()
         job->started = true;
         Job& mine = *job; // a deque keeps its elements in place as jobs are added at the back
         lock.unlock();
-        std::string packed = lz77Compress(mine.data);
+        std::string packed = lz77Pack(mine.data, mine.parse, mine.limit);
         lock.lock();
         mine.data = std::move(packed);
+        std::string().swap(mine.parse);
         mine.done = true;
         finished_.notify_all();
     }

@@ -21,7 +21,9 @@ public:
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
 
-    void submit(std::string data);
+    // The block's data with the parse it was measured by (`lz77Pack`), to come back within `limit` bytes
+    // where the parse allows.
+    void submit(std::string data, std::string parse = {}, std::size_t limit = 0);
     // The next block's compressed data in the order given; when it is not done yet, waits for it if `wait`,
     // else nothing.
     std::optional<std::string> next(bool wait);
@@ -32,7 +34,8 @@ public:
 
 private:
     struct Job {
-        std::string data;
+        std::string data, parse;
+        std::size_t limit = 0;
         bool started = false, done = false;
     };
     void work();

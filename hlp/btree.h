@@ -1,8 +1,10 @@
 #pragma once
 // The B+ tree that the help file's directory and look-up files are built of: leaf pages filled in order,
 // index levels over them, the root last.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavrin::hlp {
@@ -28,7 +30,25 @@ struct Btree {
     std::vector<std::size_t> leafFirst; // for each leaf page, the number of its first entry
 };
 
-// `entries` must be sorted in the tree's own order. An entry too big for a page is a caller's error.
+// The entries given one at a time, in the tree's own order, straight into the leaf pages: a big index is not
+// held a second time as entries. An entry too big for a page is a caller's error.
+class BtreeBuilder {
+public:
+    explicit BtreeBuilder(const BtreeKind& kind);
+    void add(std::string_view leaf, std::string_view key);
+    Btree finish();
+
+private:
+    void closeLeaf();
+
+    BtreeKind kind_;
+    std::string leaves_, page_; // the full leaf pages, and the open one
+    std::vector<std::string> firstKeys_;
+    std::vector<std::size_t> leafFirst_;
+    std::size_t entries_ = 0, count_ = 0;
+};
+
+// `entries` must be sorted in the tree's own order.
 Btree buildBtree(const BtreeKind& kind, const std::vector<BtreeEntry>& entries);
 
 } // namespace kavrin::hlp

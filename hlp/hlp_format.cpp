@@ -9,6 +9,7 @@
 #include "topics/context_hash.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace kavrin::hlp {
@@ -29,19 +30,16 @@ std::string stored(std::string_view text)
 
 // Windows-1252 upper case: a-z, the accented letters E0..FE but the division sign, and the four letters
 // whose capitals lie elsewhere.
-std::string upperCased(std::string_view text)
+char upperCased(char c)
 {
-    std::string out(text);
-    for (char& c : out) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
-            c = char(u - 0x20);
-        else if (u == 0x9A || u == 0x9C || u == 0x9E)
-            c = char(u - 0x10);
-        else if (u == 0xFF)
-            c = char(0x9F);
-    }
-    return out;
+    const auto u = static_cast<unsigned char>(c);
+    if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+        return char(u - 0x20);
+    if (u == 0x9A || u == 0x9C || u == 0x9E)
+        return char(u - 0x10);
+    if (u == 0xFF)
+        return char(0x9F);
+    return c;
 }
 
 // A compressed block takes what compresses to its size less a margin (`SystemHeader::margin`) for the record
@@ -145,6 +143,7 @@ void HelpFileWriter::handOff(bool last)
     Batch batch;
     batch.links = std::move(outbox_);
     outbox_.clear();
+    outbox_.reserve(batch.links.size()); // the next batch is much the same: not grown again from nothing
     outgoing_ = 0;
     for (std::size_t i = 0; i < pendingTopics_.size(); ++i)
         batch.topics.push_back({sentTopics_ + i, pendingTopics_[i]});
@@ -440,17 +439,36 @@ void HelpFileWriter::endRecord(bool endsParagraph)
     command("\xFF");
     Link link;
     link.type = linkText;
-    const std::string rest = info_ + commands_;
-    putCslong(link.ld1, int(rest.size()));
+    // Each string made at its size at once: a record costs two allocations, its LD1 and its LD2.
+    link.ld1 = spareString();
+    link.ld1.reserve(4 + info_.size() + commands_.size());
+    putCslong(link.ld1, int(info_.size() + commands_.size()));
     link.length = ld2_.size() + hotspots_;
     hotspots_ = 0;
     putCushort(link.ld1, unsigned(link.length));
-    link.ld1 += rest;
+    link.ld1 += info_;
+    link.ld1 += commands_;
+    const std::size_t size = ld2_.size();
     link.ld2 = std::move(ld2_);
     push(std::move(link));
     commands_.clear();
-    ld2_.clear();
+    ld2_ = spareString();
+    ld2_.reserve(size);
     string_.clear();
+}
+
+// An empty string, with room from a record let go when there is one.
+std::string HelpFileWriter::spareString()
+{
+    if (mySpare_.empty() && streaming_) {
+        std::lock_guard lock(spareMutex_);
+        mySpare_.swap(spare_);
+    }
+    if (mySpare_.empty())
+        return {};
+    std::string out = std::move(mySpare_.back());
+    mySpare_.pop_back();
+    return out;
 }
 
 void HelpFileWriter::linkBrowse(TopicNumber from, TopicNumber to)
@@ -469,25 +487,88 @@ void HelpFileWriter::addContext(std::string_view context, TopicNumber topic)
     contexts_.push_back({contextHash(context), topic});
 }
 
+// Called for every keyword of every topic: the upper-cased key is made in a buffer kept for it, so a keyword
+// seen before costs a look-up and no allocation.
 void HelpFileWriter::addKeyword(std::string_view keyword, TopicNumber topic, char letter)
 {
-    const std::string spelling = stored(keyword);
-    if (spelling.empty())
+    keyword = keyword.substr(0, maxTitleLength);
+    keyBuffer_.resize(keyword.size());
+    spellingBuffer_.resize(keyword.size());
+    std::size_t size = 0;
+    for (char c : keyword)
+        if (c != '\0') {
+            spellingBuffer_[size] = c;
+            keyBuffer_[size++] = upperCased(c);
+        }
+    keyBuffer_.resize(size);
+    spellingBuffer_.resize(size);
+    if (size == 0)
         return;
-    Keyword& entry = keywords_[letter][upperCased(spelling)];
-    if (entry.spelling.empty())
-        entry.spelling = spelling;
-    if (entry.topics.empty() || entry.topics.back() != topic)
-        entry.topics.push_back(topic);
+    KeywordIndex& index = keywords_[letter];
+    const std::size_t k = index.find(keyBuffer_, spellingBuffer_);
+    KeywordIndex::Keyword& entry = index.keywords[k];
+    if (entry.last == topic)
+        return;
+    entry.last = topic;
+    if (entry.count == maxKeywordTopics)
+        entry.firstLeftOut = topic;
+    ++entry.count;
+    index.uses.push_back({std::uint32_t(k), std::uint32_t(topic)});
 }
 
-std::vector<OverfullKeyword> HelpFileWriter::overfullKeywords() const
+// The keyword's number, a new one (with this spelling) when the key is new. Linear probing, kept at most half
+// full.
+std::size_t HelpFileWriter::KeywordIndex::find(std::string_view key, std::string_view spelling)
+{
+    if (probes.size() < 2 * (keywords.size() + 1)) {
+        std::vector<std::uint32_t> grown(std::max<std::size_t>(64, probes.size() * 2), 0);
+        for (std::uint32_t number : probes)
+            if (number) {
+                std::size_t at = std::hash<std::string_view>{}(this->key(keywords[number - 1])) & (grown.size() - 1);
+                while (grown[at])
+                    at = (at + 1) & (grown.size() - 1);
+                grown[at] = number;
+            }
+        probes.swap(grown);
+    }
+    std::size_t at = std::hash<std::string_view>{}(key) & (probes.size() - 1);
+    for (; probes[at]; at = (at + 1) & (probes.size() - 1))
+        if (this->key(keywords[probes[at] - 1]) == key)
+            return probes[at] - 1;
+    Keyword entry;
+    entry.keyAt = text.size();
+    entry.size = key.size();
+    text += key;
+    entry.spellingAt = text.size();
+    text += spelling;
+    keywords.push_back(entry);
+    order.clear();
+    probes[at] = std::uint32_t(keywords.size());
+    return keywords.size() - 1;
+}
+
+// By the bytes of the upper-cased keys (as unsigned bytes, the viewer's order).
+const std::vector<std::size_t>& HelpFileWriter::KeywordIndex::sorted()
+{
+    if (order.size() == keywords.size())
+        return order;
+    std::vector<std::pair<std::string_view, std::size_t>> keys(keywords.size());
+    for (std::size_t k = 0; k < keywords.size(); ++k)
+        keys[k] = {key(keywords[k]), k};
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    order.resize(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].second;
+    return order;
+}
+
+std::vector<OverfullKeyword> HelpFileWriter::overfullKeywords()
 {
     std::vector<OverfullKeyword> out;
-    for (const auto& [letter, index] : keywords_)
-        for (const auto& [key, entry] : index)
-            if (entry.topics.size() > maxKeywordTopics)
-                out.push_back({letter, entry.spelling, entry.topics[maxKeywordTopics]});
+    for (auto& [letter, index] : keywords_)
+        for (const std::size_t k : index.sorted())
+            if (index.keywords[k].count > maxKeywordTopics)
+                out.push_back({letter, std::string(index.spelling(index.keywords[k])), index.keywords[k].firstLeftOut});
     return out;
 }
 
@@ -533,6 +614,15 @@ std::string HelpFileWriter::fontFile() const
     return out;
 }
 
+namespace {
+// A record's fields, written for every record as it is measured and again as it is written.
+void append32(std::string& out, std::uint32_t v)
+{
+    const char bytes[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    out.append(bytes, 4);
+}
+} // namespace
+
 std::size_t HelpFileWriter::nextHeader(TopicNumber topic) const
 {
     return topic + 1 < laidTopics_.size() ? laidTopics_[topic + 1].header : laidEnd_;
@@ -562,25 +652,25 @@ void HelpFileWriter::putHeaderFields(std::string& out, const Link& link, bool gu
         }
         return laidTopics_[t].address;
     };
-    put32(out, place.textBytes);
-    put32(out, address(browseOf(browseBack_, topic)));
-    put32(out, address(browseOf(browseFore_, topic)));
-    put32(out, std::uint32_t(topic));
-    put32(out, place.nonScrolling == noLink ? none32 : pos(place.nonScrolling));
-    put32(out, pos(place.scrolling));
-    put32(out, pos(nextHeader(topic)));
+    append32(out, place.textBytes);
+    append32(out, address(browseOf(browseBack_, topic)));
+    append32(out, address(browseOf(browseFore_, topic)));
+    append32(out, std::uint32_t(topic));
+    append32(out, place.nonScrolling == noLink ? none32 : pos(place.nonScrolling));
+    append32(out, pos(place.scrolling));
+    append32(out, pos(nextHeader(topic)));
 }
 
 void HelpFileWriter::putRecord(std::string& out, std::size_t k, std::uint32_t prev, std::uint32_t next,
                                bool guessed, Patches* patches) const
 {
     const Link& link = held(k);
-    put32(out, std::uint32_t(link.size()));
-    put32(out, std::uint32_t(link.ld2.size()));
-    put32(out, prev);
-    put32(out, k == laidEnd_ ? none32 : next);
-    put32(out, std::uint32_t(21 + link.ld1.size()));
-    put8(out, link.type);
+    append32(out, std::uint32_t(link.size()));
+    append32(out, std::uint32_t(link.ld2.size()));
+    append32(out, prev);
+    append32(out, k == laidEnd_ ? none32 : next);
+    append32(out, std::uint32_t(21 + link.ld1.size()));
+    out += char(link.type);
     if (link.type == linkTopicHeader)
         putHeaderFields(out, link, guessed, patches);
     else
@@ -706,7 +796,9 @@ void HelpFileWriter::place(std::size_t k)
 // The block's header comes from the blocks before it: the last record and the last topic header in them.
 void HelpFileWriter::closeBlock(std::size_t end)
 {
-    Closed block{blockFirst_, end, block_, {}, lastLink_};
+    Closed block{blockFirst_, end, block_, {}, lastLink_, {}};
+    if (compressed_)
+        block.parse = stream_->takeParse(offset_);
     put32(block.head, lastLink_);
     put32(block.head, held(blockFirst_).pos);
     put32(block.head, lastHeader_);
@@ -730,9 +822,10 @@ bool HelpFileWriter::nextHeadersKnown(const Closed& block) const
 }
 
 // The block's records with their pointers as laid out; a browse target not laid out yet parks it until it is.
-void HelpFileWriter::renderBlock(const Closed& block)
+void HelpFileWriter::renderBlock(Closed& block)
 {
-    Parked out{block.block, block.head, {}, {}};
+    Parked out{block.block, block.head, {}, std::move(block.parse), {}};
+    out.data.reserve(blockDataLimit);
     for (std::size_t k = block.first; k < block.end; ++k) {
         // The record before the block's first is the previous block's last (none before block 0).
         const std::uint32_t prev = k == block.first ? block.before : held(k - 1).pos;
@@ -766,7 +859,7 @@ void HelpFileWriter::sendBlock(Parked& block)
         return;
     }
     heads_.push_back({block.block, std::move(block.head)});
-    pool_->submit(std::move(block.data));
+    pool_->submit(std::move(block.data), std::move(block.parse), blockDataSize);
 }
 
 void HelpFileWriter::storeBlock(std::size_t block, std::string data)
@@ -806,8 +899,26 @@ void HelpFileWriter::advance(bool finishing)
     takeCompressed(finishing);
     if (streaming_) {
         const std::size_t keep = closed_.empty() ? blockFirst_ : closed_.front().first;
-        for (; heldFrom_ < keep; ++heldFrom_)
+        // Strings of a modest size go back (a few blocks' worth at most); the rest are freed.
+        constexpr std::size_t maxSpare = 4096, maxSpareSize = 1024;
+        std::vector<std::string> back;
+        for (; heldFrom_ < keep; ++heldFrom_) {
+            for (std::string* text : {&held_.front().ld1, &held_.front().ld2})
+                if (text->capacity() <= maxSpareSize && back.size() < maxSpare) {
+                    text->clear();
+                    back.push_back(std::move(*text));
+                }
             held_.pop_front();
+        }
+        if (!back.empty()) {
+            std::lock_guard lock(spareMutex_);
+            if (spare_.size() < maxSpare) {
+                if (spare_.empty())
+                    spare_.swap(back);
+                else
+                    std::move(back.begin(), back.end(), std::back_inserter(spare_));
+            }
+        }
     }
 }
 // Sorted by the hash read as signed; of equal hashes the first given stays.
@@ -815,17 +926,16 @@ std::string HelpFileWriter::contextFile() const
 {
     std::vector<std::pair<std::int32_t, TopicNumber>> ids = contexts_;
     std::stable_sort(ids.begin(), ids.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<BtreeEntry> entries;
+    BtreeBuilder tree(contextTree);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i > 0 && ids[i].first == ids[i - 1].first)
             continue;
-        BtreeEntry entry;
-        put32(entry.leaf, std::uint32_t(ids[i].first));
-        put32(entry.leaf, topicOffset(ids[i].second));
-        put32(entry.key, std::uint32_t(ids[i].first));
-        entries.push_back(std::move(entry));
+        std::string leaf;
+        put32(leaf, std::uint32_t(ids[i].first));
+        put32(leaf, topicOffset(ids[i].second));
+        tree.add(leaf, std::string_view(leaf).substr(0, 4));
     }
-    return buildBtree(contextTree, entries).bytes;
+    return tree.finish().bytes;
 }
 
 // |CTXOMAP: `u16` count, then (`u32` number, `u32` topic address) sorted by number; the first of a number kept.
@@ -848,18 +958,18 @@ std::string HelpFileWriter::mapFile() const
 
 std::string HelpFileWriter::titleFile() const
 {
-    std::vector<BtreeEntry> entries;
+    BtreeBuilder tree(titleTree);
+    std::string leaf;
     std::size_t title = 0;
     for (TopicNumber t = 0; t < topicCount_; ++t) {
-        BtreeEntry entry;
-        put32(entry.leaf, topicOffset(t));
-        entry.key = entry.leaf;
+        leaf.clear();
+        put32(leaf, topicOffset(t));
         const std::size_t end = titles_.find('\0', title);
-        entry.leaf.append(titles_, title, end + 1 - title);
+        leaf.append(titles_, title, end + 1 - title);
         title = end + 1;
-        entries.push_back(std::move(entry));
+        tree.add(leaf, std::string_view(leaf).substr(0, 4));
     }
-    return buildBtree(titleTree, entries).bytes;
+    return tree.finish().bytes;
 }
 
 namespace {
@@ -1029,28 +1139,46 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
     files.push_back({"|TTLBTREE", titleFile()});
     std::string().swap(titles_);
 
-    // Each keyword index, in the order of the upper-cased keywords: |KWBTREE, |KWDATA, |KWMAP for K.
-    for (const auto& [letter, index] : keywords_) {
-        std::vector<BtreeEntry> entries;
-        std::string data;
-        for (const auto& [key, keyword] : index) {
-            BtreeEntry entry{keyword.spelling + '\0', keyword.spelling + '\0'};
-            const std::size_t count = std::min(keyword.topics.size(), maxKeywordTopics);
-            put16(entry.leaf, unsigned(count));
-            put32(entry.leaf, std::uint32_t(data.size()));
-            for (std::size_t i = 0; i < count; ++i)
-                put32(data, topicOffset(keyword.topics[i]));
-            entries.push_back(std::move(entry));
+    // Each keyword index, in the order of the upper-cased keywords: |KWBTREE, |KWDATA, |KWMAP for K. The uses
+    // are gathered by keyword in the order given, as a counting sort.
+    for (auto& [letter, index] : keywords_) {
+        std::vector<std::size_t> start(index.keywords.size() + 1, 0);
+        for (const auto& [k, topic] : index.uses)
+            ++start[k + 1];
+        for (std::size_t k = 0; k < index.keywords.size(); ++k)
+            start[k + 1] += start[k];
+        std::vector<std::uint32_t> topics(index.uses.size());
+        {
+            std::vector<std::size_t> at(start.begin(), start.end() - 1);
+            for (const auto& [k, topic] : index.uses)
+                topics[at[k]++] = topic;
         }
-        const Btree tree = buildBtree(keywordTree, entries);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(index.uses);
+        BtreeBuilder tree(keywordTree);
+        std::string data, leaf;
+        for (const std::size_t k : index.sorted()) {
+            const KeywordIndex::Keyword& keyword = index.keywords[k];
+            const std::size_t count = std::min(keyword.count, maxKeywordTopics);
+            leaf = index.spelling(keyword);
+            leaf += '\0';
+            put16(leaf, unsigned(count));
+            put32(leaf, std::uint32_t(data.size()));
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint32_t offset = topicOffset(topics[start[k] + i]);
+                const char bytes[4] = {char(offset), char(offset >> 8), char(offset >> 16), char(offset >> 24)};
+                data.append(bytes, 4);
+            }
+            tree.add(leaf, std::string_view(leaf).substr(0, keyword.size + 1));
+        }
+        const Btree built = tree.finish();
         std::string map;
-        put16(map, unsigned(tree.leafFirst.size()));
-        for (std::size_t page = 0; page < tree.leafFirst.size(); ++page) {
-            put32(map, std::uint32_t(tree.leafFirst[page]));
+        put16(map, unsigned(built.leafFirst.size()));
+        for (std::size_t page = 0; page < built.leafFirst.size(); ++page) {
+            put32(map, std::uint32_t(built.leafFirst[page]));
             put16(map, unsigned(page));
         }
         const std::string name = std::string("|") + letter + "W";
-        files.push_back({name + "BTREE", tree.bytes});
+        files.push_back({name + "BTREE", std::move(built.bytes)});
         files.push_back({name + "DATA", std::move(data)});
         files.push_back({name + "MAP", std::move(map)});
     }

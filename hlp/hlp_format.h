@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace kavrin::hlp {
@@ -202,7 +203,7 @@ public:
     // keyword once, however its letters are cased (Windows-1252 upper case), in the spelling first given,
     // with its topics in order (at most `maxKeywordTopics`).
     void addKeyword(std::string_view keyword, TopicNumber topic, char letter = 'K');
-    std::vector<OverfullKeyword> overfullKeywords() const;
+    std::vector<OverfullKeyword> overfullKeywords();
     // |SYSTEM record 4: a macro run when the file opens.
     void addStartMacro(std::string_view macro);
     // |CTXOMAP: the number an application asks for the topic by (HELP_CONTEXT); of one number given twice the
@@ -283,10 +284,11 @@ private:
         std::size_t first = 0, end = 0, block = 0;
         std::string head;          // the block's header
         std::uint32_t before = 0;  // the place of the record before its first
+        std::string parse;         // compressed: how its measured bytes were encoded
     };
     struct Parked { // a block's data, waiting for its browse targets to be laid out
         std::size_t block = 0;
-        std::string head, data;
+        std::string head, data, parse;
         Patches patches;
     };
     void putHeaderFields(std::string& out, const Link& link, bool guessed, Patches* patches) const;
@@ -298,7 +300,7 @@ private:
     void place(std::size_t k);
     void closeBlock(std::size_t end);
     bool nextHeadersKnown(const Closed& block) const;
-    void renderBlock(const Closed& block);
+    void renderBlock(Closed& block);
     void sendParked();
     void sendBlock(Parked& block);
     void storeBlock(std::size_t block, std::string data);
@@ -331,6 +333,11 @@ private:
     // The layout's side (its own thread when streaming): the records from number heldFrom_ on, the topics as
     // handed over, the closing header's number once known.
     std::deque<Link> held_;
+    // The strings of records let go, handed back from the layout thread for the next records to fill, so that
+    // neither thread allocates or frees them one by one (nor one frees what the other allocated).
+    std::mutex spareMutex_;
+    std::vector<std::string> spare_, mySpare_;
+    std::string spareString();
     std::size_t heldFrom_ = 0, laidEnd_ = noLink;
     std::vector<TopicPlace> laidTopics_;
     std::thread layoutThread_;
@@ -379,11 +386,31 @@ private:
     std::uint64_t pictureBytes_ = 0;
 
     std::vector<std::pair<std::int32_t, TopicNumber>> contexts_;
-    struct Keyword {
-        std::string spelling;
-        std::vector<TopicNumber> topics;
+    // One letter's keywords, each numbered as first given, their upper-cased keys and first spellings side by
+    // side in one text, found again by an open hash table of their numbers; the topics kept as one list of
+    // uses, gathered by keyword only when the index is written.
+    struct KeywordIndex {
+        struct Keyword {
+            std::size_t keyAt = 0, spellingAt = 0, size = 0; // in `text`; a key and its spelling are as long
+            std::size_t count = 0;                           // topics given, each once
+            TopicNumber last = SIZE_MAX, firstLeftOut = SIZE_MAX;
+        };
+        std::string text;
+        std::vector<Keyword> keywords;
+        std::vector<std::uint32_t> probes; // keyword number + 1, 0 free
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> uses; // keyword number, topic
+        std::vector<std::size_t> order; // the keyword numbers in the index's order, once asked for
+
+        std::string_view key(const Keyword& k) const { return std::string_view(text).substr(k.keyAt, k.size); }
+        std::string_view spelling(const Keyword& k) const
+        {
+            return std::string_view(text).substr(k.spellingAt, k.size);
+        }
+        std::size_t find(std::string_view key, std::string_view spelling);
+        const std::vector<std::size_t>& sorted();
     };
-    std::map<char, std::map<std::string, Keyword>> keywords_; // by letter, then by the upper-cased keyword
+    std::map<char, KeywordIndex> keywords_;
+    std::string keyBuffer_, spellingBuffer_;
     std::vector<std::pair<std::uint32_t, TopicNumber>> mapNumbers_;
 };
 

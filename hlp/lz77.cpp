@@ -33,6 +33,26 @@ std::size_t matchLength(const unsigned char* a, const unsigned char* b, std::siz
     return len;
 }
 
+// An item of a group of eight: a new flag byte first when the group is full; a code sets its bit.
+void startItem(std::string& out, std::size_t& flagAt, int& items, bool code)
+{
+    if (items == 8) {
+        flagAt = out.size();
+        out.push_back(0);
+        items = 0;
+    }
+    if (code)
+        out[flagAt] = char(out[flagAt] | (1 << items));
+    ++items;
+}
+
+void putCode(std::string& out, std::size_t length, std::size_t distance)
+{
+    const unsigned code = unsigned((length - minMatch) << 12) | unsigned(distance - 1);
+    out.push_back(char(code & 0xFF));
+    out.push_back(char(code >> 8));
+}
+
 unsigned hash3(const unsigned char* p)
 {
     return ((unsigned(p[0]) << 10) ^ (unsigned(p[1]) << 5) ^ unsigned(p[2])) & ((1u << hashBits) - 1);
@@ -46,14 +66,75 @@ std::string lz77Compress(std::string_view data)
     return stream.finish();
 }
 
+std::string lz77Repack(std::string_view parse, std::string_view data)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const std::size_t n = data.size();
+    std::string out;
+    out.reserve(parse.size() + 64);
+    std::size_t flagAt = 0;
+    int items = 8;
+    auto literal = [&](std::size_t at) {
+        startItem(out, flagAt, items, false);
+        out.push_back(char(bytes[at]));
+    };
+    std::size_t at = 0, in = 0;
+    while (at < n && in < parse.size()) {
+        const auto flags = static_cast<unsigned char>(parse[in++]);
+        for (int bit = 0; bit < 8 && at < n && in < parse.size(); ++bit) {
+            if (!(flags & (1u << bit))) {
+                ++in;
+                literal(at++);
+                continue;
+            }
+            if (in + 2 > parse.size()) {
+                in = parse.size();
+                break;
+            }
+            const unsigned code = unsigned(static_cast<unsigned char>(parse[in])) |
+                                  unsigned(static_cast<unsigned char>(parse[in + 1])) << 8;
+            in += 2;
+            const std::size_t dist = (code & 0xFFF) + 1;
+            const std::size_t end = std::min(n, at + (code >> 12) + minMatch);
+            // The span the match covered: copies of the same distance wherever three bytes or more still
+            // agree, literals between. The copy runs byte by byte, so it is checked byte by byte.
+            while (at < end) {
+                std::size_t len = 0;
+                if (at >= dist)
+                    while (at + len < end && bytes[at + len] == bytes[at + len - dist])
+                        ++len;
+                if (len >= minMatch) {
+                    startItem(out, flagAt, items, true);
+                    putCode(out, len, dist);
+                    at += len;
+                } else {
+                    literal(at++);
+                }
+            }
+        }
+    }
+    while (at < n)
+        literal(at++);
+    return out;
+}
+
+std::string lz77Pack(std::string_view data, std::string_view parse, std::size_t limit)
+{
+    if (!parse.empty()) {
+        std::string out = lz77Repack(parse, data);
+        if (out.size() <= limit)
+            return out;
+    }
+    return lz77Compress(data);
+}
+
 Lz77Stream::Lz77Stream() : head_(std::size_t(1) << hashBits, -1) {}
 
 void Lz77Stream::reset()
 {
     std::fill(head_.begin(), head_.end(), -1);
     data_.clear();
-    out_.clear();
-    prev_.clear();
+    out_.clear(); // prev_ is kept: each place is set as it is indexed, before the chain can lead to it
     at_ = flagAt_ = 0;
     items_ = 8;
 }
@@ -61,7 +142,8 @@ void Lz77Stream::reset()
 void Lz77Stream::append(std::string_view bytes)
 {
     data_ += bytes;
-    prev_.resize(data_.size(), -1);
+    if (prev_.size() < data_.size())
+        prev_.resize(std::max(data_.size(), 2 * prev_.size()));
     // A match from i covers up to i + 17 and indexes each of its positions by the three bytes from there.
     constexpr std::size_t seen = maxMatch + minMatch - 1;
     if (data_.size() >= seen)
@@ -80,6 +162,12 @@ std::string Lz77Stream::finish()
     return std::move(out_);
 }
 
+std::string Lz77Stream::takeParse(std::size_t until)
+{
+    encode(std::min(until, data_.size()));
+    return std::move(out_);
+}
+
 void Lz77Stream::insert(std::size_t at)
 {
     if (at + minMatch <= data_.size()) {
@@ -95,16 +183,6 @@ void Lz77Stream::encode(std::size_t until)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data_.data());
     const std::size_t n = data_.size();
-    auto startItem = [&](bool code) {
-        if (items_ == 8) {
-            flagAt_ = out_.size();
-            out_.push_back(0);
-            items_ = 0;
-        }
-        if (code)
-            out_[flagAt_] = char(out_[flagAt_] | (1 << items_));
-        ++items_;
-    };
     std::size_t i = at_;
     while (i < until) {
         std::size_t bestLen = 0, bestDist = 0;
@@ -131,15 +209,13 @@ void Lz77Stream::encode(std::size_t until)
             }
         }
         if (bestLen >= minMatch) {
-            startItem(true);
-            const unsigned code = unsigned((bestLen - minMatch) << 12) | unsigned(bestDist - 1);
-            out_.push_back(char(code & 0xFF));
-            out_.push_back(char(code >> 8));
+            startItem(out_, flagAt_, items_, true);
+            putCode(out_, bestLen, bestDist);
             for (std::size_t k = 0; k < bestLen; ++k)
                 insert(i + k);
             i += bestLen;
         } else {
-            startItem(false);
+            startItem(out_, flagAt_, items_, false);
             out_.push_back(char(bytes[i]));
             insert(i);
             ++i;

@@ -11,6 +11,15 @@ namespace kavrin::hlp {
 
 std::string lz77Compress(std::string_view data);
 
+// `data` encoded by following `parse`, another encoding of bytes of the same length that differ in a few
+// places (a topic block measured with guessed pointers): its literals take the bytes of `data`, each of its
+// matches is kept as far as it holds for `data` and goes on as literals and shorter matches where it does not;
+// past the parse's end the rest is literals. Whatever the parse, the output decodes to exactly `data`.
+std::string lz77Repack(std::string_view parse, std::string_view data);
+// The repacked data while it stays within `limit` bytes, else (the parse was too far off) the data encoded
+// afresh; no parse: encoded afresh.
+std::string lz77Pack(std::string_view data, std::string_view parse, std::size_t limit);
+
 // The same encoding fed piece by piece, so that a topic block can be filled by what it compresses to: each
 // position is encoded once the longest match from it can be seen, which gives the bytes `lz77Compress`
 // gives for the whole.
@@ -22,6 +31,9 @@ public:
     // The most the output can come to once the bytes so far are finished.
     std::size_t sizeBound() const;
     std::string finish();
+    // The encoding of at least the first `until` bytes, its last match possibly reaching past them into the
+    // bytes given after: a parse for `lz77Repack`. The stream is left to be reset.
+    std::string takeParse(std::size_t until);
 
 private:
     void encode(std::size_t until);

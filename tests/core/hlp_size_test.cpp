@@ -1,5 +1,6 @@
 // The help file's size and what the viewer finds in it: blocks filled by what they compress to, long
 // paragraphs, map numbers, fonts.
+#include "hlp/hlp_format.h"
 #include "hlp/hlp_writer.h"
 #include "hlp/lz77.h"
 #include "hlp/map_file.h"
@@ -99,6 +100,47 @@ TEST(HlpLz77, AStreamFedInPiecesGivesTheWholeEncoding)
         EXPECT_GE(bounds.back(), packed.size());
         EXPECT_EQ(test::lz77Decompress(packed), data);
     }
+}
+
+// A block is measured with guessed pointers and packed by the encoding it was measured with: whatever bytes
+// differ from the measured ones, and however the parse ends, the block decodes to its real bytes; where the
+// parse was too far off to stay within the limit, the bytes are encoded afresh.
+TEST(HlpLz77, ABlockPackedByItsMeasuredParseDecodesToItsRealBytes)
+{
+    const std::string text = words(12000, 4);
+    std::string pointers = text; // a few 4-byte fields set to other values, as the real pointers are
+    for (std::size_t at = 7; at + 4 < pointers.size(); at += 997)
+        pointers.replace(at, 4, std::string("\x01\x40\x00\x7F", 4));
+    std::string longer = text + words(300, 8); // measured with the next record, which did not fit
+    Lz77Stream stream;
+    stream.append(longer);
+    const std::string pastTheEnd = stream.takeParse(text.size());
+    const std::string repetitive(6000, 'x');
+    const struct {
+        const char* what;
+        std::string parse, data;
+    } cases[] = {
+        {"the same bytes", lz77Compress(text), text},
+        {"pointers changed", lz77Compress(text), pointers},
+        {"a parse reaching past the block", pastTheEnd, text},
+        {"a parse cut short", lz77Compress(text).substr(0, 900), text},
+        {"the parse of other bytes", lz77Compress(repetitive), noise(6000, 3)},
+        {"no parse", "", text},
+    };
+    for (const auto& c : cases) {
+        const std::string packed = lz77Repack(c.parse, c.data);
+        EXPECT_EQ(test::lz77Decompress(packed), c.data) << c.what;
+    }
+    EXPECT_EQ(lz77Repack(cases[0].parse, text), lz77Compress(text)) << "a parse that holds is kept as it is";
+    EXPECT_LE(lz77Repack(cases[1].parse, pointers).size(), lz77Compress(text).size() + 13 * 12)
+        << "a changed field costs at most its bytes as literals around it";
+
+    // Literals of noise do not fit a repetitive block's limit: it is encoded afresh.
+    const std::string noiseParse = lz77Compress(noise(6000, 5));
+    const std::string packed = lz77Pack(repetitive, noiseParse, 1000);
+    EXPECT_EQ(packed, lz77Compress(repetitive));
+    EXPECT_EQ(test::lz77Decompress(packed), repetitive);
+    EXPECT_EQ(lz77Pack(text, cases[0].parse, blockDataSize * 3), lz77Compress(text));
 }
 
 // Every block holds what fits once compressed; the file is never larger than the same records uncompressed,
