@@ -1098,11 +1098,11 @@ private:
             scratch.rtf.assign("\\f2\\fs20\\f5{\\keepn\\sb50\\sa50\\f2\\fs24\\b\\cf12 ");
             scratch.rtf += topic.heading;
             scratch.rtf += " \\fs20\\par}";
-            slot.read.heading = body::readRtf(scratch.rtf);
+            body::readRtf(slot.read.heading, scratch.rtf);
         }
         scratch.rtf.assign("\\f2\\fs20\\f5 ");
         body::appendExpandedBody(scratch.rtf, topic.body);
-        slot.read.body = body::readRtf(scratch.rtf);
+        body::readRtf(slot.read.body, scratch.rtf);
     }
 
     const TopicSource& topics_;
