@@ -90,6 +90,7 @@ public:
     void use(const HeaderTables& tables)
     {
         tables_ = &tables;
+        symbolFonts_.assign(256, -1);
         for (std::size_t k = 0; k < tablesSeen_.size(); ++k)
             if (tablesSeen_[k].tables == &tables) {
                 table_ = k;
@@ -133,8 +134,15 @@ public:
 
     bool isSymbol(const Look& look) const
     {
+        // Asked for every piece of a bullet's paragraph: the answer is kept for the usual font numbers.
+        const bool kept = look.font >= 0 && std::size_t(look.font) < symbolFonts_.size();
+        if (kept && symbolFonts_[std::size_t(look.font)] >= 0)
+            return symbolFonts_[std::size_t(look.font)] == 1;
         const body::Font* entry = tables_->font(look.font);
-        return entry && isSymbolFace(entry->face);
+        const bool symbol = entry && isSymbolFace(entry->face);
+        if (kept)
+            symbolFonts_[std::size_t(look.font)] = symbol ? 1 : 0;
+        return symbol;
     }
     int defaultFont() const { return tables_->defaultFont; }
 
@@ -144,6 +152,7 @@ private:
         std::vector<std::uint16_t> faces; // the face number of each entry
     };
     const HeaderTables* tables_ = nullptr;
+    mutable std::vector<std::int8_t> symbolFonts_; // by font number: -1 not asked yet
     std::size_t table_ = 0;
     std::vector<Seen> tablesSeen_;
     std::vector<std::string> faces_;
@@ -154,9 +163,10 @@ private:
 // The markup's twips as the paragraph info's units.
 int halfPoints(int twips) { return std::clamp(twips / 10, -16000, 16000); }
 
-ParagraphFormat paragraphFormat(const body::ParaFormat& format)
+// Into `out`, whose tab list keeps its room.
+void setParagraphFormat(ParagraphFormat& out, const body::ParaFormat& format)
 {
-    ParagraphFormat out;
+    out.tabs.clear();
     out.align = format.align == body::ParaFormat::Right    ? ParagraphFormat::Right
                 : format.align == body::ParaFormat::Centre ? ParagraphFormat::Centre
                                                            : ParagraphFormat::Left;
@@ -171,7 +181,6 @@ ParagraphFormat paragraphFormat(const body::ParaFormat& format)
         out.tabs.push_back({unsigned(std::clamp(halfPoints(tab.position), 0, 0x3FFF)),
                             tab.kind == body::Tab::Right ? 1u : tab.kind == body::Tab::Centre ? 2u : 0u});
     }
-    return out;
 }
 
 std::string_view trimmedView(std::string_view text)
@@ -388,6 +397,7 @@ struct TextScratch {
     std::vector<std::string> joins; // the texts of joined pieces, the first `joinsUsed` in use
     std::size_t joinsUsed = 0;
     std::vector<HotspotTarget> hotspots;
+    ParagraphFormat format;
 };
 
 // One text (a body or a heading) as the body model reads it, walked into the writer. A text's warnings come
@@ -400,7 +410,7 @@ public:
         : model_(model), fonts_(fonts), pictures_(pictures), windows_(windows), file_(file),
           hotspotIndex_(scratch.hotspotIndex), pictureHotspots_(scratch.pictureHotspots), embedded_(embedded),
           embeddedFound_(scratch.embeddedFound), pieces_(scratch.pieces), joins_(scratch.joins),
-          joinsUsed_(scratch.joinsUsed), hotspots_(scratch.hotspots)
+          joinsUsed_(scratch.joinsUsed), hotspots_(scratch.hotspots), format_(scratch.format)
     {
     }
 
@@ -493,7 +503,8 @@ private:
 
     void write(const body::Paragraph& source)
     {
-        const ParagraphFormat format = paragraphFormat(source.format);
+        ParagraphFormat& format = format_;
+        setParagraphFormat(format, source.format);
         if (source.format.tabs.size() > maxTabStops)
             warn(source.at, msg::tooManyTabs(maxTabStops));
         pieces(source);
@@ -725,6 +736,7 @@ private:
     std::vector<std::string>& joins_;
     std::size_t& joinsUsed_;
     std::vector<HotspotTarget>& hotspots_; // of the paragraph being written
+    ParagraphFormat& format_;              // of the paragraph being written
     Cell cell_;
     std::vector<TableColumn> openColumns_;
     std::map<std::pair<int, int>, std::size_t> cellsUsed_; // by table and row: the cells its paragraphs reach
@@ -1015,7 +1027,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t window = 64;             // topics read ahead at most
+    static constexpr std::size_t window = 256;            // topics read ahead at most
     static constexpr std::size_t maxBytesAhead = 8 << 20; // and the text they hold: a few huge bodies wait
     static constexpr unsigned maxWorkers = 3;
 
