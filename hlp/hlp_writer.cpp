@@ -1009,6 +1009,8 @@ public:
             read(slot, scratch_);
             return slot.read;
         }
+        if (t == failedAt_) // the source failed on this topic: as it would have had it been asked now
+            std::rethrow_exception(fetchFailure_);
         if (fetched_ <= t || fetched_ - t <= slots_.size() / 2) // in batches: a worker is woken seldom
             fetch(t);
         Slot& slot = slots_[t % slots_.size()];
@@ -1051,13 +1053,21 @@ private:
             bytes = bytesAhead_;
         }
         const std::size_t first = fetched;
-        while (fetched < end && (fetched <= t || bytes < maxBytesAhead)) {
+        while (fetched < end && fetched < failedAt_ && (fetched <= t || bytes < maxBytesAhead)) {
             Slot& slot = slots_[fetched % slots_.size()];
-            slot.read.source = topics_.topic(fetched);
+            try {
+                slot.read.source = topics_.topic(fetched);
+            } catch (...) {
+                failedAt_ = fetched;
+                fetchFailure_ = std::current_exception();
+                break;
+            }
             slot.bytes = slot.read.source.topic.heading.size() + slot.read.source.topic.body.size();
             bytes += slot.bytes;
             ++fetched;
         }
+        if (fetched == t && t == failedAt_)
+            std::rethrow_exception(fetchFailure_);
         if (fetched == first)
             return;
         {
@@ -1125,6 +1135,8 @@ private:
     std::size_t fetched_ = 0; // topics handed to the workers (the walk's thread writes it, under the lock)
     std::size_t reading_ = 0; // the next for a worker to read
     std::size_t bytesAhead_ = 0;
+    std::size_t failedAt_ = SIZE_MAX; // the topic the source failed to give, with its failure
+    std::exception_ptr fetchFailure_;
     bool stopping_ = false;
     bool waiting_ = false; // the walk waits for a topic
     std::mutex mutex_;

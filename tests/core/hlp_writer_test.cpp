@@ -18,6 +18,7 @@
 
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -625,6 +626,33 @@ TEST(HlpWriter, StoppingTheBuildStopsTheReadingAhead)
     options.progress = &stop;
     EXPECT_THROW(compileHelpFile(source, header, options), WorkStopped);
     EXPECT_EQ(stop.calls, 2u);
+}
+
+} // namespace
+
+namespace {
+
+// A topic the source cannot give fails the build when the walk comes to it, not sooner: every topic before
+// it is walked and counted, however far ahead the reading runs.
+TEST(HlpWriter, ATopicTheSourceCannotGiveFailsInItsTurn)
+{
+    std::vector<Topic> topics;
+    for (int t = 0; t < 600; ++t)
+        topics.push_back({"T" + std::to_string(t), "t" + std::to_string(t), "", "", "", "text"});
+    const std::vector<SourceTopic> source = test::sources(topics);
+    const TopicSource failing{source.size(),
+                              [&](std::size_t t) -> const SourceTopic& {
+                                  if (t == 520)
+                                      throw std::runtime_error("topic 520");
+                                  return source[t];
+                              },
+                              [&](std::size_t t) { return source[t].topic.browse; }};
+    StopAt counting;
+    counting.stopAt = 100; // never stops
+    HelpOptions options{"Guide", 0};
+    options.progress = &counting;
+    EXPECT_THROW(compileHelpTopics(failing, header, options), std::runtime_error);
+    EXPECT_EQ(counting.calls, 3u); // at topics 0, 256 and 512
 }
 
 } // namespace
