@@ -301,13 +301,31 @@ public:
 private:
     // --- room kept from reading to reading
 
+    // What is kept of a model read before is small, whatever its text was: a reader of many texts in a row
+    // keeps that much for each model it holds.
+    static constexpr std::size_t keptParagraphs = 64, keptRuns = 256, keptEntries = 64, keptTextRoom = 256;
+
     template <class List>
     static void recycleList(List& into, List& from)
     {
-        into = std::move(from);
+        if (from.capacity() <= keptEntries)
+            into = std::move(from);
         into.clear();
     }
 
+public:
+    // Whether the room of `old` is worth taking: a model of few paragraphs and runs.
+    static bool worthKeeping(const Body& old)
+    {
+        if (old.paragraphs.size() > keptParagraphs)
+            return false;
+        std::size_t runs = 0;
+        for (const Paragraph& p : old.paragraphs)
+            runs += p.runs.capacity();
+        return runs <= keptRuns;
+    }
+
+private:
     void recycle(Body& old)
     {
         spare_ = std::move(old.paragraphs);
@@ -329,7 +347,8 @@ private:
             return body_.paragraphs.emplace_back();
         Paragraph& p = body_.paragraphs.emplace_back(std::move(spare_[spareNext_++]));
         for (Run& run : p.runs)
-            if (run.kind == Run::Text && run.text.capacity() > std::string().capacity())
+            if (run.kind == Run::Text && run.text.capacity() > std::string().capacity() &&
+                run.text.capacity() <= keptTextRoom)
                 texts_.push_back(std::move(run.text));
         p.runs.clear();
         std::vector<Tab> tabs = std::move(p.format.tabs);
@@ -1343,7 +1362,7 @@ Body readRtf(std::string_view rtf, std::size_t line, bool oneLine) { return Read
 
 void readRtf(Body& body, std::string_view rtf, std::size_t line, bool oneLine)
 {
-    body = Reader(rtf, line, oneLine, nullptr, false, 0, false, &body).run();
+    body = Reader(rtf, line, oneLine, nullptr, false, 0, false, Reader::worthKeeping(body) ? &body : nullptr).run();
 }
 
 Body readDocumentRtf(std::string_view rtf, std::size_t line, int codePage)

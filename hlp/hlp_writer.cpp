@@ -984,20 +984,16 @@ public:
         const unsigned cores = std::thread::hardware_concurrency();
         const unsigned workers = cores > 2 && topics.count > 1 ? std::min(cores - 2, maxWorkers) : 0;
         slots_.resize(workers > 0 ? window : 1);
-        for (unsigned i = 0; i < workers; ++i)
-            workers_.emplace_back([this] { work(); });
+        try {
+            for (unsigned i = 0; i < workers; ++i)
+                workers_.emplace_back([this] { work(); });
+        } catch (...) { // no threads to be had: the walk reads each topic itself
+            stop();
+            slots_.resize(1);
+        }
     }
 
-    ~ReadAhead()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& worker : workers_)
-            worker.join();
-    }
+    ~ReadAhead() { stop(); }
 
     // The next topic, read; valid until the next call.
     const Read& next()
@@ -1029,7 +1025,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t window = 256;            // topics read ahead at most
+    static constexpr std::size_t window = 128;            // topics read ahead at most
     static constexpr std::size_t maxBytesAhead = 8 << 20; // and the text they hold: a few huge bodies wait
     static constexpr unsigned maxWorkers = 3;
 
@@ -1110,6 +1106,18 @@ private:
             if (waited)
                 ready_.notify_one();
         }
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& worker : workers_)
+            worker.join();
+        workers_.clear();
     }
 
     static void read(Slot& slot, Scratch& scratch)

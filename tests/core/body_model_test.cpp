@@ -319,6 +319,16 @@ TEST(BodyModel, ReadingIntoAModelReadBeforeGivesTheSameModel)
             readRtf(model, text, 3);
             ASSERT_EQ(everything(model), everything(readRtf(text, 3))) << text;
         }
+
+    // What a huge text made is not kept for the small one after it: a reader holds many models.
+    readRtf(model, std::string(20000, 'x') + "\\par " + longer);
+    readRtf(model, "one\\par two");
+    EXPECT_LE(model.paragraphs.capacity(), 64u);
+    for (const Paragraph& p : model.paragraphs) {
+        EXPECT_LE(p.runs.capacity(), 256u);
+        for (const body::Run& run : p.runs)
+            EXPECT_LE(run.text.capacity(), 256u);
+    }
 }
 
 } // namespace
