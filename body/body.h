@@ -168,6 +168,9 @@ Body scanBody(std::string_view storedBody, std::size_t line = 1);
 // (its topics are the parts between page breaks, their footnotes among `footnotes`). Positions count lines
 // from `line`, except with `oneLine`, where every byte counts on `line` (a topic-file field).
 Body readRtf(std::string_view rtf, std::size_t line = 1, bool oneLine = false);
+// The same into `body`, which is replaced whole; the room of what it held (its lists, the runs and their texts)
+// is used again, for a reader of many texts in a row.
+void readRtf(Body& body, std::string_view rtf, std::size_t line = 1, bool oneLine = false);
 
 // A whole RTF file as word processors write it. As readRtf, and besides: the words they add for their own
 // use are known and change nothing (styles, revision ids, list and page tables, layout); "{\*\footnote}"

@@ -252,12 +252,22 @@ constexpr std::uint8_t noLink = 0, jumpLink = 1, popupLink = 2;
 
 class Reader {
 public:
+    // `recycled`: a body read before, whose room the new one takes (its lists, its paragraphs' runs and their
+    // texts); it is left empty.
     Reader(std::string_view text, std::size_t line, bool oneLine, const std::vector<Expansion>* replacements,
-           bool document = false, int codePage = 0, bool outline = false)
+           bool document = false, int codePage = 0, bool outline = false, Body* recycled = nullptr)
         : text_(text), line_(line), oneLine_(oneLine), replacements_(replacements), document_(document),
           unicodePage_(codePage), outline_(outline)
     {
+        takeRoom();
+        if (recycled)
+            recycle(*recycled);
     }
+
+    ~Reader() { giveRoom(); }
+
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     Body run()
     {
@@ -289,6 +299,93 @@ public:
     }
 
 private:
+    // --- room kept from reading to reading
+
+    // What is kept of a model read before is small, whatever its text was: a reader of many texts in a row
+    // keeps that much for each model it holds.
+    static constexpr std::size_t keptParagraphs = 64, keptRuns = 256, keptEntries = 64, keptTextRoom = 256;
+
+    template <class List>
+    static void recycleList(List& into, List& from)
+    {
+        if (from.capacity() <= keptEntries)
+            into = std::move(from);
+        into.clear();
+    }
+
+public:
+    // Whether the room of `old` is worth taking: a model of few paragraphs and runs.
+    static bool worthKeeping(const Body& old)
+    {
+        if (old.paragraphs.size() > keptParagraphs)
+            return false;
+        std::size_t runs = 0;
+        for (const Paragraph& p : old.paragraphs)
+            runs += p.runs.capacity();
+        return runs <= keptRuns;
+    }
+
+private:
+    void recycle(Body& old)
+    {
+        spare_ = std::move(old.paragraphs);
+        old.paragraphs.clear();
+        body_.paragraphs.reserve(spare_.size());
+        recycleList(body_.hotspots, old.hotspots);
+        recycleList(body_.pictures, old.pictures);
+        recycleList(body_.tables, old.tables);
+        recycleList(body_.footnotes, old.footnotes);
+        recycleList(body_.fonts, old.fonts);
+        recycleList(body_.colours, old.colours);
+        recycleList(body_.diagnostics, old.diagnostics);
+    }
+
+    // A new paragraph at the end, in the room of one read before when there is one.
+    Paragraph& newParagraph()
+    {
+        if (spareNext_ == spare_.size())
+            return body_.paragraphs.emplace_back();
+        Paragraph& p = body_.paragraphs.emplace_back(std::move(spare_[spareNext_++]));
+        for (Run& run : p.runs)
+            if (run.kind == Run::Text && run.text.capacity() > std::string().capacity() &&
+                run.text.capacity() <= keptTextRoom)
+                texts_.push_back(std::move(run.text));
+        p.runs.clear();
+        std::vector<Tab> tabs = std::move(p.format.tabs);
+        tabs.clear();
+        p.format = ParaFormat{};
+        p.format.tabs = std::move(tabs);
+        p.list = ListItem::None;
+        p.table = p.row = p.cell = -1;
+        p.ended = true;
+        p.at = {};
+        return p;
+    }
+
+    // An empty text for a run, in the room of one read before when there is one.
+    std::string newText()
+    {
+        if (texts_.empty())
+            return {};
+        std::string text = std::move(texts_.back());
+        texts_.pop_back();
+        text.clear();
+        return text;
+    }
+
+    // What a reader uses on the way, kept for the thread's next reading; a huge text's is let go.
+    struct Room;
+    static Room& threadRoom();
+    void takeRoom();
+    void giveRoom();
+    template <class List>
+    static void giveBack(List& mine, List& kept)
+    {
+        mine.clear();
+        if (mine.capacity() * sizeof(typename List::value_type) <= std::size_t(1) << 20)
+            kept.swap(mine);
+    }
+
     struct State {
         CharFormat format;
         bool jump = false, popup = false; // what visible text would become if hidden text followed it
@@ -936,7 +1033,9 @@ private:
                 return;
             }
         }
-        p.runs.push_back({Run::Text, std::string(1, c), state_.format, -1, -1, position(offset)});
+        std::string text = newText();
+        text += c;
+        p.runs.push_back({Run::Text, std::move(text), state_.format, -1, -1, position(offset)});
         pending_.push_back(link());
     }
 
@@ -987,7 +1086,7 @@ private:
     Paragraph& current(std::size_t offset)
     {
         if (!open_) {
-            Paragraph& p = body_.paragraphs.emplace_back();
+            Paragraph& p = newParagraph();
             p.at = position(offset);
             p.ended = false;
             pending_.clear();
@@ -1181,7 +1280,54 @@ private:
     std::size_t cell_ = 0;
 
     Body body_;
+    std::vector<Paragraph> spare_; // of a body read before: their room is taken in order
+    std::size_t spareNext_ = 0;
+    std::vector<std::string> texts_; // of its runs, emptied
+    bool roomTaken_ = false;
 };
+
+struct Reader::Room {
+    std::vector<Group> groups;
+    std::vector<std::uint8_t> pending;
+    std::vector<std::size_t> lineStarts, hiddenOffsets;
+    std::string hidden;
+    std::vector<std::string> texts;
+    bool taken = false;
+};
+
+Reader::Room& Reader::threadRoom()
+{
+    thread_local Room room;
+    return room;
+}
+
+void Reader::takeRoom()
+{
+    Room& readerRoom = threadRoom();
+    if (readerRoom.taken) // a reading inside another has room of its own
+        return;
+    readerRoom.taken = roomTaken_ = true;
+    groups_.swap(readerRoom.groups);
+    pending_.swap(readerRoom.pending);
+    lineStarts_.swap(readerRoom.lineStarts);
+    hiddenOffsets_.swap(readerRoom.hiddenOffsets);
+    hidden_.swap(readerRoom.hidden);
+    texts_.swap(readerRoom.texts);
+}
+
+void Reader::giveRoom()
+{
+    if (!roomTaken_)
+        return;
+    Room& readerRoom = threadRoom();
+    readerRoom.taken = false;
+    giveBack(groups_, readerRoom.groups);
+    giveBack(pending_, readerRoom.pending);
+    giveBack(lineStarts_, readerRoom.lineStarts);
+    giveBack(hiddenOffsets_, readerRoom.hiddenOffsets);
+    giveBack(hidden_, readerRoom.hidden);
+    giveBack(texts_, readerRoom.texts);
+}
 
 } // namespace
 
@@ -1213,6 +1359,11 @@ Body readBody(std::string_view storedBody, std::size_t line) { return readStored
 Body scanBody(std::string_view storedBody, std::size_t line) { return readStored(storedBody, line, true); }
 
 Body readRtf(std::string_view rtf, std::size_t line, bool oneLine) { return Reader(rtf, line, oneLine, nullptr).run(); }
+
+void readRtf(Body& body, std::string_view rtf, std::size_t line, bool oneLine)
+{
+    body = Reader(rtf, line, oneLine, nullptr, false, 0, false, Reader::worthKeeping(body) ? &body : nullptr).run();
+}
 
 Body readDocumentRtf(std::string_view rtf, std::size_t line, int codePage)
 {

@@ -1,6 +1,7 @@
 // The body reader over any bytes, as a stored body and as RTF text: it never fails, and every place it names
 // lies inside the input: a diagnostic on the backslash or brace it is about, a picture on its backslash, a
-// target within the text; and the check's scan of a stored body finds what the model holds.
+// target within the text; the check's scan of a stored body finds what the model holds; and a model read
+// into the room of another is the same as one read afresh.
 #include "body/body.h"
 #include "fuzz/fuzz_support.h"
 
@@ -92,6 +93,36 @@ void checkScanAgrees(std::string_view stored)
     }
 }
 
+// A model read into the room of the last input's holds what a fresh reading does: its paragraphs and runs
+// in full, its other lists as long.
+void checkReadIntoAgrees(std::string_view rtf)
+{
+    static body::Body kept;
+    body::readRtf(kept, rtf, 1);
+    const body::Body fresh = body::readRtf(rtf, 1);
+    FUZZ_CHECK(kept.paragraphs.size() == fresh.paragraphs.size());
+    for (std::size_t i = 0; i < kept.paragraphs.size(); ++i) {
+        const body::Paragraph& a = kept.paragraphs[i];
+        const body::Paragraph& b = fresh.paragraphs[i];
+        FUZZ_CHECK(a.list == b.list && a.table == b.table && a.row == b.row && a.cell == b.cell);
+        FUZZ_CHECK(a.ended == b.ended && a.at == b.at && a.format.align == b.format.align);
+        FUZZ_CHECK(a.format.leftIndent == b.format.leftIndent && a.format.firstIndent == b.format.firstIndent);
+        FUZZ_CHECK(a.format.borders == b.format.borders && a.format.inTable == b.format.inTable);
+        FUZZ_CHECK(a.format.keepWithNext == b.format.keepWithNext && a.format.tabs == b.format.tabs);
+        FUZZ_CHECK(a.runs.size() == b.runs.size());
+        for (std::size_t r = 0; r < a.runs.size(); ++r) {
+            const body::Run& x = a.runs[r];
+            const body::Run& y = b.runs[r];
+            FUZZ_CHECK(x.kind == y.kind && x.text == y.text && x.format == y.format && x.at == y.at);
+            FUZZ_CHECK(x.hotspot == y.hotspot && x.picture == y.picture);
+        }
+    }
+    FUZZ_CHECK(kept.hotspots.size() == fresh.hotspots.size() && kept.pictures.size() == fresh.pictures.size());
+    FUZZ_CHECK(kept.tables.size() == fresh.tables.size() && kept.footnotes.size() == fresh.footnotes.size());
+    FUZZ_CHECK(kept.fonts.size() == fresh.fonts.size() && kept.colours.size() == fresh.colours.size());
+    FUZZ_CHECK(kept.diagnostics.size() == fresh.diagnostics.size() && kept.codePage == fresh.codePage);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -106,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkPlaces(model, stored, Lines(oneLine, 3));
     checkScanAgrees(stored);
     checkPlaces(body::readRtf(rtf, 1), rtf, Lines(rtf, 1));
+    checkReadIntoAgrees(rtf);
     (void)body::shownText(rtf);
     return 0;
 }

@@ -301,9 +301,11 @@ void HelpFileWriter::addText(FontNumber font, std::string_view text)
             if (space != std::string_view::npos && space + nearSpace >= take)
                 take = space + 1;
         }
-        for (char c : text.substr(0, take))
-            if (c != '\0')
-                string_ += c;
+        for (std::string_view piece = text.substr(0, take); !piece.empty();) { // NULs left out
+            const std::size_t nul = std::min(piece.find('\0'), piece.size());
+            string_.append(piece.substr(0, nul));
+            piece.remove_prefix(std::min(nul + 1, piece.size()));
+        }
         text.remove_prefix(take);
         if (!text.empty()) {
             if (table_)

@@ -2,6 +2,7 @@
 
 #include "body/body.h"
 #include "body/rtf_document.h"
+#include "body/stored_body.h"
 #include "hlp/hlp_format.h"
 #include "markup/header_tables.h"
 #include "output/rtf_writer.h"
@@ -15,8 +16,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace kavrin::hlp {
@@ -85,6 +90,7 @@ public:
     void use(const HeaderTables& tables)
     {
         tables_ = &tables;
+        symbolFonts_.assign(256, -1);
         for (std::size_t k = 0; k < tablesSeen_.size(); ++k)
             if (tablesSeen_[k].tables == &tables) {
                 table_ = k;
@@ -128,8 +134,15 @@ public:
 
     bool isSymbol(const Look& look) const
     {
+        // Asked for every piece of a bullet's paragraph: the answer is kept for the usual font numbers.
+        const bool kept = look.font >= 0 && std::size_t(look.font) < symbolFonts_.size();
+        if (kept && symbolFonts_[std::size_t(look.font)] >= 0)
+            return symbolFonts_[std::size_t(look.font)] == 1;
         const body::Font* entry = tables_->font(look.font);
-        return entry && isSymbolFace(entry->face);
+        const bool symbol = entry && isSymbolFace(entry->face);
+        if (kept)
+            symbolFonts_[std::size_t(look.font)] = symbol ? 1 : 0;
+        return symbol;
     }
     int defaultFont() const { return tables_->defaultFont; }
 
@@ -139,6 +152,7 @@ private:
         std::vector<std::uint16_t> faces; // the face number of each entry
     };
     const HeaderTables* tables_ = nullptr;
+    mutable std::vector<std::int8_t> symbolFonts_; // by font number: -1 not asked yet
     std::size_t table_ = 0;
     std::vector<Seen> tablesSeen_;
     std::vector<std::string> faces_;
@@ -149,9 +163,10 @@ private:
 // The markup's twips as the paragraph info's units.
 int halfPoints(int twips) { return std::clamp(twips / 10, -16000, 16000); }
 
-ParagraphFormat paragraphFormat(const body::ParaFormat& format)
+// Into `out`, whose tab list keeps its room.
+void setParagraphFormat(ParagraphFormat& out, const body::ParaFormat& format)
 {
-    ParagraphFormat out;
+    out.tabs.clear();
     out.align = format.align == body::ParaFormat::Right    ? ParagraphFormat::Right
                 : format.align == body::ParaFormat::Centre ? ParagraphFormat::Centre
                                                            : ParagraphFormat::Left;
@@ -166,16 +181,17 @@ ParagraphFormat paragraphFormat(const body::ParaFormat& format)
         out.tabs.push_back({unsigned(std::clamp(halfPoints(tab.position), 0, 0x3FFF)),
                             tab.kind == body::Tab::Right ? 1u : tab.kind == body::Tab::Centre ? 2u : 0u});
     }
-    return out;
 }
 
-std::string trimmed(std::string_view text)
+std::string_view trimmedView(std::string_view text)
 {
     const std::size_t from = text.find_first_not_of(' ');
     if (from == std::string_view::npos)
         return {};
-    return std::string(text.substr(from, text.find_last_not_of(' ') - from + 1));
+    return text.substr(from, text.find_last_not_of(' ') - from + 1);
 }
+
+std::string trimmed(std::string_view text) { return std::string(trimmedView(text)); }
 
 // The topic a hotspot's hidden text ("ID", "ID>window", "ID@file", "ID@file>window") names, as the help file
 // takes it: blanks and the look prefix "%" or "*" dropped. `leftOut`: a macro, which the help file cannot
@@ -187,23 +203,23 @@ struct Target {
     std::string file;   // empty: this help file
 };
 
-Target targetOf(const std::string& hidden, bool files = false)
+Target targetOf(std::string_view hidden, bool files = false)
 {
-    std::string target = trimmed(hidden);
+    std::string_view target = trimmedView(hidden);
     if (!target.empty() && (target[0] == '%' || target[0] == '*'))
-        target.erase(0, 1);
+        target.remove_prefix(1);
     Target out;
-    if (const std::size_t at = target.find('>'); at != std::string::npos) {
-        out.window = trimmed(std::string_view(target).substr(at + 1));
-        target.erase(at);
+    if (const std::size_t at = target.find('>'); at != std::string_view::npos) {
+        out.window = trimmed(target.substr(at + 1));
+        target = target.substr(0, at);
     }
-    target = trimmed(target);
-    if (const std::size_t at = target.find('@'); files && at != std::string::npos) {
-        out.file = trimmed(std::string_view(target).substr(at + 1));
-        target = trimmed(std::string_view(target).substr(0, at));
+    target = trimmedView(target);
+    if (const std::size_t at = target.find('@'); files && at != std::string_view::npos) {
+        out.file = trimmed(target.substr(at + 1));
+        target = trimmedView(target.substr(0, at));
     }
-    out.id = target;
-    out.leftOut = target.find('@') != std::string::npos || (!target.empty() && target[0] == '!');
+    out.id = std::string(target);
+    out.leftOut = target.find('@') != std::string_view::npos || (!target.empty() && target[0] == '!');
     return out;
 }
 
@@ -361,14 +377,40 @@ std::optional<std::string> diagnosticText(const body::Diagnostic& d)
     return std::nullopt;
 }
 
+// A paragraph's text as the help file takes it: a run's characters, or several runs joined.
+struct Piece {
+    enum Kind { Text, LineBreak, Tab, Picture } kind = Text;
+    std::string_view text; // the run's, or of `joined` when that is not -1
+    Look look;
+    int hotspot = -1; // index into the paragraph's hotspots
+    PictureNumber picture = 0;
+    PictureAlign align = PictureAlign::Character;
+    int joined = -1; // index into TextScratch::joins
+};
+
+// What the walk of one text uses on the way, kept from text to text so that its room is made once.
+struct TextScratch {
+    std::vector<int> hotspotIndex;
+    std::vector<bool> pictureHotspots;
+    std::vector<const Pictures::Found*> embeddedFound;
+    std::vector<Piece> pieces;
+    std::vector<std::string> joins; // the texts of joined pieces, the first `joinsUsed` in use
+    std::size_t joinsUsed = 0;
+    std::vector<HotspotTarget> hotspots;
+    ParagraphFormat format;
+};
+
 // One text (a body or a heading) as the body model reads it, walked into the writer. A text's warnings come
 // in the order of their places, each said once.
 class TextWriter {
 public:
     // `embedded`: the data of the model's pictures, one per entry, when the text came from an RTF file.
     TextWriter(const body::Body& model, Fonts& fonts, Pictures& pictures, const Windows& windows, HelpFileWriter& file,
-               const std::vector<body::EmbeddedPicture>* embedded = nullptr)
-        : model_(model), fonts_(fonts), pictures_(pictures), windows_(windows), file_(file), embedded_(embedded)
+               TextScratch& scratch, const std::vector<body::EmbeddedPicture>* embedded = nullptr)
+        : model_(model), fonts_(fonts), pictures_(pictures), windows_(windows), file_(file),
+          hotspotIndex_(scratch.hotspotIndex), pictureHotspots_(scratch.pictureHotspots), embedded_(embedded),
+          embeddedFound_(scratch.embeddedFound), pieces_(scratch.pieces), joins_(scratch.joins),
+          joinsUsed_(scratch.joinsUsed), hotspots_(scratch.hotspots), format_(scratch.format)
     {
     }
 
@@ -385,9 +427,10 @@ public:
                 const body::EmbeddedPicture& data = (*embedded_)[i];
                 if (data.kind == body::EmbeddedPicture::None)
                     continue; // the document's own finding says so
-                embeddedFound_[i] = &pictures_.embedded(data);
-                if (!embeddedFound_[i]->number)
-                    warn(p.at, embeddedFound_[i]->note);
+                const Pictures::Found& found = pictures_.embedded(data);
+                embeddedFound_[i] = &found;
+                if (!found.number)
+                    warn(p.at, found.note);
             } else if (!shown(p)) {
                 warn(p.at, p.command == "pict" ? std::string(msg::embeddedPictureLeftOut) : msg::pictureLeftOut(p.text));
             } else if (const Pictures::Found& found = pictures_.find(p.name); !found.number) {
@@ -418,14 +461,10 @@ public:
     }
 
 private:
-    struct Piece {
-        enum Kind { Text, LineBreak, Tab, Picture } kind = Text;
-        std::string text;
-        Look look;
-        int hotspot = -1; // index into the paragraph's hotspots
-        PictureNumber picture = 0;
-        PictureAlign align = PictureAlign::Character;
-    };
+    std::string_view textOf(const Piece& piece) const
+    {
+        return piece.joined >= 0 ? std::string_view(joins_[std::size_t(piece.joined)]) : piece.text;
+    }
 
     void warn(const body::Position& at, std::string text)
     {
@@ -464,7 +503,8 @@ private:
 
     void write(const body::Paragraph& source)
     {
-        const ParagraphFormat format = paragraphFormat(source.format);
+        ParagraphFormat& format = format_;
+        setParagraphFormat(format, source.format);
         if (source.format.tabs.size() > maxTabStops)
             warn(source.at, msg::tooManyTabs(maxTabStops));
         pieces(source);
@@ -528,6 +568,7 @@ private:
     void pieces(const body::Paragraph& source)
     {
         pieces_.clear();
+        joinsUsed_ = 0;
         hotspots_.clear();
         bool joinNext = false; // a run or hotspot the help file leaves out stood between: the text runs on
         int lastModelHotspot = -1;
@@ -544,7 +585,7 @@ private:
             case body::Run::Text:
                 if (joinNext && !pieces_.empty() && pieces_.back().kind == Piece::Text &&
                     lastFormat == run.format && pieces_.back().hotspot == hotspot) {
-                    pieces_.back().text += run.text;
+                    join(pieces_.back(), run.text);
                 } else {
                     pieces_.push_back({Piece::Text, run.text, look, hotspot});
                 }
@@ -557,6 +598,18 @@ private:
             case body::Run::PageBreak: joinNext = true; break;
             }
         }
+    }
+
+    // The run's text goes on the piece before: the two become one text of their own.
+    void join(Piece& piece, std::string_view more)
+    {
+        if (piece.joined < 0) {
+            if (joinsUsed_ == joins_.size())
+                joins_.emplace_back();
+            piece.joined = int(joinsUsed_++);
+            joins_[std::size_t(piece.joined)].assign(piece.text);
+        }
+        joins_[std::size_t(piece.joined)] += more;
     }
 
     void pictureRun(const body::Run& run, int hotspot, bool& joinNext)
@@ -603,8 +656,9 @@ private:
     {
         constexpr char symbolBullet = '\xB7', textBullet = '\x95';
         const Piece& piece = pieces_[k];
-        if (!fonts_.isSymbol(piece.look) || piece.text.find(symbolBullet) == std::string::npos) {
-            file_.addText(fonts_.descriptor(piece.look), piece.text);
+        const std::string_view text = textOf(piece);
+        if (text.find(symbolBullet) == std::string_view::npos || !fonts_.isSymbol(piece.look)) {
+            file_.addText(fonts_.descriptor(piece.look), text);
             return;
         }
         Look bullet = piece.look;
@@ -614,7 +668,7 @@ private:
                 bullet = pieces_[next].look;
                 break;
             }
-        std::string_view rest = piece.text;
+        std::string_view rest = text;
         while (!rest.empty()) {
             const bool isBullet = rest.front() == symbolBullet;
             std::size_t run = 0;
@@ -659,8 +713,8 @@ private:
             window = windows_.topicWindow(contextHash(target.id));
         }
         made = int(hotspots_.size());
-        hotspots_.push_back({h.popup ? HotspotTarget::Popup : HotspotTarget::Jump, target.id, window, target.file,
-                             target.file.empty() ? std::string() : target.window});
+        hotspots_.push_back({h.popup ? HotspotTarget::Popup : HotspotTarget::Jump, std::move(target.id), window,
+                             target.file, target.file.empty() ? std::string() : std::move(target.window)});
         return made;
     }
 
@@ -674,12 +728,15 @@ private:
     Pictures& pictures_;
     const Windows& windows_;
     HelpFileWriter& file_;
-    std::vector<int> hotspotIndex_; // -1 not yet seen, -2 none
-    std::vector<bool> pictureHotspots_; // the model's hotspots that show a picture
+    std::vector<int>& hotspotIndex_; // -1 not yet seen, -2 none
+    std::vector<bool>& pictureHotspots_; // the model's hotspots that show a picture
     const std::vector<body::EmbeddedPicture>* embedded_;
-    std::vector<const Pictures::Found*> embeddedFound_; // per model picture: its embedded data's, or none
-    std::vector<Piece> pieces_;         // of the paragraph being written
-    std::vector<HotspotTarget> hotspots_; // of the paragraph being written
+    std::vector<const Pictures::Found*>& embeddedFound_; // per model picture: its embedded data's, or none
+    std::vector<Piece>& pieces_;         // of the paragraph being written
+    std::vector<std::string>& joins_;
+    std::size_t& joinsUsed_;
+    std::vector<HotspotTarget>& hotspots_; // of the paragraph being written
+    ParagraphFormat& format_;              // of the paragraph being written
     Cell cell_;
     std::vector<TableColumn> openColumns_;
     std::map<std::pair<int, int>, std::size_t> cellsUsed_; // by table and row: the cells its paragraphs reach
@@ -767,7 +824,7 @@ public:
     void text(const body::Body& model, std::size_t line, const std::string& source,
               const std::vector<body::EmbeddedPicture>* embedded = nullptr)
     {
-        for (auto& [at, warning] : TextWriter(model, fonts, pictures, windows, file, embedded).run())
+        for (auto& [at, warning] : TextWriter(model, fonts, pictures, windows, file, scratch_, embedded).run())
             out.notes.push_back({false, line ? line : at.line, std::move(warning), source});
     }
 
@@ -880,6 +937,7 @@ public:
 private:
     const HelpOptions& options_;
     bool linked_ = false;
+    TextScratch scratch_;
 };
 
 // Runs `walk` (the topics into the build, giving their index entries) until the file is made: a second time
@@ -910,6 +968,189 @@ std::vector<std::pair<std::string, std::size_t>> splitKeywords(std::string_view 
     return out;
 }
 
+// The topics' heading and body read into the body model on a few worker threads ahead of the walk, which
+// takes them in order: the same models, in the same order, as reading each when its turn comes. The topics
+// themselves are asked for on the walk's thread, in order, as the source wants.
+class ReadAhead {
+public:
+    struct Read {
+        SourceTopic source;
+        bool hasHeading = false; // a browse sequence's topic shows its heading in the non-scrolling region
+        body::Body heading, body;
+    };
+
+    explicit ReadAhead(const TopicSource& topics) : topics_(topics)
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned workers = cores > 2 && topics.count > 1 ? std::min(cores - 2, maxWorkers) : 0;
+        slots_.resize(workers > 0 ? window : 1);
+        try {
+            for (unsigned i = 0; i < workers; ++i)
+                workers_.emplace_back([this] { work(); });
+        } catch (...) { // no threads to be had: the walk reads each topic itself
+            stop();
+            slots_.resize(1);
+        }
+    }
+
+    ~ReadAhead() { stop(); }
+
+    // The next topic, read; valid until the next call.
+    const Read& next()
+    {
+        const std::size_t t = taken_++;
+        if (workers_.empty()) {
+            Slot& slot = slots_[0];
+            slot.read.source = topics_.topic(t);
+            read(slot, scratch_);
+            return slot.read;
+        }
+        if (t == failedAt_) // the source failed on this topic: as it would have had it been asked now
+            std::rethrow_exception(fetchFailure_);
+        if (fetched_ <= t || fetched_ - t <= slots_.size() / 2) // in batches: a worker is woken seldom
+            fetch(t);
+        Slot& slot = slots_[t % slots_.size()];
+        {
+            std::unique_lock lock(mutex_);
+            if (slot.readAs != t) {
+                waiting_ = true;
+                ready_.wait(lock, [&] { return slot.readAs == t; });
+                waiting_ = false;
+            }
+            bytesAhead_ -= slot.bytes;
+        }
+        if (slot.failed)
+            std::rethrow_exception(slot.failed);
+        return slot.read;
+    }
+
+private:
+    static constexpr std::size_t window = 128;            // topics read ahead at most
+    static constexpr std::size_t maxBytesAhead = 8 << 20; // and the text they hold: a few huge bodies wait
+    static constexpr unsigned maxWorkers = 3;
+
+    struct Slot {
+        Read read;
+        std::size_t bytes = 0; // of the texts to read
+        std::size_t readAs = SIZE_MAX; // the topic number once read
+        std::exception_ptr failed;
+    };
+    struct Scratch {
+        std::string rtf;
+    };
+
+    // Topics from the last one fetched up to the window after `t` go to the workers; t itself always.
+    void fetch(std::size_t t)
+    {
+        const std::size_t end = std::min(topics_.count, t + slots_.size());
+        std::size_t fetched = fetched_, bytes = 0;
+        {
+            std::lock_guard lock(mutex_);
+            bytes = bytesAhead_;
+        }
+        const std::size_t first = fetched;
+        while (fetched < end && fetched < failedAt_ && (fetched <= t || bytes < maxBytesAhead)) {
+            Slot& slot = slots_[fetched % slots_.size()];
+            try {
+                slot.read.source = topics_.topic(fetched);
+            } catch (...) {
+                failedAt_ = fetched;
+                fetchFailure_ = std::current_exception();
+                break;
+            }
+            slot.bytes = slot.read.source.topic.heading.size() + slot.read.source.topic.body.size();
+            bytes += slot.bytes;
+            ++fetched;
+        }
+        if (fetched == t && t == failedAt_)
+            std::rethrow_exception(fetchFailure_);
+        if (fetched == first)
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            for (std::size_t k = first; k < fetched; ++k)
+                bytesAhead_ += slots_[k % slots_.size()].bytes;
+            fetched_ = fetched;
+        }
+        if (fetched - first == 1)
+            wake_.notify_one();
+        else
+            wake_.notify_all();
+    }
+
+    void work()
+    {
+        Scratch scratch;
+        for (;;) {
+            std::size_t k = 0;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stopping_ || reading_ < fetched_; });
+                if (stopping_)
+                    return;
+                k = reading_++;
+            }
+            Slot& slot = slots_[k % slots_.size()];
+            try {
+                slot.failed = nullptr;
+                read(slot, scratch);
+            } catch (...) {
+                slot.failed = std::current_exception();
+            }
+            bool waited = false;
+            {
+                std::lock_guard lock(mutex_);
+                slot.readAs = k;
+                waited = waiting_;
+            }
+            if (waited)
+                ready_.notify_one();
+        }
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& worker : workers_)
+            worker.join();
+        workers_.clear();
+    }
+
+    static void read(Slot& slot, Scratch& scratch)
+    {
+        const Topic& topic = slot.read.source.topic;
+        slot.read.hasHeading = !topic.browse.empty() && !topic.heading.empty();
+        if (slot.read.hasHeading) {
+            scratch.rtf.assign("\\f2\\fs20\\f5{\\keepn\\sb50\\sa50\\f2\\fs24\\b\\cf12 ");
+            scratch.rtf += topic.heading;
+            scratch.rtf += " \\fs20\\par}";
+            body::readRtf(slot.read.heading, scratch.rtf);
+        }
+        scratch.rtf.assign("\\f2\\fs20\\f5 ");
+        body::appendExpandedBody(scratch.rtf, topic.body);
+        body::readRtf(slot.read.body, scratch.rtf);
+    }
+
+    const TopicSource& topics_;
+    std::vector<Slot> slots_;
+    std::vector<std::thread> workers_;
+    Scratch scratch_; // without workers
+    std::size_t taken_ = 0;  // the walk's next topic
+    std::size_t fetched_ = 0; // topics handed to the workers (the walk's thread writes it, under the lock)
+    std::size_t reading_ = 0; // the next for a worker to read
+    std::size_t bytesAhead_ = 0;
+    std::size_t failedAt_ = SIZE_MAX; // the topic the source failed to give, with its failure
+    std::exception_ptr fetchFailure_;
+    bool stopping_ = false;
+    bool waiting_ = false; // the walk waits for a topic
+    std::mutex mutex_;
+    std::condition_variable wake_, ready_;
+};
+
 } // namespace
 
 HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_view header, const HelpOptions& options)
@@ -933,22 +1174,23 @@ HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, 
     // writes it, in the font that file starts its topics with.
     return buildHelpFile(tables, options, browse, 0, [&](Build& build) {
         std::vector<IndexedTopic> indexed;
+        indexed.reserve(topics.count);
+        ReadAhead reading(topics);
         for (std::size_t t = 0; t < topics.count; ++t) {
             if (t % progressEvery == 0)
                 reportProgress(options.progress, t, topics.count);
-            const SourceTopic& source = topics.topic(t);
+            const ReadAhead::Read& read = reading.next();
+            const SourceTopic& source = read.source;
             const Topic& topic = source.topic;
             build.file.beginTopic(topic.title);
             if (topic.title.size() > maxTitleLength)
                 build.out.notes.push_back({false, source.line, msg::helpTitleTooLong(maxTitleLength)});
-            if (!topic.browse.empty() && !topic.heading.empty()) {
+            if (read.hasHeading) {
                 build.file.beginNonScrolling();
-                build.text(body::readRtf("\\f2\\fs20\\f5{\\keepn\\sb50\\sa50\\f2\\fs24\\b\\cf12 " + topic.heading +
-                                         " \\fs20\\par}"),
-                           source.headingLine, {});
+                build.text(read.heading, source.headingLine, {});
             }
             build.file.beginScrolling();
-            build.text(body::readRtf("\\f2\\fs20\\f5 " + expandBody(topic.body)), source.bodyLine, {});
+            build.text(read.body, source.bodyLine, {});
             IndexedTopic entry;
             if (!topic.id.empty())
                 entry.contexts.push_back({topic.id, source.line + 1});

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
 using namespace kavrin;
 using namespace kavrin::body;
 
@@ -213,6 +219,116 @@ TEST(BodyModel, HostileTextsStayWithinBounds)
     EXPECT_EQ(body.diagnostics[100000].kind, Diagnostic::StrayClose);
     EXPECT_EQ(body.diagnostics[100000].at.column, words.size());
     EXPECT_EQ(body.diagnostics[100001].kind, Diagnostic::UnclosedGroup);
+}
+
+} // namespace
+
+namespace {
+
+std::string where(const Position& p) { return std::to_string(p.line) + ":" + std::to_string(p.column); }
+
+// Every field of a model, one line a part, so that a difference shows where it lies.
+std::string everything(const Body& body)
+{
+    std::ostringstream out;
+    auto format = [&](const CharFormat& f) {
+        out << " f" << f.font << " s" << f.size << " c" << f.colour << ' ' << f.bold << f.italic << f.underline
+            << f.doubleUnderline << f.strike << f.smallCaps << f.hidden;
+    };
+    for (const Paragraph& p : body.paragraphs) {
+        const ParaFormat& f = p.format;
+        out << "paragraph " << where(p.at) << ' ' << int(f.align) << ' ' << f.leftIndent << ' ' << f.rightIndent << ' '
+            << f.firstIndent << ' ' << f.spaceBefore << ' ' << f.spaceAfter << ' ' << f.lineSpacing << ' '
+            << int(f.borders) << f.keepWithNext << f.keepTogether << f.inTable << " list" << int(p.list) << " cell "
+            << p.table << ',' << p.row << ',' << p.cell << " ended" << p.ended << " tabs";
+        for (const Tab& tab : f.tabs)
+            out << ' ' << int(tab.kind) << '@' << tab.position;
+        out << '\n';
+        for (const Run& run : p.runs) {
+            out << "  run " << int(run.kind) << " [" << run.text << "] h" << run.hotspot << " p" << run.picture << ' '
+                << where(run.at);
+            format(run.format);
+            out << '\n';
+        }
+    }
+    for (const Hotspot& h : body.hotspots)
+        out << "hotspot " << int(h.kind) << h.popup << " [" << h.text << "] [" << h.target << "] " << h.otherFile
+            << " [" << h.file << "] [" << h.window << "] [" << h.hidden << "] " << h.noColour << h.noUnderline << ' '
+            << where(h.textAt) << ' ' << where(h.targetAt) << " p" << h.paragraph << ' ' << h.closed << '\n';
+    for (const Picture& p : body.pictures)
+        out << "picture " << int(p.placement) << " [" << p.command << "] [" << p.name << "] " << p.named << " ["
+            << p.text << "] h" << p.hotspot << ' ' << where(p.at) << '\n';
+    for (const Table& t : body.tables) {
+        out << "table " << where(t.at);
+        for (const Table::Row& row : t.rows) {
+            out << " row" << row.gap << '/' << row.cells << ':';
+            for (int right : row.cellRight)
+                out << ' ' << right;
+        }
+        out << '\n';
+    }
+    for (const Footnote& f : body.footnotes)
+        out << "footnote " << int(f.mark) << " [" << f.text << "] " << where(f.at) << ' ' << f.paragraph << ' '
+            << f.run << ' ' << f.markIndex << '\n';
+    for (const Font& f : body.fonts)
+        out << "font " << f.number << " [" << f.face << "] " << f.family << ' ' << f.charset << '\n';
+    for (const Colour& c : body.colours)
+        out << "colour " << c.red << ',' << c.green << ',' << c.blue << '\n';
+    for (const Diagnostic& d : body.diagnostics)
+        out << "diagnostic " << int(d.kind) << " [" << d.word << "] " << where(d.at) << '\n';
+    out << "default font " << body.defaultFont << " code page " << body.codePage << '\n';
+    return out.str();
+}
+
+// Read into one model after another, the room of each text taken by the next (longer and shorter ones,
+// tables, tab stops, links, footnotes, header tables, broken braces), a text comes out as read afresh.
+TEST(BodyModel, ReadingIntoAModelReadBeforeGivesTheSameModel)
+{
+    std::vector<std::string> texts;
+    for (const test::BodyCase& c : test::bodyCases)
+        texts.emplace_back(c.body);
+    texts.push_back("{\\rtf1\\ansi\\ansicpg1252\\deff2{\\fonttbl{\\f0\\froman Tms Rmn;}{\\f2\\fswiss\\fcharset0 Arial;}}"
+                    "{\\colortbl;\\red255\\green0\\blue0;}\\pard\\tx720\\tqr\\tx1440 a\\tab b\\par "
+                    "${\\footnote $ Title}#{\\footnote id}K{\\footnote k1;k2} text \\page x\\par}");
+    texts.push_back("\\trowd\\trgaph108\\cellx1000\\cellx2000\\intbl one\\cell two\\cell\\row\\pard after "
+                    "{\\uldb go {\\b bold}}{\\v T1@f.hlp>w} \\{bmc a.bmp\\} \\{bml x\\}\\line\\tab\\'e9\\~\\_\\-");
+    std::string longer;
+    for (int i = 0; i < 200; ++i)
+        longer += "\\pard\\li" + std::to_string(i) + "\\tx" + std::to_string(i * 10) + " paragraph " +
+                  std::string(std::size_t(i % 40), 'w') + " {\\i it}{\\ul p}{\\v P" + std::to_string(i) + "}\\par\r\n";
+    texts.push_back(longer);
+    texts.push_back("}{\\zzz {\\uldb a}{\\v");
+    texts.push_back("");
+    std::uint32_t seed = 99;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    static const char* const pieces[] = {"{", "}", "\\par ", "\\pard ", "\\tx360 ", "\\tqc ", "\\b ", "\\v ", "\\v0 ",
+                                         "{\\uldb go}", "{\\v T}", "\\intbl ", "\\cell ", "\\row ", "\\cellx99 ",
+                                         "\\line ", "\\tab ", "\\page ", "text ", "longer words of text ", "\r\n",
+                                         "\\{bmc b.bmp\\}", "{\\footnote x}", "\\'41", "\\zz "};
+    for (int i = 0; i < 300; ++i) {
+        std::string text;
+        for (std::uint32_t k = next() % 40; k > 0; --k)
+            text += pieces[(next() >> 8) % std::size(pieces)];
+        texts.push_back(text);
+    }
+
+    Body model;
+    for (int round = 0; round < 2; ++round) // the second time each text follows another
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::string& text = round == 0 ? texts[i] : texts[texts.size() - 1 - i];
+            readRtf(model, text, 3);
+            ASSERT_EQ(everything(model), everything(readRtf(text, 3))) << text;
+        }
+
+    // What a huge text made is not kept for the small one after it: a reader holds many models.
+    readRtf(model, std::string(20000, 'x') + "\\par " + longer);
+    readRtf(model, "one\\par two");
+    EXPECT_LE(model.paragraphs.capacity(), 64u);
+    for (const Paragraph& p : model.paragraphs) {
+        EXPECT_LE(p.runs.capacity(), 256u);
+        for (const body::Run& run : p.runs)
+            EXPECT_LE(run.text.capacity(), 256u);
+    }
 }
 
 } // namespace

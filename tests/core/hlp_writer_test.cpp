@@ -6,6 +6,7 @@
 #include "hlp/hlp_writer.h"
 #include "hlp/lz77.h"
 #include "output/rtf_writer.h"
+#include "platform/progress.h"
 #include "support/error_of.h"
 #include "support/hlp_reader.h"
 #include "support/hlp_sources.h"
@@ -17,6 +18,7 @@
 
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -549,6 +551,108 @@ TEST(HlpWriter, OversizedTitlesAndTabListsStayWithinTheirRecords)
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].message, "title longer than 255 characters: the rest is left out");
     EXPECT_EQ(notes[1].message, "more than 32 tab stops in a paragraph: the rest are left out");
+}
+
+} // namespace
+
+namespace {
+
+struct StopAt : Progress {
+    std::size_t calls = 0, stopAt = 0;
+    bool step(std::size_t, std::size_t) override { return ++calls < stopAt; }
+};
+
+// The bodies are read ahead of the walk on other threads: every topic still gets its own text, heading and
+// notes, in topic order, past the read-ahead's window and its limit on the text held (three bodies of 3 MiB
+// close together), and the source is asked for each topic once, in order.
+TEST(HlpWriter, BodiesReadAheadStayWithTheirTopics)
+{
+    std::vector<Topic> topics;
+    // Each topic's own unknown word: its number in letters.
+    auto word = [](int t) {
+        std::string letters = "zz";
+        for (char digit : std::to_string(t))
+            letters += char('a' + (digit - '0'));
+        return letters;
+    };
+    for (int t = 0; t < 300; ++t) {
+        const std::string n = std::to_string(t);
+        std::string body = "body " + n + " \\" + word(t) + " {\\uldb go}{\\v t" + std::to_string((t + 1) % 300) + "}";
+        if (t == 100 || t == 103 || t == 107)
+            body += " " + std::string(3 << 20, 'x');
+        topics.push_back({"T" + n, "t" + n, "k" + n, t % 3 ? "b" : "", "head " + n, body});
+    }
+    const std::vector<SourceTopic> source = test::sources(topics);
+    std::vector<std::size_t> asked;
+    const TopicSource topicSource{source.size(),
+                                  [&](std::size_t t) -> const SourceTopic& {
+                                      asked.push_back(t);
+                                      return source[t];
+                                  },
+                                  [&](std::size_t t) { return source[t].topic.browse; }};
+    const HelpBuild built = compileHelpTopics(topicSource, header, {"Guide", 0});
+    ASSERT_TRUE(built.bytes);
+    ASSERT_EQ(asked.size(), topics.size());
+    for (std::size_t t = 0; t < asked.size(); ++t)
+        ASSERT_EQ(asked[t], t);
+
+    ASSERT_EQ(built.notes.size(), topics.size());
+    std::string error;
+    const auto file = readHlp(*built.bytes, error);
+    ASSERT_TRUE(file) << error;
+    ASSERT_EQ(file->topics.size(), topics.size());
+    for (std::size_t t = 0; t < topics.size(); ++t) {
+        const std::string n = std::to_string(t);
+        EXPECT_EQ(built.notes[t].line, source[t].bodyLine) << t;
+        EXPECT_EQ(built.notes[t].message, "unknown control word \"\\" + word(int(t)) + "\" skipped") << t;
+        EXPECT_EQ(file->topics[t].text().substr(0, 8 + n.size()), "body " + n + " go") << t;
+        std::string heading;
+        for (const auto& p : file->topics[t].heading)
+            shownText(p, heading);
+        EXPECT_EQ(heading, t % 3 ? "head " + n + " " : "") << t;
+    }
+}
+
+// Stopped half-way, the build ends at once however far the reading has run ahead.
+TEST(HlpWriter, StoppingTheBuildStopsTheReadingAhead)
+{
+    std::vector<Topic> topics;
+    for (int t = 0; t < 1000; ++t)
+        topics.push_back({"T" + std::to_string(t), "t" + std::to_string(t), "", "", "", "{\\b text} ~more"});
+    const std::vector<SourceTopic> source = test::sources(topics);
+    StopAt stop;
+    stop.stopAt = 2;
+    HelpOptions options{"Guide", 0};
+    options.progress = &stop;
+    EXPECT_THROW(compileHelpFile(source, header, options), WorkStopped);
+    EXPECT_EQ(stop.calls, 2u);
+}
+
+} // namespace
+
+namespace {
+
+// A topic the source cannot give fails the build when the walk comes to it, not sooner: every topic before
+// it is walked and counted, however far ahead the reading runs.
+TEST(HlpWriter, ATopicTheSourceCannotGiveFailsInItsTurn)
+{
+    std::vector<Topic> topics;
+    for (int t = 0; t < 600; ++t)
+        topics.push_back({"T" + std::to_string(t), "t" + std::to_string(t), "", "", "", "text"});
+    const std::vector<SourceTopic> source = test::sources(topics);
+    const TopicSource failing{source.size(),
+                              [&](std::size_t t) -> const SourceTopic& {
+                                  if (t == 520)
+                                      throw std::runtime_error("topic 520");
+                                  return source[t];
+                              },
+                              [&](std::size_t t) { return source[t].topic.browse; }};
+    StopAt counting;
+    counting.stopAt = 100; // never stops
+    HelpOptions options{"Guide", 0};
+    options.progress = &counting;
+    EXPECT_THROW(compileHelpTopics(failing, header, options), std::runtime_error);
+    EXPECT_EQ(counting.calls, 3u); // at topics 0, 256 and 512
 }
 
 } // namespace
