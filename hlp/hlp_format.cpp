@@ -50,9 +50,10 @@ char upperCased(char c)
 // How far after its topic a browse target is waited for, to measure the topic header with its place.
 constexpr std::size_t browseReach = 256;
 
-// Records gathered before they go to the layout thread, and hand-offs it may fall behind by.
+// Records gathered before they go to the layout thread, and hand-offs it may fall behind by: when the layout
+// is the slower side, what waits for it is memory and gains nothing.
 constexpr std::size_t handOffBytes = 16384;
-constexpr std::size_t maxBatches = 256;
+constexpr std::size_t maxBatches = 64;
 
 std::string paragraphInfo(const ParagraphFormat& format)
 {
