@@ -3,6 +3,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 DEB_BUILD ?= build-deb
 SANITIZE_BUILD ?= build-sanitize
+# The leak check does not walk thread-local storage: at exit it may hold what an image plugin that Qt unloaded
+# left there, and walking that crashes it after the tests have passed.
+LSAN_OPTIONS ?= use_tls=0:print_suppressions=0:suppressions=$(CURDIR)/tests/lsan.supp
 
 PREFIX ?= /usr/local
 
@@ -30,7 +33,7 @@ test: build
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKAVRIN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	LSAN_OPTIONS=$(LSAN_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # The core and its tests built for Windows (mingw-w64) and run under Wine.
 test-windows:
