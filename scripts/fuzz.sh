@@ -11,19 +11,38 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 cmake --build "$build" --target kavrin_fuzzers -j "$jobs"
 
 mkdir -p fuzz/crashes
-failed=0
-for corpus in fuzz/corpus/*/; do
-  name=$(basename "$corpus")
+# One target, its failure said with the end of its log.
+fuzz_one() {
+  local name work
+  name=$(basename "$1")
   work=$(mktemp -d)
-  cp -r "$corpus". "$work"/
-  echo "fuzz_$name: ${seconds} s"
+  cp -r "$1". "$work"/
   if ! "$build/bin/fuzz_$name" "$work" -dict="fuzz/$name.dict" -max_total_time="$seconds" -timeout=10 \
        -rss_limit_mb=4096 -max_len=65536 -artifact_prefix="fuzz/crashes/$name-" -print_final_stats=0 \
        >"$work.log" 2>&1; then
     tail -n 40 "$work.log"
     echo "fuzz_$name FAILED"
-    failed=1
+    rm -rf "$work" "$work.log"
+    return 1
   fi
+  echo "fuzz_$name: ${seconds} s"
   rm -rf "$work" "$work.log"
+}
+
+# Each target runs on one core: a few side by side, no more, as each may take up to its memory limit.
+side=$(( jobs < 4 ? jobs : 4 ))
+failed=0
+running=0
+for corpus in fuzz/corpus/*/; do
+  if (( running >= side )); then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  fuzz_one "$corpus" &
+  running=$((running + 1))
+done
+while (( running > 0 )); do
+  wait -n || failed=1
+  running=$((running - 1))
 done
 exit "$failed"
