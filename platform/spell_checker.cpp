@@ -125,11 +125,29 @@ void PersonalWords::add(const QString& word) const
 #ifdef KAVRIN_HUNSPELL
 
 struct SpellChecker::Impl {
-    Impl(const Dictionary& d, QByteArray encoding)
-        : hunspell(QFile::encodeName(d.affixFile).constData(), QFile::encodeName(d.wordFile).constData()),
+    Impl(Dictionary d, QByteArray encoding)
+        : dictionary(std::move(d)),
           utf8(encoding.compare("UTF-8", Qt::CaseInsensitive) == 0 || encoding.compare("UTF8", Qt::CaseInsensitive) == 0),
           name(std::move(encoding))
     {
+    }
+
+    // The dictionary is read when the first word is asked: a word list takes megabytes and tens of
+    // milliseconds, which a session that shows no body never needs. Null when its files went meanwhile:
+    // then no word is judged.
+    Hunspell* hunspell() const
+    {
+        if (!read) {
+            read = true;
+            if (QFileInfo(dictionary.affixFile).isReadable() && QFileInfo(dictionary.wordFile).isReadable()) {
+                loaded.emplace(QFile::encodeName(dictionary.affixFile).constData(),
+                               QFile::encodeName(dictionary.wordFile).constData());
+                for (const std::string& word : accepted)
+                    loaded->add(word);
+            }
+            std::vector<std::string>().swap(accepted);
+        }
+        return loaded ? &*loaded : nullptr;
     }
 
     // The word in the dictionary's encoding; nothing when it cannot hold it.
@@ -151,7 +169,10 @@ struct SpellChecker::Impl {
         return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     }
 
-    mutable Hunspell hunspell;
+    Dictionary dictionary;
+    mutable std::optional<Hunspell> loaded;
+    mutable bool read = false;
+    mutable std::vector<std::string> accepted; // taken before the dictionary was read
     bool utf8;
     QByteArray name;
     mutable std::unordered_map<std::string, bool> known; // by code-page word: typing asks the same words again
@@ -179,7 +200,8 @@ bool SpellChecker::correct(const std::string& word) const
     if (cached != impl_->known.end())
         return cached->second;
     const std::optional<std::string> asked = impl_->encoded(fromCp1252(word));
-    const bool right = !asked || impl_->hunspell.spell(*asked);
+    Hunspell* hunspell = asked ? impl_->hunspell() : nullptr;
+    const bool right = !hunspell || hunspell->spell(*asked);
     impl_->known.emplace(word, right);
     return right;
 }
@@ -188,9 +210,10 @@ QStringList SpellChecker::suggestions(const std::string& word, int most) const
 {
     QStringList out;
     const std::optional<std::string> asked = impl_->encoded(fromCp1252(word));
-    if (!asked || word.size() > static_cast<std::size_t>(longestWord))
+    Hunspell* hunspell = asked && word.size() <= static_cast<std::size_t>(longestWord) ? impl_->hunspell() : nullptr;
+    if (!hunspell)
         return out;
-    for (const std::string& suggestion : impl_->hunspell.suggest(*asked)) {
+    for (const std::string& suggestion : hunspell->suggest(*asked)) {
         const QString text = impl_->decoded(suggestion);
         if (text.isEmpty() || !toCp1252(text).ok() || text.contains('\\') || text.contains('{') ||
             text.contains('}') || out.contains(text))
@@ -205,7 +228,10 @@ QStringList SpellChecker::suggestions(const std::string& word, int most) const
 void SpellChecker::accept(const QString& word)
 {
     if (const std::optional<std::string> added = impl_->encoded(word)) {
-        impl_->hunspell.add(*added);
+        if (!impl_->read)
+            impl_->accepted.push_back(*added);
+        else if (Hunspell* hunspell = impl_->hunspell())
+            hunspell->add(*added);
         impl_->known.clear();
     }
 }

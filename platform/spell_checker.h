@@ -54,7 +54,8 @@ private:
 
 class SpellChecker {
 public:
-    // Null when the dictionary cannot be read or its encoding is not known here.
+    // Null when the dictionary cannot be read or its encoding is not known here. Its word list is read when
+    // the first word is asked.
     static std::unique_ptr<SpellChecker> open(const Dictionary& dictionary);
     ~SpellChecker();
     SpellChecker(const SpellChecker&) = delete;

@@ -135,6 +135,27 @@ TEST(SpellChecker, SuggestsAndTakesTheAuthorsWords)
     EXPECT_TRUE(checker->correct("Zorblat"));
 }
 
+// The word list is read at the first word asked, with the words taken before; a dictionary gone by then
+// judges no word.
+TEST(SpellChecker, TheWordListIsReadWhenTheFirstWordIsAsked)
+{
+    QTemporaryDir dir;
+    putDictionary(dir.path(), "xx_UTF", "UTF-8", {"hello"});
+    const std::vector<Dictionary> installed = installedDictionaries({dir.path()});
+    const std::unique_ptr<SpellChecker> kept = openSpellChecker("xx_UTF", dir.filePath(""), installed);
+    const std::unique_ptr<SpellChecker> gone = openSpellChecker("xx_UTF", dir.filePath(""), installed);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(gone, nullptr);
+    kept->accept("Zorblat");
+    EXPECT_TRUE(kept->correct("Zorblat"));
+    EXPECT_FALSE(kept->correct("helo"));
+    ASSERT_TRUE(QFile::remove(dir.filePath("xx_UTF.dic")));
+    EXPECT_TRUE(gone->correct("helo"));
+    EXPECT_TRUE(gone->suggestions("helo").isEmpty());
+    gone->accept("Zorblat");
+    EXPECT_FALSE(kept->correct("helo")); // read already: the files are no longer needed
+}
+
 TEST(SpellChecker, AWordListThatCannotBeWrittenSaysSo)
 {
     const PersonalWords words("/nonexistent/folder/");
