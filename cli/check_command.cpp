@@ -5,6 +5,7 @@
 #include "check/check_files.h"
 #include "check/topic_check.h"
 #include "cli/cli.h"
+#include "platform/cores.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/program_folder.h"

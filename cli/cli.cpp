@@ -16,11 +16,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <new>
-#include <thread>
 #include <algorithm>
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 namespace kavrin::cli {
 
@@ -129,16 +125,6 @@ QString fullFileName(const QString& name) { return QDir::current().absoluteFileP
 
 namespace {
 bool lost = false;
-}
-
-std::size_t usableCores()
-{
-#if defined(__linux__)
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::size_t(std::max(CPU_COUNT(&set), 1));
-#endif
-    return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
 void say(const std::string& text)

@@ -67,9 +67,6 @@ struct UsageFault {
 // --version given, only the options themselves must be right.
 Arguments parseArguments(const QStringList& args, const Syntax& syntax);
 
-// The cores this process may run on: all of them unless it was pinned to some.
-std::size_t usableCores();
-
 // Messages are UTF-8, one per line.
 void say(const std::string& text);  // standard error
 // Standard output, as it stands and flushed at once; a failed write throws KavrinError.

@@ -5,6 +5,7 @@
 
 #include "cli/cli.h"
 #include "hlp/hlp_file.h"
+#include "platform/cores.h"
 #include "platform/messages.h"
 #include "platform/program_folder.h"
 #include "platform/qt_text.h"

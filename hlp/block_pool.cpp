@@ -1,6 +1,7 @@
 #include "hlp/block_pool.h"
 
 #include "hlp/lz77.h"
+#include "platform/cores.h"
 
 #include <algorithm>
 
@@ -8,7 +9,7 @@ namespace kavrin::hlp {
 
 BlockPool::BlockPool()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
+    const auto cores = unsigned(usableCores());
     const unsigned threads = cores > 1 ? std::min(cores - 1, 7u) : 0;
     for (unsigned i = 0; i < threads; ++i)
         threads_.emplace_back([this] { work(); });

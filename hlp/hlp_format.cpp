@@ -463,9 +463,10 @@ void HelpFileWriter::endRecord(bool endsParagraph)
 // An empty string, with room from a record let go when there is one.
 std::string HelpFileWriter::spareString()
 {
-    if (mySpare_.empty() && streaming_) {
+    if (mySpare_.empty() && streaming_ && spareWaiting_.load(std::memory_order_relaxed)) {
         std::lock_guard lock(spareMutex_);
         mySpare_.swap(spare_);
+        spareWaiting_.store(false, std::memory_order_relaxed);
     }
     if (mySpare_.empty())
         return {};
@@ -920,6 +921,7 @@ void HelpFileWriter::advance(bool finishing)
                     spare_.swap(back);
                 else
                     std::move(back.begin(), back.end(), std::back_inserter(spare_));
+                spareWaiting_.store(true, std::memory_order_relaxed);
             }
         }
     }

@@ -337,6 +337,7 @@ private:
     // neither thread allocates or frees them one by one (nor one frees what the other allocated).
     std::mutex spareMutex_;
     std::vector<std::string> spare_, mySpare_;
+    std::atomic<bool> spareWaiting_ = false; // spare_ holds strings: the writer need not take the lock else
     std::string spareString();
     std::size_t heldFrom_ = 0, laidEnd_ = noLink;
     std::vector<TopicPlace> laidTopics_;

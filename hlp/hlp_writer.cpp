@@ -6,6 +6,7 @@
 #include "hlp/hlp_format.h"
 #include "markup/header_tables.h"
 #include "output/rtf_writer.h"
+#include "platform/cores.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "topics/browse_sequence.h"
@@ -981,7 +982,7 @@ public:
 
     explicit ReadAhead(const TopicSource& topics) : topics_(topics)
     {
-        const unsigned cores = std::thread::hardware_concurrency();
+        const auto cores = unsigned(usableCores());
         const unsigned workers = cores > 2 && topics.count > 1 ? std::min(cores - 2, maxWorkers) : 0;
         slots_.resize(workers > 0 ? window : 1);
         try {
