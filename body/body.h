@@ -184,5 +184,7 @@ Body readDocumentRtf(std::string_view rtf, std::size_t line = 1, int codePage = 
 // The characters a reader sees in the text, as the help compiler reads a footnote: escapes resolved, control
 // words, groups and hidden text gone, paragraphs joined by a blank.
 std::string shownText(std::string_view rtf);
+// Whether the text holds a brace or a backslash: without one, RTF is the text as it stands.
+bool holdsMarkup(std::string_view text);
 
 } // namespace kavrin::body

@@ -1370,6 +1370,12 @@ Body readDocumentRtf(std::string_view rtf, std::size_t line, int codePage)
     return Reader(rtf, line, false, nullptr, true, codePage ? codePage : 1252).run();
 }
 
+bool holdsMarkup(std::string_view text)
+{
+    // One pass over the bytes: find_first_of would search its set once for every byte.
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == '{' || c == '}' || c == '\\'; });
+}
+
 std::string shownText(std::string_view rtf)
 {
     const Body body = readRtf(rtf);

@@ -513,8 +513,7 @@ private:
     // A title, keywords or heading goes into the RTF topic file as it stands.
     void rtfField(std::string_view text, const Node* node, std::size_t line, const char* name)
     {
-        // One pass over the bytes: find_first_of would search its set once for every byte.
-        if (std::none_of(text.begin(), text.end(), [](char c) { return c == '{' || c == '}' || c == '\\'; }))
+        if (!body::holdsMarkup(text))
             return;
         const body::Body model = body::readRtf(text, line, true);
         const bool unbalanced = std::any_of(model.diagnostics.begin(), model.diagnostics.end(), [](const auto& d) {

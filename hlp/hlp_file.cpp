@@ -116,9 +116,9 @@ QString outputOf(const HelpFileRequest& request)
 // help file carries what the help compiler reads there.
 void asCompilerReads(Topic& topic)
 {
-    if (topic.title.find_first_of("{}\\") != std::string::npos)
+    if (body::holdsMarkup(topic.title))
         topic.title = body::shownText(topic.title);
-    if (topic.keywords.find_first_of("{}\\") != std::string::npos)
+    if (body::holdsMarkup(topic.keywords))
         topic.keywords = body::shownText(topic.keywords);
 }
 

@@ -53,10 +53,15 @@ void putCode(std::string& out, std::size_t length, std::size_t distance)
     out.push_back(char(code >> 8));
 }
 
+constexpr unsigned hashMask = (1u << hashBits) - 1;
+
 unsigned hash3(const unsigned char* p)
 {
-    return ((unsigned(p[0]) << 10) ^ (unsigned(p[1]) << 5) ^ unsigned(p[2])) & ((1u << hashBits) - 1);
+    return ((unsigned(p[0]) << 10) ^ (unsigned(p[1]) << 5) ^ unsigned(p[2])) & hashMask;
 }
+
+// The hash of the three bytes from p + 1, from that of those from p: the oldest byte's bits are shifted out.
+unsigned nextHash3(unsigned hash, const unsigned char* p) { return ((hash << 5) ^ unsigned(p[3])) & hashMask; }
 } // namespace
 
 std::string lz77Compress(std::string_view data)
@@ -168,12 +173,20 @@ std::string Lz77Stream::takeParse(std::size_t until)
     return std::move(out_);
 }
 
-void Lz77Stream::insert(std::size_t at)
+// Indexes the places [from, to) that have three bytes from them.
+void Lz77Stream::insert(std::size_t from, std::size_t to)
 {
-    if (at + minMatch <= data_.size()) {
-        const unsigned h = hash3(reinterpret_cast<const unsigned char*>(data_.data()) + at);
+    to = std::min(to, data_.size() + 1 > minMatch ? data_.size() + 1 - minMatch : 0);
+    if (from >= to)
+        return;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data_.data());
+    unsigned h = hash3(bytes + from);
+    for (std::size_t at = from;;) {
         prev_[at] = head_[h];
         head_[h] = std::int32_t(at);
+        if (++at == to)
+            break;
+        h = nextHash3(h, bytes + at - 1);
     }
 }
 
@@ -189,14 +202,14 @@ void Lz77Stream::encode(std::size_t until)
         if (i + minMatch <= n) {
             const std::size_t limit = std::min(maxMatch, n - i);
             const unsigned char* here = bytes + i;
+            // The window's first place; none before the block's start (-1 ends a chain).
+            const std::int32_t oldest = std::int32_t(i > window ? i - window : 0);
             std::int32_t candidate = head_[hash3(here)];
-            for (std::size_t chain = 0; candidate >= 0 && chain < maxChain; ++chain) {
+            for (std::size_t chain = 0; candidate >= oldest && chain < maxChain; ++chain) {
                 const std::size_t dist = i - std::size_t(candidate);
-                if (dist > window)
-                    break;
                 const unsigned char* there = bytes + std::size_t(candidate);
                 // Only a longer match counts: a candidate that differs at the best length so far cannot be one.
-                if (there[bestLen] == here[bestLen] || bestLen == 0) {
+                if (there[bestLen] == here[bestLen]) {
                     const std::size_t len = matchLength(there, here, limit);
                     if (len > bestLen) {
                         bestLen = len;
@@ -211,13 +224,12 @@ void Lz77Stream::encode(std::size_t until)
         if (bestLen >= minMatch) {
             startItem(out_, flagAt_, items_, true);
             putCode(out_, bestLen, bestDist);
-            for (std::size_t k = 0; k < bestLen; ++k)
-                insert(i + k);
+            insert(i, i + bestLen);
             i += bestLen;
         } else {
             startItem(out_, flagAt_, items_, false);
             out_.push_back(char(bytes[i]));
-            insert(i);
+            insert(i, i + 1);
             ++i;
         }
     }

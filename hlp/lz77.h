@@ -37,7 +37,7 @@ public:
 
 private:
     void encode(std::size_t until);
-    void insert(std::size_t at);
+    void insert(std::size_t from, std::size_t to);
 
     std::string data_, out_;
     std::vector<std::int32_t> head_, prev_;
