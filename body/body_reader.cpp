@@ -13,6 +13,21 @@ namespace kavrin::body {
 
 namespace {
 
+// An object of each thread's own, kept from call to call. mingw-w64's emulated thread-local storage frees a
+// thread's objects before it runs their destructors, which crashes every worker thread as it ends; there the
+// object is made once a thread and lives on after it.
+template <class T>
+T& threadOwn()
+{
+#if defined(_WIN32)
+    thread_local T* object = new T;
+    return *object;
+#else
+    thread_local T object;
+    return object;
+#endif
+}
+
 enum class Word : std::uint8_t {
     Bold, Italic, SmallCaps, Underline, DoubleUnderline, Strike, UnderlineNone, Hidden, Plain, Font, Size, Colour,
     Par, Line, TabChar, Pard, AlignLeft, Justify, Centre, AlignRight, LeftIndent, RightIndent, FirstIndent,
@@ -1295,11 +1310,7 @@ struct Reader::Room {
     bool taken = false;
 };
 
-Reader::Room& Reader::threadRoom()
-{
-    thread_local Room room;
-    return room;
-}
+Reader::Room& Reader::threadRoom() { return threadOwn<Room>(); }
 
 void Reader::takeRoom()
 {
@@ -1339,8 +1350,8 @@ Body readStored(std::string_view storedBody, std::size_t line, bool outline)
     if (storedBody.find('~') == std::string_view::npos && storedBody.find("\\S") == std::string_view::npos)
         return Reader(storedBody, line, true, nullptr, false, 0, outline).run();
     // One buffer of each a thread, kept from body to body: a check reads a million of them.
-    thread_local std::string expanded;
-    thread_local std::vector<Expansion> replacements;
+    std::string& expanded = threadOwn<std::string>();
+    std::vector<Expansion>& replacements = threadOwn<std::vector<Expansion>>();
     expanded.clear();
     replacements.clear();
     appendExpandedBody(expanded, storedBody, &replacements);

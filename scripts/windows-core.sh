@@ -25,4 +25,11 @@ trap cleanup EXIT
 # Made first, on its own: making a prefix says things that are no part of the tests.
 wineboot --init >/dev/null 2>&1
 echo "kavrin_core_tests.exe under $(wine --version)"
-wine "$build/bin/kavrin_core_tests.exe" --gtest_brief=1
+# A program that crashes under Wine may still end with status 0: the run counts only when the tests' own summary
+# says that they all ran.
+log="$WINEPREFIX/tests.log"
+wine "$build/bin/kavrin_core_tests.exe" --gtest_brief=1 2>&1 | tee "$log"
+if ! grep -q '^\[==========\] [0-9]* tests\? from .* ran' "$log"; then
+  echo "kavrin_core_tests.exe ended before its tests had run" >&2
+  exit 1
+fi
