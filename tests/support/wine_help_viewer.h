@@ -28,11 +28,13 @@ inline std::string missingViewerTool()
     return {};
 }
 
-// A Wine prefix of this test program's own: another build's tests, ending their Wine server, leave it alone.
+// A Wine prefix of this build's own, in its build folder: another build's tests, ending their Wine server, leave
+// it alone, and it goes with the build (a prefix takes hundreds of megabytes).
 inline QString winePrefix(const QString& name)
 {
-    const QByteArray build = QCoreApplication::applicationDirPath().toUtf8();
-    return QDir::temp().filePath(name + "-" + QString::number(qHash(build), 16));
+    const QDir build(QCoreApplication::applicationDirPath() + "/..");
+    build.mkpath("wine-prefixes");
+    return build.absoluteFilePath("wine-prefixes/" + name);
 }
 
 struct ViewerShot {
