@@ -1160,20 +1160,19 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
         }
         std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(index.uses);
         BtreeBuilder tree(keywordTree);
-        std::string data(4 * topics.size(), '\0'), leaf; // at most: a keyword's topics past the most are left out
-        std::size_t dataSize = 0;
+        std::string data, leaf;
+        data.reserve(4 * topics.size()); // at most: a keyword's topics past the most are left out
         for (const std::size_t k : index.sorted()) {
             const KeywordIndex::Keyword& keyword = index.keywords[k];
             const std::size_t count = std::min(keyword.count, maxKeywordTopics);
             leaf = index.spelling(keyword);
             leaf += '\0';
             put16(leaf, unsigned(count));
-            put32(leaf, std::uint32_t(dataSize));
-            for (std::size_t i = 0; i < count; ++i, dataSize += 4)
-                set32(data, dataSize, topicOffset(topics[start[k] + i]));
+            put32(leaf, std::uint32_t(data.size()));
+            for (std::size_t i = 0; i < count; ++i)
+                append32(data, topicOffset(topics[start[k] + i]));
             tree.add(leaf, std::string_view(leaf).substr(0, keyword.size + 1));
         }
-        data.resize(dataSize);
         const Btree built = tree.finish();
         std::string map;
         put16(map, unsigned(built.leafFirst.size()));

@@ -33,16 +33,15 @@ fuzz_one() {
 side=$(( jobs < 4 ? jobs : 4 ))
 failed=0
 running=0
+# Waits for one target to end.
+reap() {
+  wait -n || failed=1
+  running=$((running - 1))
+}
 for corpus in fuzz/corpus/*/; do
-  if (( running >= side )); then
-    wait -n || failed=1
-    running=$((running - 1))
-  fi
+  (( running < side )) || reap
   fuzz_one "$corpus" &
   running=$((running + 1))
 done
-while (( running > 0 )); do
-  wait -n || failed=1
-  running=$((running - 1))
-done
+while (( running > 0 )); do reap; done
 exit "$failed"
