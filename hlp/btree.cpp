@@ -15,12 +15,6 @@ struct Page {
     std::string firstKey;
 };
 
-void set16(std::string& page, std::size_t at, std::size_t value)
-{
-    page[at] = char(value & 0xFF);
-    page[at + 1] = char((value >> 8) & 0xFF);
-}
-
 // The page padded to its size, with its free byte count and its entry count.
 void finishPage(std::string& page, std::size_t pageSize, std::size_t count)
 {

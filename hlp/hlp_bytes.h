@@ -17,6 +17,15 @@ inline void put32(std::string& out, std::uint32_t v)
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
+inline void set16(std::string& out, std::size_t at, unsigned v)
+{
+    out[at] = char(v & 0xFF);
+    out[at + 1] = char((v >> 8) & 0xFF);
+}
+inline unsigned get16(std::string_view in, std::size_t at)
+{
+    return unsigned(static_cast<unsigned char>(in[at])) | unsigned(static_cast<unsigned char>(in[at + 1])) << 8;
+}
 inline void set32(std::string& out, std::size_t at, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)

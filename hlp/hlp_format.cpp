@@ -429,6 +429,8 @@ void HelpFileWriter::breakRecord()
 // Each command ends the string before it: the viewer shows string i, then applies command i.
 void HelpFileWriter::command(std::string_view bytes)
 {
+    if (recording_ && bytes.front() == '\x80')
+        fontAt_.push_back(commands_.size() + 1);
     ld2_ += string_;
     ld2_ += '\0';
     string_.clear();
@@ -450,6 +452,9 @@ void HelpFileWriter::endRecord(bool endsParagraph)
     hotspots_ = 0;
     putCushort(link.ld1, unsigned(link.length));
     link.ld1 += info_;
+    for (const std::size_t at : fontAt_)
+        recordedFonts_.push_back({outbox_.size(), link.ld1.size() + at});
+    fontAt_.clear();
     link.ld1 += commands_;
     const std::size_t size = ld2_.size();
     link.ld2 = std::move(ld2_);
@@ -458,6 +463,42 @@ void HelpFileWriter::endRecord(bool endsParagraph)
     ld2_ = spareString();
     ld2_.reserve(size);
     string_.clear();
+}
+
+void HelpFileWriter::beginRecording()
+{
+    recording_ = true;
+    outbox_.clear();
+    recordedFonts_.clear();
+    fontAt_.clear();
+    pendingTopics_.assign(1, TopicPlace{});
+    topicCount_ = 1;
+    linkCount_ = outgoing_ = 0;
+}
+
+HelpFileWriter::Recorded HelpFileWriter::takeRecorded()
+{
+    if (inParagraph_)
+        endParagraph();
+    Recorded out;
+    out.links = std::move(outbox_);
+    out.fonts = std::move(recordedFonts_);
+    const std::size_t scrolling = pendingTopics_.back().scrolling;
+    out.scrolling = scrolling == noLink ? out.links.size() : scrolling;
+    beginRecording();
+    return out;
+}
+
+void HelpFileWriter::addRecorded(Recorded& recorded, std::size_t from, std::size_t to,
+                                 std::span<const FontNumber> fonts)
+{
+    auto font = std::lower_bound(recorded.fonts.begin(), recorded.fonts.end(), std::pair(from, std::size_t(0)));
+    for (std::size_t k = from; k < to; ++k) {
+        Link& link = recorded.links[k];
+        for (; font != recorded.fonts.end() && font->first == k; ++font)
+            set16(link.ld1, font->second, fonts[get16(link.ld1, font->second)]);
+        push(std::move(link));
+    }
 }
 
 // An empty string, with room from a record let go when there is one.

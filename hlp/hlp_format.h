@@ -224,6 +224,15 @@ public:
     // The store of the finished topic blocks; the writer's own in memory unless set before the first topic.
     void setBlockStore(BlockStore& store);
 
+    // A topic's texts made into records apart, by a writer of their own on another thread, and added to the
+    // file's writer in topic order: the same records, each font number in them renumbered as it is added.
+    // A recording writer makes no topics of its own; tables and pictures are not recorded.
+    struct Recorded;
+    void beginRecording();
+    Recorded takeRecorded(); // the records since `beginRecording` or the last take
+    // Records [from, to) of `recorded` into the open region of the open topic, font number n given as fonts[n].
+    void addRecorded(Recorded& recorded, std::size_t from, std::size_t to, std::span<const FontNumber> fonts);
+
     // The file's bytes; nothing when it does not fit. Ends the writer. The topic blocks are compressed unless
     // that would make the file larger.
     std::optional<std::string> finish();
@@ -367,6 +376,10 @@ private:
     std::unique_ptr<BlockStore> ownStore_;
     BlockStore* store_ = nullptr;
 
+    bool recording_ = false;
+    std::vector<std::size_t> fontAt_; // recording: where font numbers lie in the open record's commands
+    std::vector<std::pair<std::size_t, std::size_t>> recordedFonts_; // record, offset in its LD1
+
     // The open paragraph: its info, its commands, the strings before them and the string still open.
     bool inParagraph_ = false;
     std::string info_, commands_, ld2_, string_;
@@ -413,6 +426,12 @@ private:
     std::map<char, KeywordIndex> keywords_;
     std::string keyBuffer_, spellingBuffer_;
     std::vector<std::pair<std::uint32_t, TopicNumber>> mapNumbers_;
+};
+
+struct HelpFileWriter::Recorded {
+    std::vector<Link> links;
+    std::vector<std::pair<std::size_t, std::size_t>> fonts; // link, offset in its LD1 of a font number
+    std::size_t scrolling = 0;                              // the scrolling region's first link
 };
 
 } // namespace kavrin::hlp

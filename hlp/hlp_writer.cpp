@@ -19,7 +19,9 @@
 #include <cctype>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -81,17 +83,74 @@ Look lookOf(const body::CharFormat& f)
     return {f.font, f.size, f.colour, attributes};
 }
 
-// The |FONT descriptors: one per distinct look in use, numbered in the order of first use. The face names are
-// those of the first font table in its order; a later table (another RTF file) adds the faces not yet named.
-class Fonts {
+// Whether a look's font is a symbol face, by the font table the looks name their fonts by.
+class SymbolFonts {
 public:
-    Fonts(const HeaderTables& tables, HelpFileWriter& file) : file_(file) { use(tables); }
-
-    // The table the looks that follow name their fonts by; kept by the caller while it is used.
+    explicit SymbolFonts(const HeaderTables& tables) { use(tables); }
     void use(const HeaderTables& tables)
     {
         tables_ = &tables;
         symbolFonts_.assign(256, -1);
+    }
+
+    bool isSymbol(const Look& look) const
+    {
+        // Asked for every piece of a bullet's paragraph: the answer is kept for the usual font numbers.
+        const bool kept = look.font >= 0 && std::size_t(look.font) < symbolFonts_.size();
+        if (kept && symbolFonts_[std::size_t(look.font)] >= 0)
+            return symbolFonts_[std::size_t(look.font)] == 1;
+        const body::Font* entry = tables_->font(look.font);
+        const bool symbol = entry && isSymbolFace(entry->face);
+        if (kept)
+            symbolFonts_[std::size_t(look.font)] = symbol ? 1 : 0;
+        return symbol;
+    }
+    int defaultFont() const { return tables_->defaultFont; }
+
+protected:
+    const HeaderTables* tables_ = nullptr;
+
+private:
+    mutable std::vector<std::int8_t> symbolFonts_; // by font number: -1 not asked yet
+};
+
+// What the walk of a text asks of the fonts: the number of each look it writes, and its font's kind.
+class FontNumbers : public SymbolFonts {
+public:
+    using SymbolFonts::SymbolFonts;
+    virtual ~FontNumbers() = default;
+    virtual FontNumber descriptor(const Look& look) = 0;
+};
+
+// A topic's looks numbered in the order of their first use in it, for the file's fonts to number when the
+// topic is added (a worker's, whose topic is made into records apart).
+class TopicFonts : public FontNumbers {
+public:
+    using FontNumbers::FontNumbers;
+    FontNumber descriptor(const Look& look) override
+    {
+        const auto found = std::find(looks_.begin(), looks_.end(), look);
+        if (found != looks_.end())
+            return FontNumber(found - looks_.begin());
+        looks_.push_back(look);
+        return FontNumber(looks_.size() - 1);
+    }
+    std::vector<Look> take() { return std::exchange(looks_, {}); }
+
+private:
+    std::vector<Look> looks_;
+};
+
+// The |FONT descriptors: one per distinct look in use, numbered in the order of first use. The face names are
+// those of the first font table in its order; a later table (another RTF file) adds the faces not yet named.
+class Fonts : public FontNumbers {
+public:
+    Fonts(const HeaderTables& tables, HelpFileWriter& file) : FontNumbers(tables), file_(file) { use(tables); }
+
+    // The table the looks that follow name their fonts by; kept by the caller while it is used.
+    void use(const HeaderTables& tables)
+    {
+        SymbolFonts::use(tables);
         for (std::size_t k = 0; k < tablesSeen_.size(); ++k)
             if (tablesSeen_[k].tables == &tables) {
                 table_ = k;
@@ -112,7 +171,7 @@ public:
         tablesSeen_.push_back(std::move(seen));
     }
 
-    FontNumber descriptor(const Look& look)
+    FontNumber descriptor(const Look& look) override
     {
         for (std::size_t i = 0; i < used_.size(); ++i)
             if (used_[i].first == table_ && used_[i].second == look)
@@ -133,27 +192,11 @@ public:
         return file_.addFont(font);
     }
 
-    bool isSymbol(const Look& look) const
-    {
-        // Asked for every piece of a bullet's paragraph: the answer is kept for the usual font numbers.
-        const bool kept = look.font >= 0 && std::size_t(look.font) < symbolFonts_.size();
-        if (kept && symbolFonts_[std::size_t(look.font)] >= 0)
-            return symbolFonts_[std::size_t(look.font)] == 1;
-        const body::Font* entry = tables_->font(look.font);
-        const bool symbol = entry && isSymbolFace(entry->face);
-        if (kept)
-            symbolFonts_[std::size_t(look.font)] = symbol ? 1 : 0;
-        return symbol;
-    }
-    int defaultFont() const { return tables_->defaultFont; }
-
 private:
     struct Seen {
         const HeaderTables* tables;
         std::vector<std::uint16_t> faces; // the face number of each entry
     };
-    const HeaderTables* tables_ = nullptr;
-    mutable std::vector<std::int8_t> symbolFonts_; // by font number: -1 not asked yet
     std::size_t table_ = 0;
     std::vector<Seen> tablesSeen_;
     std::vector<std::string> faces_;
@@ -401,12 +444,14 @@ struct TextScratch {
     ParagraphFormat format;
 };
 
+using Warnings = std::vector<std::pair<body::Position, std::string>>;
+
 // One text (a body or a heading) as the body model reads it, walked into the writer. A text's warnings come
 // in the order of their places, each said once.
 class TextWriter {
 public:
     // `embedded`: the data of the model's pictures, one per entry, when the text came from an RTF file.
-    TextWriter(const body::Body& model, Fonts& fonts, Pictures& pictures, const Windows& windows, HelpFileWriter& file,
+    TextWriter(const body::Body& model, FontNumbers& fonts, Pictures& pictures, const Windows& windows, HelpFileWriter& file,
                TextScratch& scratch, const std::vector<body::EmbeddedPicture>* embedded = nullptr)
         : model_(model), fonts_(fonts), pictures_(pictures), windows_(windows), file_(file),
           hotspotIndex_(scratch.hotspotIndex), pictureHotspots_(scratch.pictureHotspots), embedded_(embedded),
@@ -415,7 +460,7 @@ public:
     {
     }
 
-    std::vector<std::pair<body::Position, std::string>> run()
+    Warnings run()
     {
         for (const body::Diagnostic& d : model_.diagnostics)
             if (std::optional<std::string> text = diagnosticText(d))
@@ -725,7 +770,7 @@ private:
     };
 
     const body::Body& model_;
-    Fonts& fonts_;
+    FontNumbers& fonts_;
     Pictures& pictures_;
     const Windows& windows_;
     HelpFileWriter& file_;
@@ -741,7 +786,7 @@ private:
     Cell cell_;
     std::vector<TableColumn> openColumns_;
     std::map<std::pair<int, int>, std::size_t> cellsUsed_; // by table and row: the cells its paragraphs reach
-    std::vector<std::pair<body::Position, std::string>> warnings_;
+    Warnings warnings_;
     std::set<std::string> said_;
 };
 
@@ -813,7 +858,8 @@ class Build {
 public:
     Build(const HeaderTables& tables, const HelpOptions& options, const SystemHeader& system,
           const std::vector<std::string>& browse)
-        : file(system), fonts(tables, file), pictures(file, options), windows(options), options_(options)
+        : file(system), fonts(tables, file), pictures(file, options), windows(options), system(system),
+          options_(options)
     {
         if (options.blockStore)
             file.setBlockStore(*options.blockStore);
@@ -825,7 +871,11 @@ public:
     void text(const body::Body& model, std::size_t line, const std::string& source,
               const std::vector<body::EmbeddedPicture>* embedded = nullptr)
     {
-        for (auto& [at, warning] : TextWriter(model, fonts, pictures, windows, file, scratch_, embedded).run())
+        note(TextWriter(model, fonts, pictures, windows, file, scratch_, embedded).run(), line, source);
+    }
+    void note(Warnings warnings, std::size_t line, const std::string& source)
+    {
+        for (auto& [at, warning] : warnings)
             out.notes.push_back({false, line ? line : at.line, std::move(warning), source});
     }
 
@@ -932,6 +982,7 @@ public:
     Fonts fonts;
     Pictures pictures;
     Windows windows;
+    const SystemHeader system;
     HelpBuild out;
     std::optional<SystemHeader> again; // the blocks let go need another layout: the walk is made once more
 
@@ -972,15 +1023,63 @@ std::vector<std::pair<std::string, std::size_t>> splitKeywords(std::string_view 
 // The topics' heading and body read into the body model on a few worker threads ahead of the walk, which
 // takes them in order: the same models, in the same order, as reading each when its turn comes. The topics
 // themselves are asked for on the walk's thread, in order, as the source wants.
+struct ReadTopic {
+    SourceTopic source;
+    bool hasHeading = false; // a browse sequence's topic shows its heading in the non-scrolling region
+    body::Body heading, body;
+    // Made into records on the worker that read it, or left for the walk (a table or a picture in it).
+    bool recorded = false;
+    HelpFileWriter::Recorded records;
+    std::vector<Look> looks; // the records' font numbers: the looks they stand for
+    Warnings headingWarnings, bodyWarnings;
+};
+
+// A worker's writer of topics into records, which the walk adds to the file's writer in topic order. Topics
+// with tables or pictures are left for the walk: their records depend on the file's tables and pictures so
+// far. The font numbers are the topic's own, numbered as the file's are, in the order of first use.
+class TopicRecorder {
+public:
+    TopicRecorder(const SystemHeader& system, const HeaderTables& tables, const HelpOptions& options,
+                  const Windows& windows)
+        : file_(system), fonts_(tables), pictures_(file_, options), windows_(windows)
+    {
+        file_.beginRecording();
+    }
+
+    void record(ReadTopic& read)
+    {
+        read.recorded = false;
+        auto plain = [](const body::Body& text) { return text.tables.empty() && text.pictures.empty(); };
+        if (!plain(read.body) || (read.hasHeading && !plain(read.heading)))
+            return;
+        read.headingWarnings.clear();
+        if (read.hasHeading) {
+            file_.beginNonScrolling();
+            read.headingWarnings = TextWriter(read.heading, fonts_, pictures_, windows_, file_, scratch_).run();
+        }
+        file_.beginScrolling();
+        read.bodyWarnings = TextWriter(read.body, fonts_, pictures_, windows_, file_, scratch_).run();
+        read.records = file_.takeRecorded();
+        read.looks = fonts_.take();
+        read.recorded = true;
+    }
+
+private:
+    HelpFileWriter file_;
+    TopicFonts fonts_;
+    Pictures pictures_; // never asked: a topic with pictures is not recorded
+    const Windows& windows_;
+    TextScratch scratch_;
+};
+
 class ReadAhead {
 public:
-    struct Read {
-        SourceTopic source;
-        bool hasHeading = false; // a browse sequence's topic shows its heading in the non-scrolling region
-        body::Body heading, body;
-    };
+    using Read = ReadTopic;
+    using Recorders = std::function<std::unique_ptr<TopicRecorder>()>;
 
-    explicit ReadAhead(const TopicSource& topics) : topics_(topics)
+    // `recorders`: each worker's recorder, made on its own thread; none: the walk makes every topic's records.
+    explicit ReadAhead(const TopicSource& topics, Recorders recorders = {})
+        : topics_(topics), recorders_(std::move(recorders))
     {
         const auto cores = unsigned(usableCores());
         const unsigned workers = cores > 2 && topics.count > 1 ? std::min(cores - 2, maxWorkers) : 0;
@@ -997,7 +1096,7 @@ public:
     ~ReadAhead() { stop(); }
 
     // The next topic, read; valid until the next call.
-    const Read& next()
+    Read& next()
     {
         const std::size_t t = taken_++;
         if (workers_.empty()) {
@@ -1028,7 +1127,7 @@ public:
 private:
     static constexpr std::size_t window = 128;            // topics read ahead at most
     static constexpr std::size_t maxBytesAhead = 8 << 20; // and the text they hold: a few huge bodies wait
-    static constexpr unsigned maxWorkers = 3;
+    static constexpr unsigned maxWorkers = 8;
 
     struct Slot {
         Read read;
@@ -1082,6 +1181,14 @@ private:
     void work()
     {
         Scratch scratch;
+        std::unique_ptr<TopicRecorder> recorder;
+        std::exception_ptr noRecorder;
+        try {
+            if (recorders_)
+                recorder = recorders_();
+        } catch (...) { // the first topic this worker reads fails with it
+            noRecorder = std::current_exception();
+        }
         for (;;) {
             std::size_t k = 0;
             {
@@ -1094,7 +1201,11 @@ private:
             Slot& slot = slots_[k % slots_.size()];
             try {
                 slot.failed = nullptr;
+                if (noRecorder)
+                    std::rethrow_exception(std::exchange(noRecorder, nullptr));
                 read(slot, scratch);
+                if (recorder)
+                    recorder->record(slot.read);
             } catch (...) {
                 slot.failed = std::current_exception();
             }
@@ -1137,6 +1248,7 @@ private:
     }
 
     const TopicSource& topics_;
+    Recorders recorders_;
     std::vector<Slot> slots_;
     std::vector<std::thread> workers_;
     Scratch scratch_; // without workers
@@ -1176,22 +1288,40 @@ HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, 
     return buildHelpFile(tables, options, browse, 0, [&](Build& build) {
         std::vector<IndexedTopic> indexed;
         indexed.reserve(topics.count);
-        ReadAhead reading(topics);
+        ReadAhead reading(topics, [&] {
+            return std::make_unique<TopicRecorder>(build.system, tables, options, build.windows);
+        });
+        std::vector<FontNumber> fonts; // a recorded topic's font numbers in the file
         for (std::size_t t = 0; t < topics.count; ++t) {
             if (t % progressEvery == 0)
                 reportProgress(options.progress, t, topics.count);
-            const ReadAhead::Read& read = reading.next();
+            ReadAhead::Read& read = reading.next();
             const SourceTopic& source = read.source;
             const Topic& topic = source.topic;
             build.file.beginTopic(topic.title);
             if (topic.title.size() > maxTitleLength)
                 build.out.notes.push_back({false, source.line, msg::helpTitleTooLong(maxTitleLength)});
-            if (read.hasHeading) {
-                build.file.beginNonScrolling();
-                build.text(read.heading, source.headingLine, {});
+            if (read.recorded) {
+                fonts.clear();
+                for (const Look& look : read.looks)
+                    fonts.push_back(build.fonts.descriptor(look));
+                HelpFileWriter::Recorded& records = read.records;
+                if (read.hasHeading) {
+                    build.file.beginNonScrolling();
+                    build.file.addRecorded(records, 0, records.scrolling, fonts);
+                    build.note(std::move(read.headingWarnings), source.headingLine, {});
+                }
+                build.file.beginScrolling();
+                build.file.addRecorded(records, records.scrolling, records.links.size(), fonts);
+                build.note(std::move(read.bodyWarnings), source.bodyLine, {});
+            } else {
+                if (read.hasHeading) {
+                    build.file.beginNonScrolling();
+                    build.text(read.heading, source.headingLine, {});
+                }
+                build.file.beginScrolling();
+                build.text(read.body, source.bodyLine, {});
             }
-            build.file.beginScrolling();
-            build.text(read.body, source.bodyLine, {});
             IndexedTopic entry;
             if (!topic.id.empty())
                 entry.contexts.push_back({topic.id, source.line + 1});

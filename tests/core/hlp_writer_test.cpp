@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -611,6 +615,67 @@ TEST(HlpWriter, BodiesReadAheadStayWithTheirTopics)
             shownText(p, heading);
         EXPECT_EQ(heading, t % 3 ? "head " + n + " " : "") << t;
     }
+}
+
+// The workers that read the topics ahead also make them into records, which the walk adds in topic order with
+// their font numbers made the file's: the same file as the walk making every record itself (one core, no
+// workers). Topics with a table or a picture are made by the walk between them.
+TEST(HlpWriter, TopicsMadeIntoRecordsAheadMakeTheFileTheWalkMakes)
+{
+    std::vector<Topic> topics;
+    const std::string longText = "{\\f3 " + std::string(7000, 'w') + " {\\b bold} " + std::string(4000, 'v') + "}";
+    for (int t = 0; t < 240; ++t) {
+        const std::string n = std::to_string(t);
+        std::string body;
+        switch (t % 6) { // each topic's fonts first used in its own order
+        case 0: body = "{\\f" + std::to_string(t % 5) + "\\fs" + std::to_string(16 + t % 9) + " text " + n + "}"; break;
+        case 1: body = "\\f1\\'B7\\tab\\f2 item " + n + "\\par\\f1\\'B7\\'B7 x"; break; // bullets
+        case 2: body = "{\\uldb jump}{\\v t" + std::to_string((t + 7) % 240) + "} {\\ul pop}{\\v t1} \\zz" + n; break;
+        case 3: body = t % 12 == 3 ? longText : "{\\i it} {\\cf2 red} " + n; break;
+        case 4: body = t % 24 == 4 ? "\\{bmc p" + std::to_string(t / 24 % 3) + ".bmp\\} after" : "plain " + n; break;
+        case 5: body = t % 18 == 5 ? "\\trowd\\cellx1000\\intbl {\\b a}\\cell b\\cell\\row" : "{\\f4 four} " + n; break;
+        }
+        topics.push_back({"T" + n, "t" + n, "k" + n, t % 5 ? "" : "b", t % 2 ? "head {\\i " + n + "}" : "", body});
+    }
+    const std::vector<SourceTopic> source = test::sources(topics);
+    HelpOptions options{"Guide", 0};
+    options.pictureFile = [](const std::string& name) -> std::optional<std::string> {
+        if (name == "p2.bmp")
+            return std::nullopt;
+        return test::makeBmp(4, 4, 24, {}, [&](int, int) { return name == "p0.bmp" ? 0xFF0000u : 0xFFu; });
+    };
+    auto notesOf = [](const HelpBuild& built) {
+        std::string out;
+        for (const Note& note : built.notes)
+            out += std::to_string(note.line) + " " + note.message + "\n";
+        return out;
+    };
+    const HelpBuild ahead = compileHelpFile(source, header, options);
+    ASSERT_TRUE(ahead.bytes);
+#if defined(__linux__)
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 3)
+        GTEST_SKIP() << "the topics are read ahead on three cores or more";
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const HelpBuild walked = compileHelpFile(source, header, options);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    ASSERT_TRUE(walked.bytes);
+    EXPECT_TRUE(*ahead.bytes == *walked.bytes);
+    EXPECT_EQ(notesOf(ahead), notesOf(walked));
+#endif
+    std::string error;
+    const auto file = readHlp(*ahead.bytes, error);
+    ASSERT_TRUE(file) << error;
+    ASSERT_EQ(file->topics.size(), topics.size());
+    EXPECT_GE(file->pictures.size(), 2u);
+    EXPECT_NE(notesOf(ahead).find("p2.bmp"), std::string::npos);
 }
 
 // Stopped half-way, the build ends at once however far the reading has run ahead.
