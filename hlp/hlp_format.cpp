@@ -6,9 +6,12 @@
 #include "hlp/hlp_container.h"
 #include "hlp/hlp_records.h"
 #include "hlp/lz77.h"
+#include "platform/cores.h"
 #include "topics/context_hash.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <iterator>
 #include <optional>
 
@@ -188,7 +191,8 @@ void HelpFileWriter::layOut()
             std::deque<Batch> batches;
             {
                 std::unique_lock lock(inboxMutex_);
-                inboxWake_.wait(lock, [&] { return !inbox_.empty(); });
+                inboxWake_.wait(lock, [&] { return !inbox_.empty() || runEnded_; });
+                runEnded_ = false;
                 batches.swap(inbox_);
                 inboxRoom_.notify_all();
             }
@@ -706,16 +710,21 @@ void HelpFileWriter::putHeaderFields(std::string& out, const Link& link, bool gu
     append32(out, pos(nextHeader(topic)));
 }
 
+void HelpFileWriter::putLinkHead(std::string& out, const Link& link, std::uint32_t prev, std::uint32_t next)
+{
+    append32(out, std::uint32_t(link.size()));
+    append32(out, std::uint32_t(link.ld2.size()));
+    append32(out, prev);
+    append32(out, next);
+    append32(out, std::uint32_t(21 + link.ld1.size()));
+    out += char(link.type);
+}
+
 void HelpFileWriter::putRecord(std::string& out, std::size_t k, std::uint32_t prev, std::uint32_t next,
                                bool guessed, Patches* patches) const
 {
     const Link& link = held(k);
-    append32(out, std::uint32_t(link.size()));
-    append32(out, std::uint32_t(link.ld2.size()));
-    append32(out, prev);
-    append32(out, k == laidEnd_ ? none32 : next);
-    append32(out, std::uint32_t(21 + link.ld1.size()));
-    out += char(link.type);
+    putLinkHead(out, link, prev, k == laidEnd_ ? none32 : next);
     if (link.type == linkTopicHeader)
         putHeaderFields(out, link, guessed, patches);
     else
@@ -744,6 +753,69 @@ private:
 constexpr std::size_t maxCompressing = 64;
 } // namespace
 
+// A run of records measured into blocks as `place` measures them, on a thread of its own: its first record
+// starts a block, and its last ends one. The blocks' numbers in the pointers measured are guessed; the
+// written ones differ from them as the topic headers' guessed fields do.
+struct HelpFileWriter::Ahead {
+    struct Cut {
+        std::size_t first = 0, end = 0; // records
+        std::string parse;
+    };
+    std::size_t first = 0, end = 0;  // records [first, end), all of them measurable
+    std::vector<const Link*> links;  // held while the run is measured: they are let go only after it ends
+    std::string fields;              // the guessed fields of the topic headers among them, 28 bytes each
+    std::size_t endLink = noLink;    // the closing header's number
+    std::uint32_t block = 0, before = none32; // the first's guessed block, and the place of the record before it
+    std::size_t budget = 0;
+    std::vector<Cut> cuts; // its blocks
+    std::future<void> measured; // none: measured already
+};
+
+void HelpFileWriter::measure(Ahead& run)
+{
+    Lz77Stream stream;
+    std::string bytes;
+    std::size_t blockFirst = run.first, offset = 0, fields = 0;
+    std::uint32_t block = run.block, prev = run.before;
+    for (std::size_t k = run.first; k < run.end; ++k) {
+        const Link& link = *run.links[k - run.first];
+        const std::size_t size = link.size();
+        std::string_view head = link.ld1;
+        if (link.type == linkTopicHeader && link.topic != noLink) {
+            head = std::string_view(run.fields).substr(fields, 28);
+            fields += 28;
+        }
+        auto put = [&] {
+            const std::uint32_t pos = std::uint32_t(block * 0x4000 + 12 + offset);
+            bytes.clear();
+            putLinkHead(bytes, link, prev, k == run.endLink ? none32 : pos + std::uint32_t(size));
+            bytes += head;
+            bytes += link.ld2;
+            stream.append(bytes);
+            return pos;
+        };
+        if (offset > 0 && offset + size <= blockDataLimit) {
+            const std::uint32_t pos = put();
+            if (stream.sizeBound() <= run.budget) {
+                prev = pos;
+                offset += size;
+                continue;
+            }
+        }
+        if (offset > 0) {
+            run.cuts.push_back({blockFirst, k, stream.takeParse(offset)});
+            stream.reset();
+            ++block;
+            offset = 0;
+            blockFirst = k;
+        }
+        prev = put();
+        offset += size;
+    }
+    if (offset > 0)
+        run.cuts.push_back({blockFirst, run.end, stream.takeParse(offset)});
+}
+
 // Compressed, a block takes records while what they compress to stays within the budget and they stay
 // within its decompressed size; the records are measured with the pointers known so far: the previous record
 // exactly, the next one guessed in the same block, the topic headers' as the uncompressed layout has them.
@@ -760,6 +832,9 @@ void HelpFileWriter::startLayout(bool compressed, std::size_t margin, bool writi
     lastLink_ = none32;
     lastHeader_ = 0;
     overran_ = false;
+    ahead_.clear();
+    aheadFrom_ = placeable_ = aheadBytes_ = 0;
+    measuringAhead_ = writing && streaming_ && compressed && system_.measureAhead > 0;
     if (!stream_)
         stream_ = std::make_unique<Lz77Stream>();
     else
@@ -820,17 +895,14 @@ void HelpFileWriter::place(std::size_t k)
         bytes_.clear();
         putRecord(bytes_, k, prev, link.pos + std::uint32_t(size), true, nullptr);
         bool fits = offset_ + size <= blockDataLimit;
-        if (fits) {
+        if (fits || offset_ == 0) { // a block's first record goes in whatever it measures
             stream_->append(bytes_);
-            fits = stream_->sizeBound() <= budget_;
+            fits = offset_ == 0 || stream_->sizeBound() <= budget_;
         }
-        if (!fits && offset_ > 0) {
+        if (!fits) { // the record starts the next block, and is measured there
             newBlock();
             stream_->reset();
-            at();
-            bytes_.clear();
-            putRecord(bytes_, k, prev, link.pos + std::uint32_t(size), true, nullptr);
-            stream_->append(bytes_);
+            return;
         }
     }
     offset_ += size;
@@ -839,11 +911,11 @@ void HelpFileWriter::place(std::size_t k)
 }
 
 // The block's header comes from the blocks before it: the last record and the last topic header in them.
-void HelpFileWriter::closeBlock(std::size_t end)
+void HelpFileWriter::closeBlock(std::size_t end, std::optional<std::string> parse)
 {
     Closed block{blockFirst_, end, block_, {}, lastLink_, {}};
     if (compressed_)
-        block.parse = stream_->takeParse(offset_);
+        block.parse = parse ? std::move(*parse) : stream_->takeParse(offset_);
     put32(block.head, lastLink_);
     put32(block.head, held(blockFirst_).pos);
     put32(block.head, lastHeader_);
@@ -928,10 +1000,103 @@ void HelpFileWriter::takeCompressed(bool waitAll)
 
 // Lays out what can be measured, writes the blocks whose pointers are known and, when streaming, lets go of
 // their records. `finishing`: every record is there; the last block closes and everything is written.
+// Compressed while streaming, the records are measured in runs of `SystemHeader::measureAhead` bytes, each
+// starting a block, on threads of their own while the next records come (with three cores or more). Where the
+// runs start depends on the records alone, so the file is the same however many cores make it.
+void HelpFileWriter::measureAhead(bool finishing)
+{
+    while (placeable_ < received() && canPlace(placeable_)) {
+        aheadBytes_ += held(placeable_++).size();
+        if (aheadBytes_ >= system_.measureAhead)
+            startRun();
+    }
+    if (finishing && aheadFrom_ < received())
+        startRun();
+}
+
+void HelpFileWriter::startRun()
+{
+    auto run = std::make_unique<Ahead>();
+    run->first = aheadFrom_;
+    run->end = placeable_;
+    run->endLink = laidEnd_;
+    run->budget = budget_;
+    // The run's first block guessed from its place in the uncompressed layout, as text compresses.
+    if (run->first > 0) {
+        const std::uint32_t raw = held(run->first).rawPos;
+        run->block = std::uint32_t(((raw >> 14) * blockDataSize + (raw & 0x3FFF)) * 2 / (5 * blockDataSize));
+        run->before = run->block * 0x4000 - 0x4000 + 12;
+    }
+    for (std::size_t k = run->first; k < run->end; ++k) {
+        const Link& link = held(k);
+        run->links.push_back(&link);
+        if (link.type == linkTopicHeader && link.topic != noLink)
+            putHeaderFields(run->fields, link, true, nullptr);
+    }
+    if (usableCores() > 2) {
+        Ahead& measuring = *run;
+        run->measured = std::async(std::launch::async, [this, &measuring] {
+            struct Told { // the layout takes the blocks (or the failure) now, not with the next records
+                HelpFileWriter& writer;
+                ~Told()
+                {
+                    {
+                        std::lock_guard lock(writer.inboxMutex_);
+                        writer.runEnded_ = true;
+                    }
+                    writer.inboxWake_.notify_one();
+                }
+            } told{*this};
+            measure(measuring);
+        });
+    } else {
+        measure(*run);
+    }
+    ahead_.push_back(std::move(run));
+    aheadFrom_ = placeable_;
+    aheadBytes_ = 0;
+}
+
+// The blocks of the runs measured, in order; `finishing`: waiting for those still being measured.
+void HelpFileWriter::takeRuns(bool finishing)
+{
+    while (!ahead_.empty()) {
+        Ahead& run = *ahead_.front();
+        if (run.measured.valid()) {
+            if (!finishing && run.measured.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return;
+            run.measured.get();
+        }
+        for (Ahead::Cut& cut : run.cuts) {
+            if (cut.first > 0) { // `block_` is the open block, as it is for `place`
+                ++block_;
+                offset_ = characters_ = 0;
+            }
+            for (std::size_t k = cut.first; k < cut.end; ++k) {
+                Link& link = held(k);
+                link.pos = std::uint32_t(block_ * 0x4000 + 12 + offset_);
+                link.address = std::uint32_t(block_ * 0x8000 + characters_);
+                if (link.topic != noLink)
+                    laidTopics_[link.topic].address = link.address;
+                offset_ += link.size();
+                characters_ += link.length;
+                ++placed_;
+            }
+            closeBlock(cut.end, std::move(cut.parse));
+        }
+        ahead_.pop_front();
+    }
+}
+
 void HelpFileWriter::advance(bool finishing)
 {
-    while (canPlace(placed_))
-        place(placed_);
+    if (measuringAhead_) {
+        measureAhead(finishing);
+        takeRuns(finishing);
+    } else {
+        while (canPlace(placed_))
+            place(placed_);
+    }
     if (finishing && blockFirst_ < received())
         closeBlock(received());
     if (!writing_)
@@ -943,7 +1108,9 @@ void HelpFileWriter::advance(bool finishing)
     sendParked();
     takeCompressed(finishing);
     if (streaming_) {
-        const std::size_t keep = closed_.empty() ? blockFirst_ : closed_.front().first;
+        std::size_t keep = closed_.empty() ? blockFirst_ : closed_.front().first;
+        if (!ahead_.empty())
+            keep = std::min(keep, ahead_.front()->first);
         // Strings of a modest size go back (a few blocks' worth at most); the rest are freed.
         constexpr std::size_t maxSpare = 4096, maxSpareSize = 1024;
         std::vector<std::string> back;
@@ -1110,6 +1277,7 @@ HelpFileWriter::~HelpFileWriter()
         handOff(true);
         layoutThread_.join();
     }
+    ahead_.clear(); // runs still being measured end while what they tell is there
 }
 
 SystemHeader HelpFileWriter::secondPass() const

@@ -121,6 +121,9 @@ struct SystemHeader {
     std::optional<std::uint16_t> lcid = {};   // record 9
     std::optional<std::uint8_t> charset = {}; // record 11: the Windows charset of the texts' code page
     std::size_t margin = 32;   // what a compressed block leaves free for the pointers measured as guesses
+    // Compressed while streaming, the records are measured into blocks in runs of about this many bytes, each
+    // run starting a block, on threads of their own when there are three cores or more; 0: record by record as they come.
+    std::size_t measureAhead = std::size_t(1) << 20;
 };
 
 // A keyword given for more topics than the index lists, and the first topic left out.
@@ -303,11 +306,18 @@ private:
     void putHeaderFields(std::string& out, const Link& link, bool guessed, Patches* patches) const;
     void putRecord(std::string& out, std::size_t k, std::uint32_t prev, std::uint32_t next, bool guessed,
                    Patches* patches) const;
+    static void putLinkHead(std::string& out, const Link& link, std::uint32_t prev, std::uint32_t next);
+    // Runs of records measured into blocks ahead of the layout (`SystemHeader::measureAhead`).
+    struct Ahead;
+    static void measure(Ahead& run);
+    void measureAhead(bool finishing);
+    void startRun();
+    void takeRuns(bool finishing);
     void startLayout(bool compressed, std::size_t margin, bool writing);
     bool canPlace(std::size_t k) const;
     bool laidOut(TopicNumber topic) const;
     void place(std::size_t k);
-    void closeBlock(std::size_t end);
+    void closeBlock(std::size_t end, std::optional<std::string> parse = std::nullopt);
     bool nextHeadersKnown(const Closed& block) const;
     void renderBlock(Closed& block);
     void sendParked();
@@ -342,6 +352,13 @@ private:
     // The layout's side (its own thread when streaming): the records from number heldFrom_ on, the topics as
     // handed over, the closing header's number once known.
     std::deque<Link> held_;
+    // The runs measured ahead, in order (they read records of `held_`: declared after it, they end before it
+    // goes); records from aheadFrom_ on are in none yet, those up to placeable_ are measurable and counted in
+    // aheadBytes_.
+    std::deque<std::unique_ptr<Ahead>> ahead_;
+    std::size_t aheadFrom_ = 0, placeable_ = 0, aheadBytes_ = 0;
+    bool measuringAhead_ = false;
+    bool runEnded_ = false; // a run has been measured since the layout last looked (under inboxMutex_)
     // The strings of records let go, handed back from the layout thread for the next records to fill, so that
     // neither thread allocates or frees them one by one (nor one frees what the other allocated).
     std::mutex spareMutex_;

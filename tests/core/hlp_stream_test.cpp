@@ -3,6 +3,7 @@
 // blocks let go turn out not to compress.
 #include "hlp/hlp_format.h"
 #include "support/hlp_reader.h"
+#include "support/one_core.h"
 #include "topics/context_hash.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,8 @@ struct Streamed {
     std::size_t halfWay = 0; // blocks in the store once half the topics were given (and laid out)
 };
 
-Streamed streamed(const std::vector<Source>& sources, const SystemHeader& system)
+// `watch`: how many blocks reached the store half-way is kept, once the layout has had time to catch up.
+Streamed streamed(const std::vector<Source>& sources, const SystemHeader& system, bool watch = false)
 {
     CountingStore store;
     HelpFileWriter writer(system);
@@ -134,7 +136,7 @@ Streamed streamed(const std::vector<Source>& sources, const SystemHeader& system
     writer.browseLinksGiven();
     Streamed result;
     addTopics(writer, sources, [&](std::size_t t) {
-        if (t != sources.size() / 2)
+        if (t != sources.size() / 2 || !watch)
             return;
         // The layout runs on a thread of its own: give it time to catch up with what it was handed.
         for (int wait = 0; store.count == 0 && wait < 1000; ++wait)
@@ -155,11 +157,11 @@ TEST(HlpStream, BlocksWrittenAsTheyComeMakeTheFileOfBlocksHeldToTheEnd)
         SystemHeader system{"Stream", 1234};
         system.compress = compress;
         const std::string whole = held(sources, system);
-        const Streamed made = streamed(sources, system);
+        const Streamed made = streamed(sources, system, !compress);
         ASSERT_EQ(made.finished, HelpFileWriter::Finished::Written);
         const std::string& out = made.out;
         EXPECT_EQ(out, whole) << compress;
-        if (!compress) // compressed blocks come back from the worker threads as the next topics are laid out
+        if (!compress) // compressed, blocks are measured in runs bigger than these topics
             EXPECT_GT(made.halfWay, 0u) << "blocks reach the store while the topics still come";
 
         std::string error;
@@ -176,6 +178,44 @@ TEST(HlpStream, BlocksWrittenAsTheyComeMakeTheFileOfBlocksHeldToTheEnd)
             EXPECT_EQ(file->topicAt(file->topics[to].browseBack), &file->topics[from]) << to;
         }
     }
+}
+
+// Streamed and compressed, the records are measured into blocks in runs, each starting a block, on threads of
+// their own: every topic is there as given, the file takes a little more than blocks filled one record after
+// another (half a block a run), and one core makes the same file as many.
+TEST(HlpStream, BlocksMeasuredInRunsHoldEveryTopicAndAreTheSameOnOneCore)
+{
+    const std::vector<Source> sources = topics(400, false);
+    SystemHeader byRecord{"Runs", 1234};
+    byRecord.measureAhead = 0;
+    SystemHeader inRuns = byRecord;
+    inRuns.measureAhead = 64 << 10;
+    const Streamed one = streamed(sources, byRecord), runs = streamed(sources, inRuns);
+    ASSERT_EQ(one.finished, HelpFileWriter::Finished::Written);
+    ASSERT_EQ(runs.finished, HelpFileWriter::Finished::Written);
+    EXPECT_EQ(one.out, held(sources, byRecord)) << "record by record, streamed is held";
+
+    std::string error;
+    const auto file = test::readHlp(runs.out, error), plain = test::readHlp(one.out, error);
+    ASSERT_TRUE(file && plain) << error;
+    ASSERT_EQ(file->topics.size(), sources.size());
+    for (std::size_t t = 0; t < sources.size(); ++t) {
+        EXPECT_EQ(file->topics[t].title, sources[t].title);
+        EXPECT_EQ(file->topics[t].text(), plain->topics[t].text()) << t;
+        EXPECT_EQ(file->topicOfHash(contextHash(sources[t].context)), &file->topics[t]);
+    }
+    for (const auto& [from, to] : browseLinks(sources.size())) {
+        EXPECT_EQ(file->topicAt(file->topics[from].browseFore), &file->topics[to]) << from;
+        EXPECT_EQ(file->topicAt(file->topics[to].browseBack), &file->topics[from]) << to;
+    }
+    const std::size_t runCount = plain->uncompressedBlocks * blockDataSize / inRuns.measureAhead + 1;
+    EXPECT_GT(file->blocks, plain->blocks);
+    EXPECT_LE(file->blocks, plain->blocks + runCount);
+
+    const test::OneCore pinned;
+    if (!pinned.pinned())
+        GTEST_SKIP() << "the runs go to threads of their own on three cores or more";
+    EXPECT_TRUE(streamed(sources, inRuns).out == runs.out);
 }
 
 // Noise compresses to more blocks than it takes uncompressed: the blocks already let go cannot be laid out

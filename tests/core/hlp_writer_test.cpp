@@ -10,15 +10,12 @@
 #include "support/error_of.h"
 #include "support/hlp_reader.h"
 #include "support/hlp_sources.h"
+#include "support/one_core.h"
 #include "support/test_pictures.h"
 #include "topics/context_hash.h"
 #include "topics/topic.h"
 
 #include <gtest/gtest.h>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include <random>
 #include <set>
@@ -652,30 +649,22 @@ TEST(HlpWriter, TopicsMadeIntoRecordsAheadMakeTheFileTheWalkMakes)
     };
     const HelpBuild ahead = compileHelpFile(source, header, options);
     ASSERT_TRUE(ahead.bytes);
-#if defined(__linux__)
-    cpu_set_t all, one;
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    if (CPU_COUNT(&all) < 3)
-        GTEST_SKIP() << "the topics are read ahead on three cores or more";
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &all)) {
-            CPU_SET(cpu, &one);
-            break;
-        }
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const HelpBuild walked = compileHelpFile(source, header, options);
-    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-    ASSERT_TRUE(walked.bytes);
-    EXPECT_TRUE(*ahead.bytes == *walked.bytes);
-    EXPECT_EQ(notesOf(ahead), notesOf(walked));
-#endif
     std::string error;
     const auto file = readHlp(*ahead.bytes, error);
     ASSERT_TRUE(file) << error;
     ASSERT_EQ(file->topics.size(), topics.size());
     EXPECT_GE(file->pictures.size(), 2u);
     EXPECT_NE(notesOf(ahead).find("p2.bmp"), std::string::npos);
+    HelpBuild walked;
+    {
+        const test::OneCore one;
+        if (!one.pinned())
+            GTEST_SKIP() << "the topics are read ahead on three cores or more";
+        walked = compileHelpFile(source, header, options);
+    }
+    ASSERT_TRUE(walked.bytes);
+    EXPECT_TRUE(*ahead.bytes == *walked.bytes);
+    EXPECT_EQ(notesOf(ahead), notesOf(walked));
 }
 
 // Stopped half-way, the build ends at once however far the reading has run ahead.
