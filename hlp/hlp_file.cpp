@@ -270,7 +270,7 @@ HelpFileResult writeHelpFileFromFile(const HelpFileRequest& request)
     }
     auto file = std::make_shared<FileTopics>(request.topicFile);
     checked.topics = {file->count(), [file](std::size_t t) -> const hlp::SourceTopic& { return file->topic(t); },
-                      [file](std::size_t t) { return file->browse(t); }};
+                      [file](std::size_t t) { return file->browse(t); }, true};
     return writeCheckedTopics(std::move(checked), request, pictures, header, request.progress);
 }
 

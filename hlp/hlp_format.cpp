@@ -469,9 +469,11 @@ void HelpFileWriter::endRecord(bool endsParagraph)
     string_.clear();
 }
 
-void HelpFileWriter::beginRecording()
+void HelpFileWriter::beginRecording(HelpFileWriter* file)
 {
     recording_ = true;
+    if (file)
+        spareFrom_ = file;
     outbox_.clear();
     recordedFonts_.clear();
     fontAt_.clear();
@@ -505,13 +507,22 @@ void HelpFileWriter::addRecorded(Recorded& recorded, std::size_t from, std::size
     }
 }
 
-// An empty string, with room from a record let go when there is one.
+// An empty string, with room from a record let go when there is one (by this writer's layout, or by the
+// layout of the file a recording writer makes records for).
 std::string HelpFileWriter::spareString()
 {
-    if (mySpare_.empty() && streaming_ && spareWaiting_.load(std::memory_order_relaxed)) {
-        std::lock_guard lock(spareMutex_);
-        mySpare_.swap(spare_);
-        spareWaiting_.store(false, std::memory_order_relaxed);
+    HelpFileWriter& from = spareFrom_ ? *spareFrom_ : *this;
+    if (mySpare_.empty() && from.streaming_ && from.spareWaiting_.load(std::memory_order_relaxed)) {
+        constexpr std::size_t share = 512; // the writers that take them share them out
+        std::lock_guard lock(from.spareMutex_);
+        std::vector<std::string>& spare = from.spare_;
+        if (spare.size() <= share) {
+            mySpare_.swap(spare);
+        } else {
+            std::move(spare.end() - share, spare.end(), std::back_inserter(mySpare_));
+            spare.resize(spare.size() - share);
+        }
+        from.spareWaiting_.store(!spare.empty(), std::memory_order_relaxed);
     }
     if (mySpare_.empty())
         return {};

@@ -231,7 +231,8 @@ public:
     // file's writer in topic order: the same records, each font number in them renumbered as it is added.
     // A recording writer makes no topics of its own; tables and pictures are not recorded.
     struct Recorded;
-    void beginRecording();
+    // `file`: the writer the records are for, whose layout lets go of strings the records can reuse.
+    void beginRecording(HelpFileWriter* file = nullptr);
     Recorded takeRecorded(); // the records since `beginRecording` or the last take
     // Records [from, to) of `recorded` into the open region of the open topic, font number n given as fonts[n].
     void addRecorded(Recorded& recorded, std::size_t from, std::size_t to, std::span<const FontNumber> fonts);
@@ -363,6 +364,7 @@ private:
     // neither thread allocates or frees them one by one (nor one frees what the other allocated).
     std::mutex spareMutex_;
     std::vector<std::string> spare_, mySpare_;
+    HelpFileWriter* spareFrom_ = nullptr; // a recording writer's file, whose spare strings it takes
     std::atomic<bool> spareWaiting_ = false; // spare_ holds strings: the writer need not take the lock else
     std::string spareString();
     std::size_t heldFrom_ = 0, laidEnd_ = noLink;

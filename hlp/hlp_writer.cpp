@@ -16,6 +16,7 @@
 #include "topics/topic_lines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <exception>
@@ -1039,11 +1040,11 @@ struct ReadTopic {
 // far. The font numbers are the topic's own, numbered as the file's are, in the order of first use.
 class TopicRecorder {
 public:
-    TopicRecorder(const SystemHeader& system, const HeaderTables& tables, const HelpOptions& options,
-                  const Windows& windows)
+    TopicRecorder(HelpFileWriter& file, const SystemHeader& system, const HeaderTables& tables,
+                  const HelpOptions& options, const Windows& windows)
         : file_(system), fonts_(tables), pictures_(file_, options), windows_(windows)
     {
-        file_.beginRecording();
+        file_.beginRecording(&file);
     }
 
     void record(ReadTopic& read)
@@ -1083,13 +1084,15 @@ public:
     {
         const auto cores = unsigned(usableCores());
         const unsigned workers = cores > 2 && topics.count > 1 ? std::min(cores - 2, maxWorkers) : 0;
-        slots_.resize(workers > 0 ? window : 1);
+        slots_ = std::vector<Slot>(workers > 0 ? window : 1);
         try {
             for (unsigned i = 0; i < workers; ++i)
                 workers_.emplace_back([this] { work(); });
+            if (workers > 0 && topics.anyThread)
+                fetcher_ = std::thread([this] { fetchAll(); });
         } catch (...) { // no threads to be had: the walk reads each topic itself
             stop();
-            slots_.resize(1);
+            slots_ = std::vector<Slot>(1);
         }
     }
 
@@ -1098,27 +1101,38 @@ public:
     // The next topic, read; valid until the next call.
     Read& next()
     {
-        const std::size_t t = taken_++;
+        const std::size_t t = taken_;
         if (workers_.empty()) {
+            taken_ = t + 1;
             Slot& slot = slots_[0];
             slot.read.source = topics_.topic(t);
             read(slot, scratch_);
             return slot.read;
         }
-        if (t == failedAt_) // the source failed on this topic: as it would have had it been asked now
-            std::rethrow_exception(fetchFailure_);
-        if (fetched_ <= t || fetched_ - t <= slots_.size() / 2) // in batches: a worker is woken seldom
-            fetch(t);
-        Slot& slot = slots_[t % slots_.size()];
-        {
-            std::unique_lock lock(mutex_);
-            if (slot.readAs != t) {
-                waiting_ = true;
-                ready_.wait(lock, [&] { return slot.readAs == t; });
-                waiting_ = false;
-            }
-            bytesAhead_ -= slot.bytes;
+        if (!fetcher_.joinable()) {
+            if (t == failedAt_) // the source failed on this topic: as it would have had it been asked now
+                std::rethrow_exception(fetchFailure_);
+            if (fetched_ <= t || fetched_ - t <= slots_.size() / 2) // in batches: a worker is woken seldom
+                fetch(t);
         }
+        Slot& slot = slots_[t % slots_.size()];
+        // Each side sets what the other waits for before it looks whether the other waits (all of it in one
+        // order, being atomics), so that a wait is never missed; the lock is taken only to wait or to wake.
+        if (slot.readAs != t && failedAt_ != t) {
+            std::unique_lock lock(mutex_);
+            waiting_ = true;
+            ready_.wait(lock, [&] { return slot.readAs == t || failedAt_ == t; });
+            waiting_ = false;
+        }
+        if (failedAt_ == t)
+            std::rethrow_exception(fetchFailure_);
+        const std::size_t bytes = (bytesAhead_ -= slot.bytes);
+        taken_ = t + 1;
+        // The fetcher waits for half the window and half the bytes to be free, or for the walk to have nothing
+        // left: it is woken seldom.
+        const std::size_t ahead = fetched_ - (t + 1);
+        if (fetcherWaiting_ && (ahead == 0 || (ahead <= slots_.size() / 2 && bytes <= maxBytesAhead / 2)))
+            wakeUp(room_);
         if (slot.failed)
             std::rethrow_exception(slot.failed);
         return slot.read;
@@ -1132,50 +1146,88 @@ private:
     struct Slot {
         Read read;
         std::size_t bytes = 0; // of the texts to read
-        std::size_t readAs = SIZE_MAX; // the topic number once read
+        std::atomic<std::size_t> readAs = SIZE_MAX; // the topic number once read
         std::exception_ptr failed;
     };
     struct Scratch {
         std::string rtf;
     };
 
+    // One waiter (`all`: every one) wakes to look again at what changed.
+    void wakeUp(std::condition_variable& wake, bool all = false)
+    {
+        { // a waiter is waiting by now, or has yet to look
+            std::lock_guard lock(mutex_);
+        }
+        if (all)
+            wake.notify_all();
+        else
+            wake.notify_one();
+    }
+
     // Topics from the last one fetched up to the window after `t` go to the workers; t itself always.
     void fetch(std::size_t t)
     {
         const std::size_t end = std::min(topics_.count, t + slots_.size());
-        std::size_t fetched = fetched_, bytes = 0;
-        {
-            std::lock_guard lock(mutex_);
-            bytes = bytesAhead_;
-        }
+        std::size_t fetched = fetched_, bytes = bytesAhead_;
         const std::size_t first = fetched;
         while (fetched < end && fetched < failedAt_ && (fetched <= t || bytes < maxBytesAhead)) {
             Slot& slot = slots_[fetched % slots_.size()];
             try {
                 slot.read.source = topics_.topic(fetched);
             } catch (...) {
-                failedAt_ = fetched;
                 fetchFailure_ = std::current_exception();
+                failedAt_ = fetched;
                 break;
             }
             slot.bytes = slot.read.source.topic.heading.size() + slot.read.source.topic.body.size();
             bytes += slot.bytes;
+            bytesAhead_ += slot.bytes;
             ++fetched;
         }
         if (fetched == t && t == failedAt_)
             std::rethrow_exception(fetchFailure_);
         if (fetched == first)
             return;
-        {
-            std::lock_guard lock(mutex_);
-            for (std::size_t k = first; k < fetched; ++k)
-                bytesAhead_ += slots_[k % slots_.size()].bytes;
-            fetched_ = fetched;
+        fetched_ = fetched;
+        if (idle_ > 0)
+            wakeUp(wake_);
+    }
+
+    // The topics asked of the source on a thread of their own, in order, as far ahead as the window and its
+    // bytes allow; the one the walk takes next always.
+    void fetchAll()
+    {
+        for (std::size_t k = 0; k < topics_.count; ++k) {
+            auto room = [&] {
+                // The walk's last topic keeps its slot until it asks for the next.
+                const std::size_t taken = taken_;
+                return stopping_ || k <= taken || (k + 1 < taken + slots_.size() && bytesAhead_ < maxBytesAhead);
+            };
+            if (!room()) {
+                std::unique_lock lock(mutex_);
+                fetcherWaiting_ = true;
+                room_.wait(lock, room);
+                fetcherWaiting_ = false;
+            }
+            if (stopping_)
+                return;
+            Slot& slot = slots_[k % slots_.size()];
+            try {
+                slot.read.source = topics_.topic(k);
+            } catch (...) {
+                fetchFailure_ = std::current_exception();
+                failedAt_ = k;
+                if (waiting_)
+                    wakeUp(ready_);
+                return;
+            }
+            slot.bytes = slot.read.source.topic.heading.size() + slot.read.source.topic.body.size();
+            bytesAhead_ += slot.bytes;
+            fetched_ = k + 1;
+            if (idle_ > 0)
+                wakeUp(wake_);
         }
-        if (fetched - first == 1)
-            wake_.notify_one();
-        else
-            wake_.notify_all();
     }
 
     void work()
@@ -1190,13 +1242,22 @@ private:
             noRecorder = std::current_exception();
         }
         for (;;) {
-            std::size_t k = 0;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stopping_ || reading_ < fetched_; });
+            std::size_t k = reading_;
+            for (;;) { // the next topic fetched, taken by one worker only
                 if (stopping_)
                     return;
-                k = reading_++;
+                if (k < fetched_) {
+                    if (reading_.compare_exchange_weak(k, k + 1))
+                        break;
+                    continue;
+                }
+                std::unique_lock lock(mutex_);
+                ++idle_;
+                wake_.wait(lock, [&] {
+                    k = reading_;
+                    return stopping_ || k < fetched_;
+                });
+                --idle_;
             }
             Slot& slot = slots_[k % slots_.size()];
             try {
@@ -1209,24 +1270,19 @@ private:
             } catch (...) {
                 slot.failed = std::current_exception();
             }
-            bool waited = false;
-            {
-                std::lock_guard lock(mutex_);
-                slot.readAs = k;
-                waited = waiting_;
-            }
-            if (waited)
-                ready_.notify_one();
+            slot.readAs = k;
+            if (waiting_)
+                wakeUp(ready_);
         }
     }
 
     void stop()
     {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
+        stopping_ = true;
+        wakeUp(room_);
+        if (fetcher_.joinable())
+            fetcher_.join();
+        wakeUp(wake_, true);
         for (std::thread& worker : workers_)
             worker.join();
         workers_.clear();
@@ -1251,17 +1307,20 @@ private:
     Recorders recorders_;
     std::vector<Slot> slots_;
     std::vector<std::thread> workers_;
+    std::thread fetcher_; // when the source may be asked on another thread; else the walk asks it
     Scratch scratch_; // without workers
-    std::size_t taken_ = 0;  // the walk's next topic
-    std::size_t fetched_ = 0; // topics handed to the workers (the walk's thread writes it, under the lock)
-    std::size_t reading_ = 0; // the next for a worker to read
-    std::size_t bytesAhead_ = 0;
-    std::size_t failedAt_ = SIZE_MAX; // the topic the source failed to give, with its failure
-    std::exception_ptr fetchFailure_;
-    bool stopping_ = false;
-    bool waiting_ = false; // the walk waits for a topic
+    std::atomic<std::size_t> taken_ = 0;   // the walk's next topic
+    std::atomic<std::size_t> fetched_ = 0; // topics handed to the workers
+    std::atomic<std::size_t> reading_ = 0; // the next for a worker to read
+    std::atomic<std::size_t> bytesAhead_ = 0;
+    std::atomic<std::size_t> failedAt_ = SIZE_MAX; // the topic the source failed to give, with its failure
+    std::exception_ptr fetchFailure_;              // set before failedAt_
+    std::atomic<bool> stopping_ = false;
+    std::atomic<bool> waiting_ = false;        // the walk waits for a topic
+    std::atomic<bool> fetcherWaiting_ = false; // the fetcher waits for room
+    std::atomic<unsigned> idle_ = 0;           // workers waiting for a topic
     std::mutex mutex_;
-    std::condition_variable wake_, ready_;
+    std::condition_variable wake_, ready_, room_;
 };
 
 } // namespace
@@ -1289,7 +1348,7 @@ HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, 
         std::vector<IndexedTopic> indexed;
         indexed.reserve(topics.count);
         ReadAhead reading(topics, [&] {
-            return std::make_unique<TopicRecorder>(build.system, tables, options, build.windows);
+            return std::make_unique<TopicRecorder>(build.file, build.system, tables, options, build.windows);
         });
         std::vector<FontNumber> fonts; // a recorded topic's font numbers in the file
         for (std::size_t t = 0; t < topics.count; ++t) {

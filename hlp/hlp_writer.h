@@ -115,6 +115,7 @@ struct TopicSource {
     std::size_t count = 0;
     std::function<const SourceTopic&(std::size_t)> topic;
     std::function<std::string(std::size_t)> browse;
+    bool anyThread = false; // `topic` may be asked on a thread of the build's own (still one at a time, in order)
 };
 HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, const HelpOptions& options);
 

@@ -585,17 +585,26 @@ TEST(HlpWriter, BodiesReadAheadStayWithTheirTopics)
     }
     const std::vector<SourceTopic> source = test::sources(topics);
     std::vector<std::size_t> asked;
+    // Asked on the walk's thread, then on a thread of the reading's own.
     const TopicSource topicSource{source.size(),
                                   [&](std::size_t t) -> const SourceTopic& {
                                       asked.push_back(t);
                                       return source[t];
                                   },
                                   [&](std::size_t t) { return source[t].topic.browse; }};
+    TopicSource fromAnyThread = topicSource;
+    fromAnyThread.anyThread = true;
     const HelpBuild built = compileHelpTopics(topicSource, header, {"Guide", 0});
     ASSERT_TRUE(built.bytes);
     ASSERT_EQ(asked.size(), topics.size());
     for (std::size_t t = 0; t < asked.size(); ++t)
         ASSERT_EQ(asked[t], t);
+    asked.clear();
+    const HelpBuild fetched = compileHelpTopics(fromAnyThread, header, {"Guide", 0});
+    ASSERT_EQ(asked.size(), topics.size());
+    for (std::size_t t = 0; t < asked.size(); ++t)
+        ASSERT_EQ(asked[t], t);
+    EXPECT_TRUE(fetched.bytes == built.bytes);
 
     ASSERT_EQ(built.notes.size(), topics.size());
     std::string error;
@@ -687,26 +696,34 @@ TEST(HlpWriter, StoppingTheBuildStopsTheReadingAhead)
 namespace {
 
 // A topic the source cannot give fails the build when the walk comes to it, not sooner: every topic before
-// it is walked and counted, however far ahead the reading runs.
+// it is walked and counted, however far ahead the reading runs, whether the walk asks the source or a thread
+// of the reading does. Each topic is asked once, in order.
 TEST(HlpWriter, ATopicTheSourceCannotGiveFailsInItsTurn)
 {
     std::vector<Topic> topics;
     for (int t = 0; t < 600; ++t)
         topics.push_back({"T" + std::to_string(t), "t" + std::to_string(t), "", "", "", "text"});
     const std::vector<SourceTopic> source = test::sources(topics);
-    const TopicSource failing{source.size(),
-                              [&](std::size_t t) -> const SourceTopic& {
-                                  if (t == 520)
-                                      throw std::runtime_error("topic 520");
-                                  return source[t];
-                              },
-                              [&](std::size_t t) { return source[t].topic.browse; }};
-    StopAt counting;
-    counting.stopAt = 100; // never stops
-    HelpOptions options{"Guide", 0};
-    options.progress = &counting;
-    EXPECT_THROW(compileHelpTopics(failing, header, options), std::runtime_error);
-    EXPECT_EQ(counting.calls, 3u); // at topics 0, 256 and 512
+    for (const bool anyThread : {false, true}) {
+        std::vector<std::size_t> asked;
+        const TopicSource failing{source.size(),
+                                  [&](std::size_t t) -> const SourceTopic& {
+                                      asked.push_back(t);
+                                      if (t == 520)
+                                          throw std::runtime_error("topic 520");
+                                      return source[t];
+                                  },
+                                  [&](std::size_t t) { return source[t].topic.browse; }, anyThread};
+        StopAt counting;
+        counting.stopAt = 100; // never stops
+        HelpOptions options{"Guide", 0};
+        options.progress = &counting;
+        EXPECT_THROW(compileHelpTopics(failing, header, options), std::runtime_error) << anyThread;
+        EXPECT_EQ(counting.calls, 3u) << anyThread; // at topics 0, 256 and 512
+        ASSERT_EQ(asked.size(), 521u) << anyThread;
+        for (std::size_t t = 0; t < asked.size(); ++t)
+            ASSERT_EQ(asked[t], t) << anyThread;
+    }
 }
 
 } // namespace
