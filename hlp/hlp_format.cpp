@@ -764,8 +764,9 @@ private:
 constexpr std::size_t maxCompressing = 64;
 } // namespace
 
-// A run of records measured into blocks as `place` measures them, on a thread of its own: its first record
-// starts a block, and its last ends one. The blocks' numbers in the pointers measured are guessed; the
+// A run of records measured into blocks, on a thread of its own: its first record starts a block, and its last
+// ends one; the records before the last of a block are measured with the next one guessed in the same block,
+// the topic headers' fields as the uncompressed layout has them. The blocks' numbers in the pointers measured are guessed; the
 // written ones differ from them as the topic headers' guessed fields do.
 struct HelpFileWriter::Ahead {
     struct Cut {
@@ -828,9 +829,8 @@ void HelpFileWriter::measure(Ahead& run)
 }
 
 // Compressed, a block takes records while what they compress to stays within the budget and they stay
-// within its decompressed size; the records are measured with the pointers known so far: the previous record
-// exactly, the next one guessed in the same block, the topic headers' as the uncompressed layout has them.
-// Uncompressed, a block holds what fits in its data. `writing`: blocks go to the store once laid out.
+// within its decompressed size, measured in runs (`measureAhead`); uncompressed, what fits in its data.
+// `writing`: blocks go to the store once laid out.
 void HelpFileWriter::startLayout(bool compressed, std::size_t margin, bool writing)
 {
     compressed_ = compressed;
@@ -845,11 +845,6 @@ void HelpFileWriter::startLayout(bool compressed, std::size_t margin, bool writi
     overran_ = false;
     ahead_.clear();
     aheadFrom_ = placeable_ = aheadBytes_ = 0;
-    measuringAhead_ = writing && streaming_ && compressed && system_.measureAhead > 0;
-    if (!stream_)
-        stream_ = std::make_unique<Lz77Stream>();
-    else
-        stream_->reset();
     if (compressed && !pool_)
         pool_ = std::make_unique<BlockPool>();
     if (pool_)
@@ -881,52 +876,39 @@ bool HelpFileWriter::laidOut(TopicNumber topic) const
     return topic < laidTopics_.size() ? laidTopics_[topic].header < placed_ : laidEnd_ != noLink;
 }
 
+// Uncompressed, a block holds what fits in its data.
 void HelpFileWriter::place(std::size_t k)
 {
-    Link& link = held(k);
-    const std::size_t size = link.size();
-    auto at = [&] {
-        link.pos = std::uint32_t(block_ * 0x4000 + 12 + offset_);
-        link.address = std::uint32_t(block_ * 0x8000 + characters_);
-        if (link.topic != noLink)
-            laidTopics_[link.topic].address = link.address;
-    };
-    auto newBlock = [&] {
+    if (offset_ > 0 && offset_ + held(k).size() > blockDataSize) {
         closeBlock(k);
-        ++block_;
-        offset_ = characters_ = 0;
-    };
-    if (!compressed_) {
-        if (offset_ > 0 && offset_ + size > blockDataSize)
-            newBlock();
-        at();
-    } else {
-        const std::uint32_t prev = k == 0 ? none32 : held(k - 1).pos;
-        at();
-        bytes_.clear();
-        putRecord(bytes_, k, prev, link.pos + std::uint32_t(size), true, nullptr);
-        bool fits = offset_ + size <= blockDataLimit;
-        if (fits || offset_ == 0) { // a block's first record goes in whatever it measures
-            stream_->append(bytes_);
-            fits = offset_ == 0 || stream_->sizeBound() <= budget_;
-        }
-        if (!fits) { // the record starts the next block, and is measured there
-            newBlock();
-            stream_->reset();
-            return;
-        }
+        openBlock();
     }
-    offset_ += size;
+    placeHere(k);
+}
+
+void HelpFileWriter::openBlock()
+{
+    ++block_;
+    offset_ = characters_ = 0;
+}
+
+// Record k goes at the end of the open block.
+void HelpFileWriter::placeHere(std::size_t k)
+{
+    Link& link = held(k);
+    link.pos = std::uint32_t(block_ * 0x4000 + 12 + offset_);
+    link.address = std::uint32_t(block_ * 0x8000 + characters_);
+    if (link.topic != noLink)
+        laidTopics_[link.topic].address = link.address;
+    offset_ += link.size();
     characters_ += link.length;
     ++placed_;
 }
 
 // The block's header comes from the blocks before it: the last record and the last topic header in them.
-void HelpFileWriter::closeBlock(std::size_t end, std::optional<std::string> parse)
+void HelpFileWriter::closeBlock(std::size_t end, std::string parse)
 {
-    Closed block{blockFirst_, end, block_, {}, lastLink_, {}};
-    if (compressed_)
-        block.parse = parse ? std::move(*parse) : stream_->takeParse(offset_);
+    Closed block{blockFirst_, end, block_, {}, lastLink_, std::move(parse)};
     put32(block.head, lastLink_);
     put32(block.head, held(blockFirst_).pos);
     put32(block.head, lastHeader_);
@@ -1009,16 +991,14 @@ void HelpFileWriter::takeCompressed(bool waitAll)
     }
 }
 
-// Lays out what can be measured, writes the blocks whose pointers are known and, when streaming, lets go of
-// their records. `finishing`: every record is there; the last block closes and everything is written.
-// Compressed while streaming, the records are measured in runs of `SystemHeader::measureAhead` bytes, each
-// starting a block, on threads of their own while the next records come (with three cores or more). Where the
-// runs start depends on the records alone, so the file is the same however many cores make it.
+// Compressed, the records are measured in runs of `SystemHeader::measureAhead` bytes, each starting a block,
+// on threads of their own while the next records come (with three cores or more). Where the runs start depends
+// on the records alone, so the file is the same however many cores make it.
 void HelpFileWriter::measureAhead(bool finishing)
 {
     while (placeable_ < received() && canPlace(placeable_)) {
         aheadBytes_ += held(placeable_++).size();
-        if (aheadBytes_ >= system_.measureAhead)
+        if (system_.measureAhead > 0 && aheadBytes_ >= system_.measureAhead)
             startRun();
     }
     if (finishing && aheadFrom_ < received())
@@ -1079,29 +1059,21 @@ void HelpFileWriter::takeRuns(bool finishing)
             run.measured.get();
         }
         for (Ahead::Cut& cut : run.cuts) {
-            if (cut.first > 0) { // `block_` is the open block, as it is for `place`
-                ++block_;
-                offset_ = characters_ = 0;
-            }
-            for (std::size_t k = cut.first; k < cut.end; ++k) {
-                Link& link = held(k);
-                link.pos = std::uint32_t(block_ * 0x4000 + 12 + offset_);
-                link.address = std::uint32_t(block_ * 0x8000 + characters_);
-                if (link.topic != noLink)
-                    laidTopics_[link.topic].address = link.address;
-                offset_ += link.size();
-                characters_ += link.length;
-                ++placed_;
-            }
+            if (cut.first > 0) // `block_` is the open block
+                openBlock();
+            for (std::size_t k = cut.first; k < cut.end; ++k)
+                placeHere(k);
             closeBlock(cut.end, std::move(cut.parse));
         }
         ahead_.pop_front();
     }
 }
 
+// Lays out what can be measured, writes the blocks whose pointers are known and, when streaming, lets go of
+// their records. `finishing`: every record is there; the last block closes and everything is written.
 void HelpFileWriter::advance(bool finishing)
 {
-    if (measuringAhead_) {
+    if (compressed_) {
         measureAhead(finishing);
         takeRuns(finishing);
     } else {

@@ -121,8 +121,8 @@ struct SystemHeader {
     std::optional<std::uint16_t> lcid = {};   // record 9
     std::optional<std::uint8_t> charset = {}; // record 11: the Windows charset of the texts' code page
     std::size_t margin = 32;   // what a compressed block leaves free for the pointers measured as guesses
-    // Compressed while streaming, the records are measured into blocks in runs of about this many bytes, each
-    // run starting a block, on threads of their own when there are three cores or more; 0: record by record as they come.
+    // Compressed, the records are measured into blocks in runs of about this many bytes, each run starting a
+    // block, on threads of their own when there are three cores or more; 0: all in one run.
     std::size_t measureAhead = std::size_t(1) << 20;
 };
 
@@ -134,7 +134,6 @@ struct OverfullKeyword {
 };
 
 class BlockPool;
-class Lz77Stream;
 
 // Where the finished topic blocks wait while the rest of the file is made: in memory unless the caller gives
 // a store of its own (a temporary file).
@@ -318,7 +317,9 @@ private:
     bool canPlace(std::size_t k) const;
     bool laidOut(TopicNumber topic) const;
     void place(std::size_t k);
-    void closeBlock(std::size_t end, std::optional<std::string> parse = std::nullopt);
+    void openBlock();
+    void placeHere(std::size_t k);
+    void closeBlock(std::size_t end, std::string parse = {});
     bool nextHeadersKnown(const Closed& block) const;
     void renderBlock(Closed& block);
     void sendParked();
@@ -358,7 +359,6 @@ private:
     // aheadBytes_.
     std::deque<std::unique_ptr<Ahead>> ahead_;
     std::size_t aheadFrom_ = 0, placeable_ = 0, aheadBytes_ = 0;
-    bool measuringAhead_ = false;
     bool runEnded_ = false; // a run has been measured since the layout last looked (under inboxMutex_)
     // The strings of records let go, handed back from the layout thread for the next records to fill, so that
     // neither thread allocates or frees them one by one (nor one frees what the other allocated).
@@ -385,8 +385,6 @@ private:
     // The layout being written: links placed so far, the open block, the blocks placed but not yet written.
     std::size_t placed_ = 0, block_ = 0, offset_ = 0, characters_ = 0, budget_ = 0, blockFirst_ = 0;
     bool writing_ = false;
-    std::string bytes_; // the record being measured
-    std::unique_ptr<Lz77Stream> stream_;
     std::deque<std::pair<std::size_t, std::string>> heads_; // number and header of each block being compressed
     std::deque<Closed> closed_;
     std::multimap<TopicNumber, Parked> parked_; // by the last topic each browses to

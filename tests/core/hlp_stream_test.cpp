@@ -180,20 +180,20 @@ TEST(HlpStream, BlocksWrittenAsTheyComeMakeTheFileOfBlocksHeldToTheEnd)
     }
 }
 
-// Streamed and compressed, the records are measured into blocks in runs, each starting a block, on threads of
-// their own: every topic is there as given, the file takes a little more than blocks filled one record after
-// another (half a block a run), and one core makes the same file as many.
+// Compressed, the records are measured into blocks in runs, each starting a block, on threads of their own:
+// every topic is there as given, the file takes a little more than blocks filled in one run (about half a
+// block a run), and one core makes the same file as many.
 TEST(HlpStream, BlocksMeasuredInRunsHoldEveryTopicAndAreTheSameOnOneCore)
 {
     const std::vector<Source> sources = topics(400, false);
-    SystemHeader byRecord{"Runs", 1234};
-    byRecord.measureAhead = 0;
-    SystemHeader inRuns = byRecord;
+    SystemHeader oneRun{"Runs", 1234};
+    oneRun.measureAhead = 0;
+    SystemHeader inRuns = oneRun;
     inRuns.measureAhead = 64 << 10;
-    const Streamed one = streamed(sources, byRecord), runs = streamed(sources, inRuns);
+    const Streamed one = streamed(sources, oneRun), runs = streamed(sources, inRuns);
     ASSERT_EQ(one.finished, HelpFileWriter::Finished::Written);
     ASSERT_EQ(runs.finished, HelpFileWriter::Finished::Written);
-    EXPECT_EQ(one.out, held(sources, byRecord)) << "record by record, streamed is held";
+    EXPECT_EQ(runs.out, held(sources, inRuns)) << "in runs too, streamed is held";
 
     std::string error;
     const auto file = test::readHlp(runs.out, error), plain = test::readHlp(one.out, error);
