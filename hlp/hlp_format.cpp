@@ -765,9 +765,10 @@ constexpr std::size_t maxCompressing = 64;
 } // namespace
 
 // A run of records measured into blocks, on a thread of its own: its first record starts a block, and its last
-// ends one; the records before the last of a block are measured with the next one guessed in the same block,
-// the topic headers' fields as the uncompressed layout has them. The blocks' numbers in the pointers measured are guessed; the
-// written ones differ from them as the topic headers' guessed fields do.
+// ends one. Each record is measured with the one before it where the run placed it, the next one guessed in
+// the same block, the topic headers' fields as the uncompressed layout has them, and its blocks' numbers from
+// a guessed first: the pointers written differ from the measured ones in those guesses, which the margin
+// leaves room for.
 struct HelpFileWriter::Ahead {
     struct Cut {
         std::size_t first = 0, end = 0; // records

@@ -84,10 +84,14 @@ Look lookOf(const body::CharFormat& f)
     return {f.font, f.size, f.colour, attributes};
 }
 
-// Whether a look's font is a symbol face, by the font table the looks name their fonts by.
-class SymbolFonts {
+// What the walk of a text asks of the fonts: the number of each look it writes, and whether its font is a
+// symbol face, by the font table the looks name their fonts by.
+class FontNumbers {
 public:
-    explicit SymbolFonts(const HeaderTables& tables) { use(tables); }
+    explicit FontNumbers(const HeaderTables& tables) { use(tables); }
+    virtual ~FontNumbers() = default;
+    virtual FontNumber descriptor(const Look& look) = 0;
+
     void use(const HeaderTables& tables)
     {
         tables_ = &tables;
@@ -113,14 +117,6 @@ protected:
 
 private:
     mutable std::vector<std::int8_t> symbolFonts_; // by font number: -1 not asked yet
-};
-
-// What the walk of a text asks of the fonts: the number of each look it writes, and its font's kind.
-class FontNumbers : public SymbolFonts {
-public:
-    using SymbolFonts::SymbolFonts;
-    virtual ~FontNumbers() = default;
-    virtual FontNumber descriptor(const Look& look) = 0;
 };
 
 // A topic's looks numbered in the order of their first use in it, for the file's fonts to number when the
@@ -151,7 +147,7 @@ public:
     // The table the looks that follow name their fonts by; kept by the caller while it is used.
     void use(const HeaderTables& tables)
     {
-        SymbolFonts::use(tables);
+        FontNumbers::use(tables);
         for (std::size_t k = 0; k < tablesSeen_.size(); ++k)
             if (tablesSeen_[k].tables == &tables) {
                 table_ = k;
@@ -452,8 +448,8 @@ using Warnings = std::vector<std::pair<body::Position, std::string>>;
 class TextWriter {
 public:
     // `embedded`: the data of the model's pictures, one per entry, when the text came from an RTF file.
-    TextWriter(const body::Body& model, FontNumbers& fonts, Pictures& pictures, const Windows& windows, HelpFileWriter& file,
-               TextScratch& scratch, const std::vector<body::EmbeddedPicture>* embedded = nullptr)
+    TextWriter(const body::Body& model, FontNumbers& fonts, Pictures& pictures, const Windows& windows,
+               HelpFileWriter& file, TextScratch& scratch, const std::vector<body::EmbeddedPicture>* embedded = nullptr)
         : model_(model), fonts_(fonts), pictures_(pictures), windows_(windows), file_(file),
           hotspotIndex_(scratch.hotspotIndex), pictureHotspots_(scratch.pictureHotspots), embedded_(embedded),
           embeddedFound_(scratch.embeddedFound), pieces_(scratch.pieces), joins_(scratch.joins),
@@ -892,11 +888,14 @@ public:
         for (const ProjectText& macro : options_.startMacros)
             file.addStartMacro(macro.text);
         noteSharedHashes(topics, out.notes);
-        std::map<std::int32_t, std::size_t> byHash; // an ID finds its topic as the viewer finds it, by its hash
+        // An ID finds its topic as the viewer finds it, by its hash: for the aliases, the contents and the map.
+        std::map<std::int32_t, std::size_t> byHash;
+        const bool looked = !options_.aliases.empty() || options_.contents || !options_.map.empty();
         for (std::size_t t = 0; t < topics.size(); ++t)
             for (const auto& context : topics[t].contexts) {
                 file.addContext(context.first, t);
-                byHash.emplace(contextHash(context.first), t);
+                if (looked)
+                    byHash.emplace(contextHash(context.first), t);
             }
         for (const ContextAlias& alias : options_.aliases) {
             const auto topic = byHash.find(contextHash(alias.target));
@@ -1021,9 +1020,7 @@ std::vector<std::pair<std::string, std::size_t>> splitKeywords(std::string_view 
     return out;
 }
 
-// The topics' heading and body read into the body model on a few worker threads ahead of the walk, which
-// takes them in order: the same models, in the same order, as reading each when its turn comes. The topics
-// themselves are asked for on the walk's thread, in order, as the source wants.
+// A topic as the walk takes it from the reading ahead.
 struct ReadTopic {
     SourceTopic source;
     bool hasHeading = false; // a browse sequence's topic shows its heading in the non-scrolling region
@@ -1033,6 +1030,7 @@ struct ReadTopic {
     HelpFileWriter::Recorded records;
     std::vector<Look> looks; // the records' font numbers: the looks they stand for
     Warnings headingWarnings, bodyWarnings;
+    std::vector<std::pair<std::string, std::size_t>> keywords; // each with its line
 };
 
 // A worker's writer of topics into records, which the walk adds to the file's writer in topic order. Topics
@@ -1073,6 +1071,10 @@ private:
     TextScratch scratch_;
 };
 
+// The topics' heading and body read into the body model (and made into records) on worker threads ahead of
+// the walk, which takes them in order: the same models, in the same order, as reading each when its turn
+// comes. The topics themselves are asked for in order, one at a time, on the walk's thread or, when the source
+// allows, on a thread of their own.
 class ReadAhead {
 public:
     using Read = ReadTopic;
@@ -1291,6 +1293,7 @@ private:
     static void read(Slot& slot, Scratch& scratch)
     {
         const Topic& topic = slot.read.source.topic;
+        slot.read.keywords = splitKeywords(topic.keywords, slot.read.source.line + 2);
         slot.read.hasHeading = !topic.browse.empty() && !topic.heading.empty();
         if (slot.read.hasHeading) {
             scratch.rtf.assign("\\f2\\fs20\\f5{\\keepn\\sb50\\sa50\\f2\\fs24\\b\\cf12 ");
@@ -1384,7 +1387,7 @@ HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, 
             IndexedTopic entry;
             if (!topic.id.empty())
                 entry.contexts.push_back({topic.id, source.line + 1});
-            entry.keywords = splitKeywords(topic.keywords, source.line + 2);
+            entry.keywords = std::move(read.keywords);
             entry.line = source.line;
             indexed.push_back(std::move(entry));
         }
