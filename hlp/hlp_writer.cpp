@@ -1171,22 +1171,11 @@ private:
     void fetch(std::size_t t)
     {
         const std::size_t end = std::min(topics_.count, t + slots_.size());
-        std::size_t fetched = fetched_, bytes = bytesAhead_;
+        std::size_t fetched = fetched_;
         const std::size_t first = fetched;
-        while (fetched < end && fetched < failedAt_ && (fetched <= t || bytes < maxBytesAhead)) {
-            Slot& slot = slots_[fetched % slots_.size()];
-            try {
-                slot.read.source = topics_.topic(fetched);
-            } catch (...) {
-                fetchFailure_ = std::current_exception();
-                failedAt_ = fetched;
-                break;
-            }
-            slot.bytes = slot.read.source.topic.heading.size() + slot.read.source.topic.body.size();
-            bytes += slot.bytes;
-            bytesAhead_ += slot.bytes;
+        while (fetched < end && fetched < failedAt_ && (fetched <= t || bytesAhead_ < maxBytesAhead) &&
+               fetchOne(fetched))
             ++fetched;
-        }
         if (fetched == t && t == failedAt_)
             std::rethrow_exception(fetchFailure_);
         if (fetched == first)
@@ -1194,6 +1183,22 @@ private:
         fetched_ = fetched;
         if (idle_ > 0)
             wakeUp(wake_);
+    }
+
+    // Topic k asked of the source into its slot; false when the source failed, its failure kept for the walk.
+    bool fetchOne(std::size_t k)
+    {
+        Slot& slot = slots_[k % slots_.size()];
+        try {
+            slot.read.source = topics_.topic(k);
+        } catch (...) {
+            fetchFailure_ = std::current_exception();
+            failedAt_ = k;
+            return false;
+        }
+        slot.bytes = slot.read.source.topic.heading.size() + slot.read.source.topic.body.size();
+        bytesAhead_ += slot.bytes;
+        return true;
     }
 
     // The topics asked of the source on a thread of their own, in order, as far ahead as the window and its
@@ -1214,18 +1219,11 @@ private:
             }
             if (stopping_)
                 return;
-            Slot& slot = slots_[k % slots_.size()];
-            try {
-                slot.read.source = topics_.topic(k);
-            } catch (...) {
-                fetchFailure_ = std::current_exception();
-                failedAt_ = k;
+            if (!fetchOne(k)) {
                 if (waiting_)
                     wakeUp(ready_);
                 return;
             }
-            slot.bytes = slot.read.source.topic.heading.size() + slot.read.source.topic.body.size();
-            bytesAhead_ += slot.bytes;
             fetched_ = k + 1;
             if (idle_ > 0)
                 wakeUp(wake_);
