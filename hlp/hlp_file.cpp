@@ -122,13 +122,27 @@ void asCompilerReads(Topic& topic)
         topic.keywords = body::shownText(topic.keywords);
 }
 
+// A file as the check read it: one whose size or time has changed since is not the file checked.
+struct FileStamp {
+    qint64 size = -1;
+    QDateTime modified;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    return {info.size(), info.lastModified()};
+}
+
 // The topics of a topic file read straight from the file, one at a time and again from the start when the build
 // asks for the first one once more, so that the file is never held whole. The first pass learns how many there
 // are, their browse sequences and their lines; a topic without its five fields fails there, before anything is
-// built, as it fails from a tree.
+// built, as it fails from a tree. Each piece read is of the file as `checked` found it: a file changed since
+// (written over in place, or its lines moved) stops the build.
 class FileTopics {
 public:
-    explicit FileTopics(const QString& path) : path_(path)
+    FileTopics(const QString& path, FileStamp checked) : path_(path), checked_(std::move(checked))
     {
         read([&](const StreamTopic& topic) {
             if (topic.childCount < topicFieldCount)
@@ -151,7 +165,7 @@ public:
             next_ = 0;
         }
         while (ready_.empty() && !ended_) {
-            const std::string_view piece = file_->next();
+            const std::string_view piece = next(*file_);
             const auto keep = [&](const StreamTopic& topic) { ready_.push_back(sourceTopic(topic)); };
             if (piece.empty() || !stream_->read(piece, keep)) {
                 stream_->finish(keep);
@@ -174,9 +188,17 @@ private:
         FileBytes file(path_);
         TopicStream stream;
         const TopicStream::TopicFn each = take;
-        for (std::string_view piece = file.next(); !piece.empty() && stream.read(piece, each); piece = file.next()) {
+        for (std::string_view piece = next(file); !piece.empty() && stream.read(piece, each); piece = next(file)) {
         }
         stream.finish(each);
+    }
+
+    std::string_view next(FileBytes& file) const
+    {
+        const std::string_view piece = file.next();
+        if (stampOf(path_) != checked_)
+            throw KavrinError(msg::topicFileChanged(utf8(path_)));
+        return piece;
     }
 
     static hlp::SourceTopic sourceTopic(const StreamTopic& topic)
@@ -191,6 +213,7 @@ private:
     }
 
     QString path_;
+    FileStamp checked_;
     std::vector<std::string> browse_;
     std::vector<std::size_t> lines_;
     std::unique_ptr<FileBytes> file_;
@@ -261,6 +284,7 @@ HelpFileResult writeHelpFileFromFile(const HelpFileRequest& request)
         return *refused;
     const PictureFolders pictures(request.topicFile, request.pictureFolders);
     CheckedTopics checked;
+    FileStamp stamp = stampOf(request.topicFile);
     {
         FileBytes file(request.topicFile);
         StreamCheck how;
@@ -268,7 +292,7 @@ HelpFileResult writeHelpFileFromFile(const HelpFileRequest& request)
         checked.findings = checkTopicStream([&](char* to, std::size_t size) { return file.read(to, size); },
                                             pictures.checkOptions(), how);
     }
-    auto file = std::make_shared<FileTopics>(request.topicFile);
+    auto file = std::make_shared<FileTopics>(request.topicFile, std::move(stamp));
     checked.topics = {file->count(), [file](std::size_t t) -> const hlp::SourceTopic& { return file->topic(t); },
                       [file](std::size_t t) { return file->browse(t); }, true};
     return writeCheckedTopics(std::move(checked), request, pictures, header, request.progress);

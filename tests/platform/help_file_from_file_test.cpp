@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 #include "support/test_files.h"
 #include "topics/topic_file.h"
 #include "topics/topic_file_read.h"
@@ -117,6 +118,45 @@ TEST_F(HelpFileFromFile, RefusesAndFailsAsTheTreeDoes)
         SCOPED_TRACE(c.what);
         expectSameAsFromTree(c.file);
     }
+}
+
+// The topics are read from the file once more for the walk, on a thread of their own: a file written over once
+// the walk has begun (here a topic put before the others, so that every topic keeps the line it had) stops the
+// build with the message that says so, and no help file is written.
+TEST_F(HelpFileFromFile, AFileChangedDuringTheBuildStopsIt)
+{
+    std::string file; // of short lines, over a megabyte: far more than is read ahead
+    for (int t = 0; t < 30000; ++t)
+        file += "T" + std::to_string(t) + "\r\n\tt" + std::to_string(t) + "\r\n\t\r\n\t\r\n\t\r\n\t\\pard x\r\n";
+    const QString source = dir.filePath("guide.txt");
+    test::put(source, file);
+    class Rewrite : public Progress {
+    public:
+        Rewrite(QString path, std::string bytes) : path_(std::move(path)), bytes_(std::move(bytes)) {}
+        bool step(std::size_t, std::size_t) override
+        {
+            if (!done_) { // in place, so that the open file reads the new bytes
+                QFile file(path_);
+                EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+                file.write(bytes_.data(), qint64(bytes_.size()));
+                done_ = true;
+            }
+            return true;
+        }
+
+    private:
+        QString path_;
+        std::string bytes_;
+        bool done_ = false;
+    } rewrite(source, "Extra\r\n\textra\r\n\t\r\n\t\r\n\t\r\n\t\\pard e\r\n" + file);
+    HelpFileRequest request;
+    request.topicFile = source;
+    request.headingFile = KAVRIN_TEST_DATA "/hlp/header.rtf";
+    request.output = dir.filePath("guide.hlp");
+    request.progress = &rewrite;
+    const Built built = build(request.output, [&] { return writeHelpFileFromFile(request); });
+    EXPECT_EQ(built.error, msg::topicFileChanged(source.toStdString()));
+    EXPECT_FALSE(built.bytes);
 }
 
 } // namespace
