@@ -284,7 +284,7 @@ HelpFileResult writeHelpFileFromFile(const HelpFileRequest& request)
         return *refused;
     const PictureFolders pictures(request.topicFile, request.pictureFolders);
     CheckedTopics checked;
-    FileStamp stamp = stampOf(request.topicFile);
+    const FileStamp stamp = stampOf(request.topicFile);
     {
         FileBytes file(request.topicFile);
         StreamCheck how;
@@ -292,7 +292,7 @@ HelpFileResult writeHelpFileFromFile(const HelpFileRequest& request)
         checked.findings = checkTopicStream([&](char* to, std::size_t size) { return file.read(to, size); },
                                             pictures.checkOptions(), how);
     }
-    auto file = std::make_shared<FileTopics>(request.topicFile, std::move(stamp));
+    auto file = std::make_shared<FileTopics>(request.topicFile, stamp);
     checked.topics = {file->count(), [file](std::size_t t) -> const hlp::SourceTopic& { return file->topic(t); },
                       [file](std::size_t t) { return file->browse(t); }, true};
     return writeCheckedTopics(std::move(checked), request, pictures, header, request.progress);
