@@ -1181,8 +1181,8 @@ private:
         if (fetched == first)
             return;
         fetched_ = fetched;
-        if (idle_ > 0)
-            wakeUp(wake_);
+        if (idle_ > 0) // a batch: every idle worker takes part
+            wakeUp(wake_, fetched - first > 1);
     }
 
     // Topic k asked of the source into its slot; false when the source failed, its failure kept for the walk.
