@@ -937,7 +937,7 @@ public:
             return letter == 'A' ? topic.aKeywords : topic.keywords;
         };
         for (const char letter : {'K', 'A'})
-            for (std::size_t t = 0; t < topics.size(); ++t)
+            for (std::size_t t = 0; t < topics.size() && !(letter == 'K' && keywordsGiven); ++t)
                 for (const auto& keyword : keywordsOf(topics[t], letter))
                     file.addKeyword(keyword.first, t, letter);
         for (const OverfullKeyword& keyword : file.overfullKeywords()) {
@@ -983,6 +983,7 @@ public:
     Pictures pictures;
     Windows windows;
     const SystemHeader system;
+    bool keywordsGiven = false; // the K index was made beside the walk
     HelpBuild out;
     std::optional<SystemHeader> again; // the blocks let go need another layout: the walk is made once more
 
@@ -1019,6 +1020,80 @@ std::vector<std::pair<std::string, std::size_t>> splitKeywords(std::string_view 
     }
     return out;
 }
+
+// The K keyword index made on a thread of its own beside the walk, from the topics walked so far, in topic
+// order: the only writer call made while the walk goes on, and the keyword index is the writer's alone.
+class KeywordFeeder {
+public:
+    KeywordFeeder(HelpFileWriter& file, const std::vector<IndexedTopic>& topics)
+        : file_(file), topics_(topics), thread_([this] { run(); })
+    {
+    }
+    ~KeywordFeeder() { end(); }
+
+    // The first `count` topics are walked (their entries are not moved again: the list has its room).
+    void walked(std::size_t count)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            walked_ = count;
+        }
+        wake_.notify_one();
+    }
+    // Every topic is walked: the index is complete once this returns.
+    void finish()
+    {
+        end();
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+private:
+    void end()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void run()
+    {
+        try {
+            for (std::size_t t = 0;;) {
+                std::size_t walked = 0;
+                bool ended = false;
+                {
+                    std::unique_lock lock(mutex_);
+                    wake_.wait(lock, [&] { return walked_ > t || ended_; });
+                    walked = walked_;
+                    ended = ended_;
+                }
+                for (; t < walked; ++t)
+                    for (const auto& keyword : topics_[t].keywords)
+                        file_.addKeyword(keyword.first, t, 'K');
+                if (ended) {
+                    file_.overfullKeywords(); // sorted once here, not on the walk's thread at the end
+                    return;
+                }
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+    HelpFileWriter& file_;
+    const std::vector<IndexedTopic>& topics_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::size_t walked_ = 0;
+    bool ended_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_; // last: it starts once the rest is there
+};
 
 // A topic as the walk takes it from the reading ahead.
 struct ReadTopic {
@@ -1348,6 +1423,7 @@ HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, 
     return buildHelpFile(tables, options, browse, 0, [&](Build& build) {
         std::vector<IndexedTopic> indexed;
         indexed.reserve(topics.count);
+        KeywordFeeder keywords(build.file, indexed);
         ReadAhead reading(topics, [&] {
             return std::make_unique<TopicRecorder>(build.file, build.system, tables, options, build.windows);
         });
@@ -1388,7 +1464,12 @@ HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, 
             entry.keywords = std::move(read.keywords);
             entry.line = source.line;
             indexed.push_back(std::move(entry));
+            if (indexed.size() % progressEvery == 0)
+                keywords.walked(indexed.size());
         }
+        keywords.walked(indexed.size());
+        keywords.finish();
+        build.keywordsGiven = true;
         return indexed;
     });
 }

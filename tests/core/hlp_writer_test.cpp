@@ -676,6 +676,23 @@ TEST(HlpWriter, TopicsMadeIntoRecordsAheadMakeTheFileTheWalkMakes)
     EXPECT_EQ(notesOf(ahead), notesOf(walked));
 }
 
+// The keyword index is made beside the walk: a keyword given for more topics than the index lists is said on
+// the keywords line of the first topic left out, and the index lists the first ones, as from the walk's end.
+TEST(HlpWriter, AKeywordOfTooManyTopicsIsSaidWhereItIsFirstLeftOut)
+{
+    std::vector<Topic> topics;
+    for (std::size_t t = 0; t < maxKeywordTopics + 2; ++t)
+        topics.push_back({"T", "t" + std::to_string(t), t % 2 ? "Every; odd" : "every", "", "", "x"});
+    std::vector<Note> notes;
+    const HlpFile file = build(topics, &notes);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].line, test::sources(topics)[maxKeywordTopics].line + 2);
+    EXPECT_NE(notes[0].message.find("\"every\""), std::string::npos) << notes[0].message;
+    ASSERT_EQ(file.keywords.size(), 2u);
+    EXPECT_EQ(file.keywords[0].second.size(), maxKeywordTopics);
+    EXPECT_EQ(file.keywords[1].second.size(), (maxKeywordTopics + 2) / 2);
+}
+
 // Stopped half-way, the build ends at once however far the reading has run ahead.
 TEST(HlpWriter, StoppingTheBuildStopsTheReadingAhead)
 {
