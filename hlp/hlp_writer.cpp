@@ -936,10 +936,13 @@ public:
         auto keywordsOf = [](const IndexedTopic& topic, char letter) -> const auto& {
             return letter == 'A' ? topic.aKeywords : topic.keywords;
         };
-        for (const char letter : {'K', 'A'})
-            for (std::size_t t = 0; t < topics.size() && !(letter == 'K' && keywordsGiven); ++t)
+        for (const char letter : {'K', 'A'}) {
+            if (letter == 'K' && keywordsGiven)
+                continue;
+            for (std::size_t t = 0; t < topics.size(); ++t)
                 for (const auto& keyword : keywordsOf(topics[t], letter))
                     file.addKeyword(keyword.first, t, letter);
+        }
         for (const OverfullKeyword& keyword : file.overfullKeywords()) {
             const IndexedTopic& topic = topics[keyword.firstLeftOut];
             const auto& given = keywordsOf(topic, keyword.letter);
