@@ -70,6 +70,17 @@ void BlockPool::clear()
     jobs_.clear();
 }
 
+void BlockPool::drop(std::vector<std::string> strings)
+{
+    if (threads_.empty())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        drops_.push_back(std::move(strings));
+    }
+    wake_.notify_one();
+}
+
 void BlockPool::work()
 {
     std::unique_lock lock(mutex_);
@@ -77,10 +88,18 @@ void BlockPool::work()
         auto job = jobs_.end();
         wake_.wait(lock, [&] {
             job = std::find_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.started; });
-            return stopping_ || job != jobs_.end();
+            return stopping_ || job != jobs_.end() || !drops_.empty();
         });
         if (stopping_)
             return;
+        if (job == jobs_.end()) { // blocks first: they are waited for
+            std::vector<std::string> gone = std::move(drops_.front());
+            drops_.pop_front();
+            lock.unlock();
+            gone = {};
+            lock.lock();
+            continue;
+        }
         job->started = true;
         Job& mine = *job; // a deque keeps its elements in place as jobs are added at the back
         lock.unlock();

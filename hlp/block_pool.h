@@ -31,6 +31,9 @@ public:
     std::size_t waiting() const;
     // Drops every block not yet taken back.
     void clear();
+    // Strings let go of on a thread of the pool (at once on one core), so that the thread that gives them
+    // goes on.
+    void drop(std::vector<std::string> strings);
 
 private:
     struct Job {
@@ -43,6 +46,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_, finished_;
     std::deque<Job> jobs_;
+    std::deque<std::vector<std::string>> drops_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -495,10 +495,27 @@ HelpFileWriter::Recorded HelpFileWriter::takeRecorded()
     return out;
 }
 
+void HelpFileWriter::recycle(Recorded& used)
+{
+    if (outbox_.empty() && used.links.capacity() > outbox_.capacity()) {
+        used.links.clear();
+        outbox_.swap(used.links);
+    }
+    if (recordedFonts_.empty() && used.fonts.capacity() > recordedFonts_.capacity()) {
+        used.fonts.clear();
+        recordedFonts_.swap(used.fonts);
+    }
+}
+
 void HelpFileWriter::addRecorded(Recorded& recorded, std::size_t from, std::size_t to,
                                  std::span<const FontNumber> fonts)
 {
     auto font = std::lower_bound(recorded.fonts.begin(), recorded.fonts.end(), std::pair(from, std::size_t(0)));
+#if defined(__GNUC__)
+    // The records were made on another core: asking for every place to patch at once waits for them once.
+    for (auto f = font; f != recorded.fonts.end() && f->first < to; ++f)
+        __builtin_prefetch(recorded.links[f->first].ld1.data() + f->second, 1);
+#endif
     for (std::size_t k = from; k < to; ++k) {
         Link& link = recorded.links[k];
         for (; font != recorded.fonts.end() && font->first == k; ++font)
@@ -772,7 +789,7 @@ constexpr std::size_t maxCompressing = 64;
 struct HelpFileWriter::Ahead {
     struct Cut {
         std::size_t first = 0, end = 0; // records
-        std::string parse;
+        std::string parse, data;        // the block's bytes as measured: the layout sets their pointers
     };
     std::size_t first = 0, end = 0;  // records [first, end), all of them measurable
     std::vector<const Link*> links;  // held while the run is measured: they are let go only after it ends
@@ -816,7 +833,7 @@ void HelpFileWriter::measure(Ahead& run)
             }
         }
         if (offset > 0) {
-            run.cuts.push_back({blockFirst, k, stream.takeParse(offset)});
+            run.cuts.push_back({blockFirst, k, stream.takeParse(offset), stream.bytes(offset)});
             stream.reset();
             ++block;
             offset = 0;
@@ -826,7 +843,7 @@ void HelpFileWriter::measure(Ahead& run)
         offset += size;
     }
     if (offset > 0)
-        run.cuts.push_back({blockFirst, run.end, stream.takeParse(offset)});
+        run.cuts.push_back({blockFirst, run.end, stream.takeParse(offset), stream.bytes(offset)});
 }
 
 // Compressed, a block takes records while what they compress to stays within the budget and they stay
@@ -907,9 +924,9 @@ void HelpFileWriter::placeHere(std::size_t k)
 }
 
 // The block's header comes from the blocks before it: the last record and the last topic header in them.
-void HelpFileWriter::closeBlock(std::size_t end, std::string parse)
+void HelpFileWriter::closeBlock(std::size_t end, std::string parse, std::string data)
 {
-    Closed block{blockFirst_, end, block_, {}, lastLink_, std::move(parse)};
+    Closed block{blockFirst_, end, block_, {}, lastLink_, std::move(parse), std::move(data)};
     put32(block.head, lastLink_);
     put32(block.head, held(blockFirst_).pos);
     put32(block.head, lastHeader_);
@@ -935,12 +952,33 @@ bool HelpFileWriter::nextHeadersKnown(const Closed& block) const
 // The block's records with their pointers as laid out; a browse target not laid out yet parks it until it is.
 void HelpFileWriter::renderBlock(Closed& block)
 {
-    Parked out{block.block, block.head, {}, std::move(block.parse), {}};
-    out.data.reserve(blockDataLimit);
-    for (std::size_t k = block.first; k < block.end; ++k) {
+    Parked out{block.block, block.head, std::move(block.data), std::move(block.parse), {}};
+    const bool measured = !out.data.empty();
+    if (!measured)
+        out.data.reserve(blockDataLimit);
+    std::string fields;
+    Patches patches;
+    for (std::size_t k = block.first, at = 0; k < block.end; ++k) {
         // The record before the block's first is the previous block's last (none before block 0).
         const std::uint32_t prev = k == block.first ? block.before : held(k - 1).pos;
-        putRecord(out.data, k, prev, k == laidEnd_ ? none32 : held(k + 1).pos, false, &out.patches);
+        const std::uint32_t next = k == laidEnd_ ? none32 : held(k + 1).pos;
+        if (!measured) {
+            putRecord(out.data, k, prev, next, false, &out.patches);
+            continue;
+        }
+        // Measured, the bytes are the record's but for its pointers, which have a fixed size.
+        const Link& link = held(k);
+        set32(out.data, at + 8, prev);
+        set32(out.data, at + 12, next);
+        if (link.type == linkTopicHeader && link.topic != noLink) {
+            fields.clear();
+            patches.clear();
+            putHeaderFields(fields, link, false, &patches);
+            out.data.replace(at + 21, fields.size(), fields);
+            for (const auto& [offset, topic] : patches)
+                out.patches.push_back({at + 21 + offset, topic});
+        }
+        at += link.size();
     }
     TopicNumber last = 0;
     for (const auto& [at, topic] : out.patches)
@@ -1064,7 +1102,7 @@ void HelpFileWriter::takeRuns(bool finishing)
                 openBlock();
             for (std::size_t k = cut.first; k < cut.end; ++k)
                 placeHere(k);
-            closeBlock(cut.end, std::move(cut.parse));
+            closeBlock(cut.end, std::move(cut.parse), std::move(cut.data));
         }
         ahead_.pop_front();
     }
@@ -1095,14 +1133,19 @@ void HelpFileWriter::advance(bool finishing)
         std::size_t keep = closed_.empty() ? blockFirst_ : closed_.front().first;
         if (!ahead_.empty())
             keep = std::min(keep, ahead_.front()->first);
-        // Strings of a modest size go back (a few blocks' worth at most); the rest are freed.
+        // Strings of a modest size go back (a few blocks' worth at most); the rest are freed, on the block
+        // pool's threads when it has some: freeing what other threads allocated is slow, and this thread is
+        // the one every record passes.
         constexpr std::size_t maxSpare = 4096, maxSpareSize = 1024;
-        std::vector<std::string> back;
+        static const std::size_t inPlace = std::string().capacity();
+        std::vector<std::string> back, gone;
         for (; heldFrom_ < keep; ++heldFrom_) {
             for (std::string* text : {&held_.front().ld1, &held_.front().ld2})
                 if (text->capacity() <= maxSpareSize && back.size() < maxSpare) {
                     text->clear();
                     back.push_back(std::move(*text));
+                } else if (text->capacity() > inPlace && pool_) {
+                    gone.push_back(std::move(*text));
                 }
             held_.pop_front();
         }
@@ -1116,6 +1159,8 @@ void HelpFileWriter::advance(bool finishing)
                 spareWaiting_.store(true, std::memory_order_relaxed);
             }
         }
+        if (!gone.empty())
+            pool_->drop(std::move(gone));
     }
 }
 // Sorted by the hash read as signed; of equal hashes the first given stays.

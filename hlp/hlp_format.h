@@ -233,6 +233,7 @@ public:
     // `file`: the writer the records are for, whose layout lets go of strings the records can reuse.
     void beginRecording(HelpFileWriter* file = nullptr);
     Recorded takeRecorded(); // the records since `beginRecording` or the last take
+    void recycle(Recorded& used); // records taken and added: their room is made the next ones' own
     // Records [from, to) of `recorded` into the open region of the open topic, font number n given as fonts[n].
     void addRecorded(Recorded& recorded, std::size_t from, std::size_t to, std::span<const FontNumber> fonts);
 
@@ -297,6 +298,7 @@ private:
         std::string head;          // the block's header
         std::uint32_t before = 0;  // the place of the record before its first
         std::string parse;         // compressed: how its measured bytes were encoded
+        std::string data;          // compressed: those bytes
     };
     struct Parked { // a block's data, waiting for its browse targets to be laid out
         std::size_t block = 0;
@@ -319,7 +321,7 @@ private:
     void place(std::size_t k);
     void openBlock();
     void placeHere(std::size_t k);
-    void closeBlock(std::size_t end, std::string parse = {});
+    void closeBlock(std::size_t end, std::string parse = {}, std::string data = {});
     bool nextHeadersKnown(const Closed& block) const;
     void renderBlock(Closed& block);
     void sendParked();

@@ -794,6 +794,7 @@ struct IndexedTopic {
     std::vector<std::pair<std::string, std::size_t>> aKeywords; // the ALink index's, each with its line
     std::size_t line = 0;                                      // of the title
     std::string file;                                          // empty: the topic file
+    std::size_t keywordLine = 0; // with the K index made beside the walk, which lets go of `keywords`
 };
 
 // Context strings that share a hash: the help file keeps the first, the others are errors on their lines.
@@ -950,6 +951,8 @@ public:
             for (const auto& one : given)
                 if (sameLetters(one.first, keyword.keyword))
                     line = one.second;
+            if (keyword.letter == 'K' && keywordsGiven)
+                line = topic.keywordLine;
             out.notes.push_back({false, line, msg::keywordTooManyTopics(keyword.keyword, maxKeywordTopics), topic.file});
         }
 
@@ -1028,7 +1031,7 @@ std::vector<std::pair<std::string, std::size_t>> splitKeywords(std::string_view 
 // order: the only writer call made while the walk goes on, and the keyword index is the writer's alone.
 class KeywordFeeder {
 public:
-    KeywordFeeder(HelpFileWriter& file, const std::vector<IndexedTopic>& topics)
+    KeywordFeeder(HelpFileWriter& file, std::vector<IndexedTopic>& topics)
         : file_(file), topics_(topics), thread_([this] { run(); })
     {
     }
@@ -1075,9 +1078,15 @@ private:
                     walked = walked_;
                     ended = ended_;
                 }
-                for (; t < walked; ++t)
-                    for (const auto& keyword : topics_[t].keywords)
+                for (; t < walked; ++t) {
+                    IndexedTopic& topic = topics_[t];
+                    for (const auto& keyword : topic.keywords)
                         file_.addKeyword(keyword.first, t, 'K');
+                    // A topic file's keywords share their field's line: that line is all a note needs of them
+                    // once they are in the index, and the list goes, so that it does not grow with the walk.
+                    topic.keywordLine = topic.keywords.empty() ? topic.line : topic.keywords.front().second;
+                    std::vector<std::pair<std::string, std::size_t>>().swap(topic.keywords);
+                }
                 if (ended) {
                     file_.overfullKeywords(); // sorted once here, not on the walk's thread at the end
                     return;
@@ -1089,7 +1098,7 @@ private:
     }
 
     HelpFileWriter& file_;
-    const std::vector<IndexedTopic>& topics_;
+    std::vector<IndexedTopic>& topics_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::size_t walked_ = 0;
@@ -1130,6 +1139,7 @@ public:
         if (!plain(read.body) || (read.hasHeading && !plain(read.heading)))
             return;
         read.headingWarnings.clear();
+        file_.recycle(read.records); // the slot's last topic's, added to the file by now
         if (read.hasHeading) {
             file_.beginNonScrolling();
             read.headingWarnings = TextWriter(read.heading, fonts_, pictures_, windows_, file_, scratch_).run();
@@ -1219,7 +1229,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t window = 128;            // topics read ahead at most
+    static constexpr std::size_t window = 256;            // topics read ahead at most
     static constexpr std::size_t maxBytesAhead = 8 << 20; // and the text they hold: a few huge bodies wait
     static constexpr unsigned maxWorkers = 8;
 

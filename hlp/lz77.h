@@ -34,6 +34,7 @@ public:
     // The encoding of at least the first `until` bytes, its last match possibly reaching past them into the
     // bytes given after: a parse for `lz77Repack`. The stream is left to be reset.
     std::string takeParse(std::size_t until);
+    std::string bytes(std::size_t until) const { return data_.substr(0, until); } // the first bytes given
 
 private:
     void encode(std::size_t until);

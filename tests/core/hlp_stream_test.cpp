@@ -161,8 +161,9 @@ TEST(HlpStream, BlocksWrittenAsTheyComeMakeTheFileOfBlocksHeldToTheEnd)
         ASSERT_EQ(made.finished, HelpFileWriter::Finished::Written);
         const std::string& out = made.out;
         EXPECT_EQ(out, whole) << compress;
-        if (!compress) // compressed, blocks are measured in runs bigger than these topics
+        if (!compress) { // compressed, blocks are measured in runs bigger than these topics
             EXPECT_GT(made.halfWay, 0u) << "blocks reach the store while the topics still come";
+        }
 
         std::string error;
         const auto file = test::readHlp(out, error);

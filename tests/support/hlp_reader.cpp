@@ -594,6 +594,7 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
     bool continued = false;
     std::size_t rawOffset = 0;
     file.uncompressedBlocks = 1;
+    std::uint32_t before = 0xFFFFFFFF; // the record read last: the one each record names as its previous
     for (std::size_t guard = 0; pos != 0xFFFFFFFF; ++guard) {
         const std::size_t block = (pos - 12) >> 14, offset = (pos - 12) & 0x3FFF;
         if (block >= blocks.size() || offset + 21 > blocks[block].size() || guard > 10000000) {
@@ -607,6 +608,11 @@ std::optional<HlpFile> readHlp(std::string_view bytes, std::string& error)
             error = "link crosses its block or has bad sizes";
             return std::nullopt;
         }
+        if (u32(data, 8) != before) {
+            error = "a link's previous link is not the one before it";
+            return std::nullopt;
+        }
+        before = pos;
         const std::string_view ld1 = data.substr(21, len1 - 21), ld2 = data.substr(len1, len2);
         if (rawOffset > 0 && rawOffset + size > 4096 - 12) {
             ++file.uncompressedBlocks;
