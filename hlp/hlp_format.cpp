@@ -231,17 +231,18 @@ TopicNumber HelpFileWriter::beginTopic(std::string_view title, std::span<const s
     ++topicCount_;
     Link head;
     head.type = linkTopicHeader;
-    head.ld1.assign(topicHeaderSize, '\0');
-    head.ld2 = stored(title);
+    head.bytes.assign(topicHeaderSize, '\0');
+    head.ld1Size = topicHeaderSize;
+    head.bytes += stored(title);
     head.topic = topicCount_ - 1;
-    titles_ += head.ld2;
+    titles_.append(head.bytes, topicHeaderSize);
     titles_ += '\0';
     // The entry macros follow the title, each after a NUL of its own.
     for (const std::string& macro : macros) {
-        head.ld2 += '\0';
+        head.bytes += '\0';
         for (char c : macro)
             if (c != '\0')
-                head.ld2 += c;
+                head.bytes += c;
     }
     push(std::move(head));
     if (streaming_ && outgoing_ >= handOffBytes)
@@ -448,24 +449,23 @@ void HelpFileWriter::endRecord(bool endsParagraph)
     command("\xFF");
     Link link;
     link.type = linkText;
-    // Each string made at its size at once: a record costs two allocations, its LD1 and its LD2.
-    link.ld1 = spareString();
-    link.ld1.reserve(4 + info_.size() + commands_.size());
-    putCslong(link.ld1, int(info_.size() + commands_.size()));
+    // Made at its size at once: a record costs one allocation.
+    link.bytes = spareString();
+    link.bytes.reserve(6 + info_.size() + commands_.size() + ld2_.size());
+    putCslong(link.bytes, int(info_.size() + commands_.size()));
     link.length = ld2_.size() + hotspots_;
     hotspots_ = 0;
-    putCushort(link.ld1, unsigned(link.length));
-    link.ld1 += info_;
+    putCushort(link.bytes, unsigned(link.length));
+    link.bytes += info_;
     for (const std::size_t at : fontAt_)
-        recordedFonts_.push_back({outbox_.size(), link.ld1.size() + at});
+        recordedFonts_.push_back({outbox_.size(), link.bytes.size() + at});
     fontAt_.clear();
-    link.ld1 += commands_;
-    const std::size_t size = ld2_.size();
-    link.ld2 = std::move(ld2_);
+    link.bytes += commands_;
+    link.ld1Size = std::uint32_t(link.bytes.size());
+    link.bytes += ld2_;
     push(std::move(link));
     commands_.clear();
-    ld2_ = spareString();
-    ld2_.reserve(size);
+    ld2_.clear();
     string_.clear();
 }
 
@@ -514,12 +514,12 @@ void HelpFileWriter::addRecorded(Recorded& recorded, std::size_t from, std::size
 #if defined(__GNUC__)
     // The records were made on another core: asking for every place to patch at once waits for them once.
     for (auto f = font; f != recorded.fonts.end() && f->first < to; ++f)
-        __builtin_prefetch(recorded.links[f->first].ld1.data() + f->second, 1);
+        __builtin_prefetch(recorded.links[f->first].bytes.data() + f->second, 1);
 #endif
     for (std::size_t k = from; k < to; ++k) {
         Link& link = recorded.links[k];
         for (; font != recorded.fonts.end() && font->first == k; ++font)
-            set16(link.ld1, font->second, fonts[get16(link.ld1, font->second)]);
+            set16(link.bytes, font->second, fonts[get16(link.bytes, font->second)]);
         push(std::move(link));
     }
 }
@@ -712,7 +712,7 @@ std::size_t HelpFileWriter::nextHeader(TopicNumber topic) const
 void HelpFileWriter::putHeaderFields(std::string& out, const Link& link, bool guessed, Patches* patches) const
 {
     if (link.topic == noLink) { // the closing header
-        out += link.ld1;
+        out += link.ld1();
         return;
     }
     const TopicNumber topic = link.topic;
@@ -741,10 +741,10 @@ void HelpFileWriter::putHeaderFields(std::string& out, const Link& link, bool gu
 void HelpFileWriter::putLinkHead(std::string& out, const Link& link, std::uint32_t prev, std::uint32_t next)
 {
     append32(out, std::uint32_t(link.size()));
-    append32(out, std::uint32_t(link.ld2.size()));
+    append32(out, std::uint32_t(link.bytes.size() - link.ld1Size));
     append32(out, prev);
     append32(out, next);
-    append32(out, std::uint32_t(21 + link.ld1.size()));
+    append32(out, std::uint32_t(21 + link.ld1Size));
     out += char(link.type);
 }
 
@@ -756,8 +756,8 @@ void HelpFileWriter::putRecord(std::string& out, std::size_t k, std::uint32_t pr
     if (link.type == linkTopicHeader)
         putHeaderFields(out, link, guessed, patches);
     else
-        out += link.ld1;
-    out += link.ld2;
+        out += link.ld1();
+    out += link.ld2();
 }
 
 namespace {
@@ -810,7 +810,7 @@ void HelpFileWriter::measure(Ahead& run)
     for (std::size_t k = run.first; k < run.end; ++k) {
         const Link& link = *run.links[k - run.first];
         const std::size_t size = link.size();
-        std::string_view head = link.ld1;
+        std::string_view head = link.ld1();
         if (link.type == linkTopicHeader && link.topic != noLink) {
             head = std::string_view(run.fields).substr(fields, 28);
             fields += 28;
@@ -820,7 +820,7 @@ void HelpFileWriter::measure(Ahead& run)
             bytes.clear();
             putLinkHead(bytes, link, prev, k == run.endLink ? none32 : pos + std::uint32_t(size));
             bytes += head;
-            bytes += link.ld2;
+            bytes += link.ld2();
             stream.append(bytes);
             return pos;
         };
@@ -1140,13 +1140,13 @@ void HelpFileWriter::advance(bool finishing)
         static const std::size_t inPlace = std::string().capacity();
         std::vector<std::string> back, gone;
         for (; heldFrom_ < keep; ++heldFrom_) {
-            for (std::string* text : {&held_.front().ld1, &held_.front().ld2})
-                if (text->capacity() <= maxSpareSize && back.size() < maxSpare) {
-                    text->clear();
-                    back.push_back(std::move(*text));
-                } else if (text->capacity() > inPlace && pool_) {
-                    gone.push_back(std::move(*text));
-                }
+            std::string& text = held_.front().bytes;
+            if (text.capacity() <= maxSpareSize && back.size() < maxSpare) {
+                text.clear();
+                back.push_back(std::move(text));
+            } else if (text.capacity() > inPlace && pool_) {
+                gone.push_back(std::move(text));
+            }
             held_.pop_front();
         }
         if (!back.empty()) {
@@ -1335,9 +1335,10 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
     // The closing header: the topic count, no pointers but a zero next-topic field.
     Link end;
     end.type = linkTopicHeader;
-    end.ld1.assign(topicHeaderSize, '\0');
+    end.bytes.assign(topicHeaderSize, '\0');
+    end.ld1Size = topicHeaderSize;
     for (std::size_t k = 0; k < 6; ++k)
-        set32(end.ld1, k * 4, k == 3 ? std::uint32_t(topicCount_) : none32);
+        set32(end.bytes, k * 4, k == 3 ? std::uint32_t(topicCount_) : none32);
     endLink_ = linkCount_;
     push(std::move(end));
     handOff(true);

@@ -254,13 +254,16 @@ public:
 private:
     struct Link {
         std::uint8_t type = 0;
-        std::string ld1, ld2;
+        std::uint32_t ld1Size = 0; // `bytes` holds its LD1, then its LD2: one string a record
+        std::string bytes;
         std::size_t length = 0; // what it adds to the topic offset count: LD2 bytes and pictures' hotspots
         std::size_t topic = SIZE_MAX; // the topic whose header it is
         // Its place in the uncompressed layout (the guesses) and in the one written.
         std::uint32_t rawPos = 0, pos = 0, address = 0;
 
-        std::size_t size() const { return 21 + ld1.size() + ld2.size(); }
+        std::size_t size() const { return 21 + bytes.size(); }
+        std::string_view ld1() const { return std::string_view(bytes).substr(0, ld1Size); }
+        std::string_view ld2() const { return std::string_view(bytes).substr(ld1Size); }
     };
     static constexpr std::size_t noLink = SIZE_MAX;
     struct TopicPlace {

@@ -152,10 +152,11 @@ void HelpFileWriter::emitRow()
     Link link;
     link.type = linkTable;
     link.length = ld2_.size() + hotspots_;
-    putCslong(link.ld1, int(rest.size()));
-    putCushort(link.ld1, unsigned(link.length));
-    link.ld1 += rest;
-    link.ld2 = std::move(ld2_);
+    putCslong(link.bytes, int(rest.size()));
+    putCushort(link.bytes, unsigned(link.length));
+    link.bytes += rest;
+    link.ld1Size = std::uint32_t(link.bytes.size());
+    link.bytes += ld2_;
     push(std::move(link));
     ld2_.clear();
     string_.clear();
