@@ -30,13 +30,30 @@ void BlockPool::submit(std::string data, std::string parse, std::size_t limit)
 {
     if (threads_.empty()) {
         jobs_.push_back({lz77Pack(data, parse, limit), {}, 0, true, true});
+        unstarted_ = jobs_.size();
         return;
     }
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back({std::move(data), std::move(parse), limit});
+        // Waking a thread costs the giver about what a block's compression costs: a thread at work takes
+        // the next job itself, so one is woken here only when none is at work, and more by `start`.
+        wake = idle_ == threads_.size();
     }
-    wake_.notify_one();
+    if (wake)
+        wake_.notify_one();
+}
+
+void BlockPool::start()
+{
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        wake = idle_ > 0 && jobs_.size() - unstarted_ > 1;
+    }
+    if (wake)
+        wake_.notify_all();
 }
 
 std::optional<std::string> BlockPool::next(bool wait)
@@ -51,6 +68,7 @@ std::optional<std::string> BlockPool::next(bool wait)
     }
     std::string out = std::move(jobs_.front().data);
     jobs_.pop_front();
+    --unstarted_; // the job taken had started
     return out;
 }
 
@@ -68,31 +86,36 @@ void BlockPool::clear()
         return std::all_of(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.done || !job.started; });
     });
     jobs_.clear();
+    unstarted_ = 0;
 }
 
 void BlockPool::drop(std::vector<std::string> strings)
 {
     if (threads_.empty())
         return;
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         drops_.push_back(std::move(strings));
+        wake = idle_ == threads_.size();
     }
-    wake_.notify_one();
+    if (wake)
+        wake_.notify_one();
 }
 
 void BlockPool::work()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        auto job = jobs_.end();
-        wake_.wait(lock, [&] {
-            job = std::find_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.started; });
-            return stopping_ || job != jobs_.end() || !drops_.empty();
-        });
+        auto work = [&] { return stopping_ || unstarted_ < jobs_.size() || !drops_.empty(); };
+        if (!work()) {
+            ++idle_;
+            wake_.wait(lock, work);
+            --idle_;
+        }
         if (stopping_)
             return;
-        if (job == jobs_.end()) { // blocks first: they are waited for
+        if (unstarted_ == jobs_.size()) { // blocks first: they are waited for
             std::vector<std::string> gone = std::move(drops_.front());
             drops_.pop_front();
             lock.unlock();
@@ -100,13 +123,15 @@ void BlockPool::work()
             lock.lock();
             continue;
         }
-        job->started = true;
-        Job& mine = *job; // a deque keeps its elements in place as jobs are added at the back
+        Job& mine = jobs_[unstarted_++]; // a deque keeps its elements in place as jobs are added at the back
+        mine.started = true;
         lock.unlock();
         std::string packed = lz77Pack(mine.data, mine.parse, mine.limit);
+        { // let go of before the lock is taken again: the thread that gives the blocks waits for it
+            const std::string data = std::move(mine.data), parse = std::move(mine.parse);
+        }
         lock.lock();
         mine.data = std::move(packed);
-        std::string().swap(mine.parse);
         mine.done = true;
         finished_.notify_all();
     }

@@ -24,6 +24,8 @@ public:
     // The block's data with the parse it was measured by (`lz77Pack`), to come back within `limit` bytes
     // where the parse allows.
     void submit(std::string data, std::string parse = {}, std::size_t limit = 0);
+    // The threads that wait woken for the blocks given since the last call, once for them all.
+    void start();
     // The next block's compressed data in the order given; when it is not done yet, waits for it if `wait`,
     // else nothing.
     std::optional<std::string> next(bool wait);
@@ -46,6 +48,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_, finished_;
     std::deque<Job> jobs_;
+    std::size_t unstarted_ = 0; // jobs_ from here on wait for a thread
+    unsigned idle_ = 0;         // threads waiting for work: only then is one woken
     std::deque<std::vector<std::string>> drops_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;

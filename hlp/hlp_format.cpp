@@ -1128,6 +1128,8 @@ void HelpFileWriter::advance(bool finishing)
         closed_.pop_front();
     }
     sendParked();
+    if (pool_)
+        pool_->start();
     takeCompressed(finishing);
     if (streaming_) {
         std::size_t keep = closed_.empty() ? blockFirst_ : closed_.front().first;

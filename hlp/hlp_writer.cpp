@@ -1313,7 +1313,10 @@ private:
                 return;
             }
             fetched_ = k + 1;
-            if (idle_ > 0)
+            // Waking a worker costs this thread more than fetching a topic: a worker at work takes the next
+            // one itself, so one is woken only when none works, when the walk waits, or for a queue.
+            const unsigned idle = idle_;
+            if (idle > 0 && (idle == workers_.size() || waiting_ || k + 1 - reading_ > 2))
                 wakeUp(wake_);
         }
     }
