@@ -619,23 +619,25 @@ std::size_t HelpFileWriter::KeywordIndex::find(std::string_view key, std::string
     entry.spellingAt = text.size();
     text += spelling;
     keywords.push_back(entry);
-    order.clear();
     probes[at] = std::uint32_t(keywords.size());
     return keywords.size() - 1;
 }
 
 // By the bytes of the upper-cased keys (as unsigned bytes, the viewer's order).
+// The keywords given since the order was last asked for are sorted and merged into it.
 const std::vector<std::size_t>& HelpFileWriter::KeywordIndex::sorted()
 {
-    if (order.size() == keywords.size())
+    const std::size_t from = order.size();
+    if (from == keywords.size())
         return order;
-    std::vector<std::pair<std::string_view, std::size_t>> keys(keywords.size());
-    for (std::size_t k = 0; k < keywords.size(); ++k)
-        keys[k] = {key(keywords[k]), k};
+    std::vector<std::pair<std::string_view, std::size_t>> keys(keywords.size() - from);
+    for (std::size_t k = from; k < keywords.size(); ++k)
+        keys[k - from] = {key(keywords[k]), k};
     std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    order.resize(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        order[i] = keys[i].second;
+    for (const auto& [key, k] : keys)
+        order.push_back(k);
+    std::inplace_merge(order.begin(), order.begin() + std::ptrdiff_t(from), order.end(),
+                       [&](std::size_t a, std::size_t b) { return key(keywords[a]) < key(keywords[b]); });
     return order;
 }
 
@@ -647,6 +649,13 @@ std::vector<OverfullKeyword> HelpFileWriter::overfullKeywords()
             if (index.keywords[k].count > maxKeywordTopics)
                 out.push_back({letter, std::string(index.spelling(index.keywords[k])), index.keywords[k].firstLeftOut});
     return out;
+}
+
+void HelpFileWriter::orderKeywords()
+{
+    for (auto& [letter, index] : keywords_)
+        if (index.keywords.size() - index.order.size() >= std::max<std::size_t>(4096, index.order.size() / 4))
+            index.sorted();
 }
 
 void HelpFileWriter::addMapNumber(std::uint32_t number, TopicNumber topic) { mapNumbers_.push_back({number, topic}); }

@@ -206,6 +206,9 @@ public:
     // with its topics in order (at most `maxKeywordTopics`).
     void addKeyword(std::string_view keyword, TopicNumber topic, char letter = 'K');
     std::vector<OverfullKeyword> overfullKeywords();
+    // The keywords given so far put in order once many have come since the last time, so that ordering the
+    // index when the last is given costs little.
+    void orderKeywords();
     // |SYSTEM record 4: a macro run when the file opens.
     void addStartMacro(std::string_view macro);
     // |CTXOMAP: the number an application asks for the topic by (HELP_CONTEXT); of one number given twice the
@@ -435,7 +438,7 @@ private:
         std::vector<Keyword> keywords;
         std::vector<std::uint32_t> probes; // keyword number + 1, 0 free
         std::vector<std::pair<std::uint32_t, std::uint32_t>> uses; // keyword number, topic
-        std::vector<std::size_t> order; // the keyword numbers in the index's order, once asked for
+        std::vector<std::size_t> order; // the keyword numbers in the index's order, of those given when asked
 
         std::string_view key(const Keyword& k) const { return std::string_view(text).substr(k.keyAt, k.size); }
         std::string_view spelling(const Keyword& k) const

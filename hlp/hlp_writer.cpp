@@ -1088,9 +1088,10 @@ private:
                     std::vector<std::pair<std::string, std::size_t>>().swap(topic.keywords);
                 }
                 if (ended) {
-                    file_.overfullKeywords(); // sorted once here, not on the walk's thread at the end
+                    file_.overfullKeywords(); // sorted here, not on the walk's thread at the end
                     return;
                 }
+                file_.orderKeywords(); // while the walk goes on
             }
         } catch (...) {
             failure_ = std::current_exception();

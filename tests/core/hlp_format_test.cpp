@@ -184,41 +184,46 @@ TEST(HlpFormat, KeywordsDifferingInCaseAreOneEntry)
 
 // Thousands of keywords given in no order, each a few times in other cases: the index holds each once over
 // many pages, in the order of its upper-cased bytes, with its topics in the order given.
+// Also with the keywords put in order as they come, in several parts merged (as the index beside the walk does).
 TEST(HlpFormat, ManyKeywordsComeOutSortedWithTheirTopics)
 {
-    HelpFileWriter writer({"Caption", 0});
-    writer.addFont({});
-    constexpr TopicNumber topics = 40;
-    for (TopicNumber t = 0; t < topics; ++t)
-        writer.beginTopic("T" + std::to_string(t));
-    std::map<std::string, std::pair<std::string, std::vector<TopicNumber>>> expected; // by the upper case
-    for (unsigned n = 0; n < 6000; ++n) {
-        const unsigned word = (n * 7919) % 2500; // each word comes back, scattered
-        std::string keyword = "word " + std::to_string(word * 31 % 1000) + "x" + std::to_string(word);
-        std::string upper = keyword;
-        for (char& c : upper)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-        if (n % 3 == 1)
-            keyword = upper;
-        const TopicNumber topic = (n * 13) % topics;
-        writer.addKeyword(keyword, topic);
-        auto& [spelling, list] = expected[upper];
-        if (spelling.empty())
-            spelling = keyword;
-        if (list.empty() || list.back() != topic)
-            list.push_back(topic);
-    }
-    const test::HlpFile file = readBack(writer);
-    ASSERT_EQ(file.keywords.size(), expected.size());
-    std::size_t i = 0;
-    for (const auto& [upper, entry] : expected) {
-        const auto& [spelling, list] = entry;
-        std::vector<std::uint32_t> offsets;
-        for (const TopicNumber t : list)
-            offsets.push_back(file.topics[t].offset);
-        EXPECT_EQ(file.keywords[i].first, spelling);
-        EXPECT_EQ(file.keywords[i].second, offsets) << spelling;
-        ++i;
+    for (const bool orderedAsTheyCome : {false, true}) {
+        HelpFileWriter writer({"Caption", 0});
+        writer.addFont({});
+        constexpr TopicNumber topics = 40;
+        for (TopicNumber t = 0; t < topics; ++t)
+            writer.beginTopic("T" + std::to_string(t));
+        std::map<std::string, std::pair<std::string, std::vector<TopicNumber>>> expected; // by the upper case
+        for (unsigned n = 0; n < 30000; ++n) {
+            const unsigned word = (n * 7919) % 12000; // each word comes back, scattered
+            std::string keyword = "word " + std::to_string(word * 31 % 1000) + "x" + std::to_string(word);
+            std::string upper = keyword;
+            for (char& c : upper)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            if (n % 3 == 1)
+                keyword = upper;
+            const TopicNumber topic = (n * 13) % topics;
+            writer.addKeyword(keyword, topic);
+            if (orderedAsTheyCome && n % 1000 == 999)
+                writer.orderKeywords();
+            auto& [spelling, list] = expected[upper];
+            if (spelling.empty())
+                spelling = keyword;
+            if (list.empty() || list.back() != topic)
+                list.push_back(topic);
+        }
+        const test::HlpFile file = readBack(writer);
+        ASSERT_EQ(file.keywords.size(), expected.size());
+        std::size_t i = 0;
+        for (const auto& [upper, entry] : expected) {
+            const auto& [spelling, list] = entry;
+            std::vector<std::uint32_t> offsets;
+            for (const TopicNumber t : list)
+                offsets.push_back(file.topics[t].offset);
+            EXPECT_EQ(file.keywords[i].first, spelling) << orderedAsTheyCome;
+            EXPECT_EQ(file.keywords[i].second, offsets) << spelling;
+            ++i;
+        }
     }
 }
 
