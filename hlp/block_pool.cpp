@@ -10,7 +10,7 @@ namespace kavrin::hlp {
 BlockPool::BlockPool()
 {
     const auto cores = unsigned(usableCores());
-    const unsigned threads = cores > 1 ? std::min(cores - 1, 7u) : 0;
+    const unsigned threads = cores > 1 ? std::min(cores - 1, 4u) : 0;
     for (unsigned i = 0; i < threads; ++i)
         threads_.emplace_back([this] { work(); });
 }

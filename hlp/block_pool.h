@@ -14,8 +14,9 @@ namespace kavrin::hlp {
 
 class BlockPool {
 public:
-    // A few threads, one fewer than the cores (the writer's own thread is busy too); none on one core, where
-    // each block is compressed as it is given.
+    // Up to four threads, one fewer than the cores (the writer's own thread is busy too; the compression of
+    // a help file's blocks keeps fewer than four busy, and every thread more takes a core from the reading of
+    // the topics); none on one core, where each block is compressed as it is given.
     BlockPool();
     ~BlockPool();
     BlockPool(const BlockPool&) = delete;
