@@ -1384,15 +1384,20 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
     }
     const std::size_t topicBytes = (block_ + 1) * topicBlockSize;
 
-    // The topic blocks first: every other file points into them.
+    // The topic blocks first: every other file points into them. The titles and the contexts are made on
+    // threads of their own while the keyword indexes are made here.
+    const auto launch = usableCores() > 2 ? std::launch::async : std::launch::deferred;
+    auto titles = std::async(launch, [this] {
+        std::string file = titleFile();
+        std::string().swap(titles_);
+        return file;
+    });
+    auto contexts = std::async(launch, [this] { return contextFile(); });
     std::vector<InternalFile> files;
     files.push_back({"|TOPIC", {}, [&](const ByteSink& sink) { store_->readBack(sink); }, topicBytes});
     files.push_back({"|SYSTEM", systemFile()});
     files.push_back({"|FONT", fontFile()});
-    files.push_back({"|CONTEXT", contextFile()});
     files.push_back({"|CTXOMAP", mapFile()});
-    files.push_back({"|TTLBTREE", titleFile()});
-    std::string().swap(titles_);
 
     // Each keyword index, in the order of the upper-cased keywords: |KWBTREE, |KWDATA, |KWMAP for K. The uses
     // are gathered by keyword in the order given, as a counting sort.
@@ -1437,6 +1442,8 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
     }
     for (std::size_t n = 0; n < pictures_.size(); ++n)
         files.push_back({"|bm" + std::to_string(n), std::move(pictures_[n].bytes)});
+    files.push_back({"|CONTEXT", contexts.get()});
+    files.push_back({"|TTLBTREE", titles.get()});
     writeContainer(std::move(files), write);
     return Finished::Written;
 }
