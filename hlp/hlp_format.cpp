@@ -623,8 +623,8 @@ std::size_t HelpFileWriter::KeywordIndex::find(std::string_view key, std::string
     return keywords.size() - 1;
 }
 
-// By the bytes of the upper-cased keys (as unsigned bytes, the viewer's order).
-// The keywords given since the order was last asked for are sorted and merged into it.
+// By the bytes of the upper-cased keys (as unsigned bytes, the viewer's order): the keywords given since the
+// order was last asked for are sorted and merged into it.
 const std::vector<std::size_t>& HelpFileWriter::KeywordIndex::sorted()
 {
     const std::size_t from = order.size();
