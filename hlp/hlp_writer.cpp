@@ -797,24 +797,39 @@ struct IndexedTopic {
     std::size_t keywordLine = 0; // with the K index made beside the walk, which lets go of `keywords`
 };
 
-// Context strings that share a hash: the help file keeps the first, the others are errors on their lines.
-void noteSharedHashes(const std::vector<IndexedTopic>& topics, std::vector<Note>& notes)
+// A topic's context string with its hash.
+struct HashedId {
+    std::int32_t hash;
+    const IndexedTopic* topic;
+    const std::pair<std::string, std::size_t>* context;
+};
+
+// The context strings of topics [from, to) added to `ids`, which is in hash order up to `sorted`, and its
+// order then made whole when `all`, or else when enough have come since (so that little is left at the end).
+// Of equal hashes the first given comes first.
+void addHashedIds(const std::vector<IndexedTopic>& topics, std::size_t from, std::size_t to,
+                  std::vector<HashedId>& ids, std::size_t& sorted, bool all)
 {
-    struct Id {
-        std::int32_t hash;
-        const IndexedTopic* topic;
-        const std::pair<std::string, std::size_t>* context;
-    };
-    std::vector<Id> ids;
-    for (const IndexedTopic& topic : topics)
-        for (const auto& context : topic.contexts)
-            ids.push_back({contextHash(context.first), &topic, &context});
-    std::stable_sort(ids.begin(), ids.end(), [](const Id& a, const Id& b) { return a.hash < b.hash; });
+    for (std::size_t t = from; t < to; ++t)
+        for (const auto& context : topics[t].contexts)
+            ids.push_back({contextHash(context.first), &topics[t], &context});
+    if (ids.size() - sorted < (all ? 1 : std::max<std::size_t>(4096, sorted / 4)))
+        return;
+    auto byHash = [](const HashedId& a, const HashedId& b) { return a.hash < b.hash; };
+    std::stable_sort(ids.begin() + std::ptrdiff_t(sorted), ids.end(), byHash);
+    std::inplace_merge(ids.begin(), ids.begin() + std::ptrdiff_t(sorted), ids.end(), byHash);
+    sorted = ids.size();
+}
+
+// Context strings that share a hash (`ids` in hash order): the help file keeps the first, the others are
+// errors on their lines.
+void noteSharedHashes(const std::vector<HashedId>& ids, std::vector<Note>& notes)
+{
     for (std::size_t i = 1; i < ids.size(); ++i) {
         if (ids[i].hash != ids[i - 1].hash)
             continue;
-        const Id& a = ids[i - 1];
-        const Id& b = ids[i];
+        const HashedId& a = ids[i - 1];
+        const HashedId& b = ids[i];
         const std::string message = a.context->first == b.context->first
                                         ? msg::sameTopicId(b.context->first, a.topic->line)
                                         : msg::sameIdHash(a.context->first, a.topic->line, b.context->first);
@@ -888,16 +903,18 @@ public:
             file.addStartMacro("BrowseButtons()");
         for (const ProjectText& macro : options_.startMacros)
             file.addStartMacro(macro.text);
-        noteSharedHashes(topics, out.notes);
+        if (!idsGiven) {
+            std::size_t sorted = 0;
+            addHashedIds(topics, 0, topics.size(), ids, sorted, true);
+            for (const HashedId& id : ids) // in topic order within a hash: the first given stays
+                file.addContext(id.context->first, TopicNumber(id.topic - topics.data()));
+        }
+        noteSharedHashes(ids, out.notes);
         // An ID finds its topic as the viewer finds it, by its hash: for the aliases, the contents and the map.
         std::map<std::int32_t, std::size_t> byHash;
-        const bool looked = !options_.aliases.empty() || options_.contents || !options_.map.empty();
-        for (std::size_t t = 0; t < topics.size(); ++t)
-            for (const auto& context : topics[t].contexts) {
-                file.addContext(context.first, t);
-                if (looked)
-                    byHash.emplace(contextHash(context.first), t);
-            }
+        if (!options_.aliases.empty() || options_.contents || !options_.map.empty())
+            for (const HashedId& id : ids)
+                byHash.emplace(id.hash, std::size_t(id.topic - topics.data()));
         for (const ContextAlias& alias : options_.aliases) {
             const auto topic = byHash.find(contextHash(alias.target));
             if (topic == byHash.end()) {
@@ -990,6 +1007,10 @@ public:
     Windows windows;
     const SystemHeader system;
     bool keywordsGiven = false; // the K index was made beside the walk
+    // The topics' context strings in hash order; with `idsGiven` made beside the walk, and given to the file.
+    // They point into the topics `finish` is given (moved there, so in the same place).
+    std::vector<HashedId> ids;
+    bool idsGiven = false;
     HelpBuild out;
     std::optional<SystemHeader> again; // the blocks let go need another layout: the walk is made once more
 
@@ -1027,15 +1048,16 @@ std::vector<std::pair<std::string, std::size_t>> splitKeywords(std::string_view 
     return out;
 }
 
-// The K keyword index made on a thread of its own beside the walk, from the topics walked so far, in topic
-// order: the only writer call made while the walk goes on, and the keyword index is the writer's alone.
-class KeywordFeeder {
+// The K keyword index and the topics' context strings made on a thread of their own beside the walk, from the
+// topics walked so far, in topic order: the only writer calls made while the walk goes on, and the keyword
+// index and the contexts are the writer's alone.
+class IndexFeeder {
 public:
-    KeywordFeeder(HelpFileWriter& file, std::vector<IndexedTopic>& topics)
+    IndexFeeder(HelpFileWriter& file, std::vector<IndexedTopic>& topics)
         : file_(file), topics_(topics), thread_([this] { run(); })
     {
     }
-    ~KeywordFeeder() { end(); }
+    ~IndexFeeder() { end(); }
 
     // The first `count` topics are walked (their entries are not moved again: the list has its room).
     void walked(std::size_t count)
@@ -1046,12 +1068,14 @@ public:
         }
         wake_.notify_one();
     }
-    // Every topic is walked: the index is complete once this returns.
-    void finish()
+    // Every topic is walked: the index and the contexts are complete once this returns, which gives the
+    // context strings in hash order.
+    std::vector<HashedId> finish()
     {
         end();
         if (failure_)
             std::rethrow_exception(failure_);
+        return std::move(ids_);
     }
 
 private:
@@ -1078,8 +1102,11 @@ private:
                     walked = walked_;
                     ended = ended_;
                 }
+                const std::size_t from = t;
                 for (; t < walked; ++t) {
                     IndexedTopic& topic = topics_[t];
+                    for (const auto& context : topic.contexts)
+                        file_.addContext(context.first, t);
                     for (const auto& keyword : topic.keywords)
                         file_.addKeyword(keyword.first, t, 'K');
                     // A topic file's keywords share their field's line: that line is all a note needs of them
@@ -1087,6 +1114,7 @@ private:
                     topic.keywordLine = topic.keywords.empty() ? topic.line : topic.keywords.front().second;
                     std::vector<std::pair<std::string, std::size_t>>().swap(topic.keywords);
                 }
+                addHashedIds(topics_, from, walked, ids_, sorted_, ended);
                 if (ended) {
                     file_.overfullKeywords(); // sorted here, not on the walk's thread at the end
                     return;
@@ -1100,6 +1128,8 @@ private:
 
     HelpFileWriter& file_;
     std::vector<IndexedTopic>& topics_;
+    std::vector<HashedId> ids_;
+    std::size_t sorted_ = 0; // ids_ in hash order so far
     std::mutex mutex_;
     std::condition_variable wake_;
     std::size_t walked_ = 0;
@@ -1440,7 +1470,7 @@ HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, 
     return buildHelpFile(tables, options, browse, 0, [&](Build& build) {
         std::vector<IndexedTopic> indexed;
         indexed.reserve(topics.count);
-        KeywordFeeder keywords(build.file, indexed);
+        IndexFeeder indexes(build.file, indexed);
         ReadAhead reading(topics, [&] {
             return std::make_unique<TopicRecorder>(build.file, build.system, tables, options, build.windows);
         });
@@ -1482,11 +1512,11 @@ HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, 
             entry.line = source.line;
             indexed.push_back(std::move(entry));
             if (indexed.size() % progressEvery == 0)
-                keywords.walked(indexed.size());
+                indexes.walked(indexed.size());
         }
-        keywords.walked(indexed.size());
-        keywords.finish();
-        build.keywordsGiven = true;
+        indexes.walked(indexed.size());
+        build.ids = indexes.finish();
+        build.keywordsGiven = build.idsGiven = true;
         return indexed;
     });
 }

@@ -6,6 +6,7 @@
 #include "hlp/hlp_writer.h"
 #include "hlp/lz77.h"
 #include "output/rtf_writer.h"
+#include "platform/messages.h"
 #include "platform/progress.h"
 #include "support/error_of.h"
 #include "support/hlp_reader.h"
@@ -691,6 +692,31 @@ TEST(HlpWriter, AKeywordOfTooManyTopicsIsSaidWhereItIsFirstLeftOut)
     ASSERT_EQ(file.keywords.size(), 2u);
     EXPECT_EQ(file.keywords[0].second.size(), maxKeywordTopics);
     EXPECT_EQ(file.keywords[1].second.size(), (maxKeywordTopics + 2) / 2);
+}
+
+// IDs sharing a hash (the same ID, or two the hash cannot tell apart) are errors on the later topics' lines,
+// each naming the first; the first keeps the hash. Past a few thousand topics, so that the hashes gathered
+// beside the walk are put in order in parts.
+TEST(HlpWriter, IdsSharingAHashAreErrorsOnTheLaterTopicsLines)
+{
+    std::vector<Topic> topics;
+    for (std::size_t t = 0; t < 12000; ++t)
+        topics.push_back({"T", "t" + std::to_string(t), "", "", "", "x"});
+    topics[30].id = "BAJMAAQ";
+    topics[9000].id = "AOAAAUA";
+    topics[11000].id = "t40";
+    const std::vector<SourceTopic> source = test::sources(topics);
+    const HelpBuild built = compileHelpFile(source, header, {"Guide", 0});
+    EXPECT_FALSE(built.bytes) << "an error leaves the help file out";
+    std::vector<std::pair<std::size_t, std::string>> notes;
+    for (const Note& note : built.notes)
+        if (note.error)
+            notes.push_back({note.line, note.message});
+    const std::vector<std::pair<std::size_t, std::string>> expected = {
+        {source[9000].line + 1, msg::sameIdHash("BAJMAAQ", source[30].line, "AOAAAUA")},
+        {source[11000].line + 1, msg::sameTopicId("t40", source[40].line)},
+    };
+    EXPECT_EQ(notes, expected);
 }
 
 // Stopped half-way, the build ends at once however far the reading has run ahead.
