@@ -29,7 +29,7 @@ BlockPool::~BlockPool()
 void BlockPool::submit(std::string data, std::string parse, std::size_t limit)
 {
     if (threads_.empty()) {
-        jobs_.push_back({lz77Pack(data, parse, limit), {}, 0, true, true});
+        jobs_.push_back({lz77Pack(data, parse, limit), {}, 0, true});
         unstarted_ = jobs_.size();
         return;
     }
@@ -83,7 +83,8 @@ void BlockPool::clear()
     std::unique_lock lock(mutex_);
     // A job being compressed still refers to its place: wait for those before letting go of them.
     finished_.wait(lock, [&] {
-        return std::all_of(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.done || !job.started; });
+        return std::all_of(jobs_.begin(), jobs_.begin() + std::ptrdiff_t(unstarted_),
+                           [](const Job& job) { return job.done; });
     });
     jobs_.clear();
     unstarted_ = 0;
@@ -124,7 +125,6 @@ void BlockPool::work()
             continue;
         }
         Job& mine = jobs_[unstarted_++]; // a deque keeps its elements in place as jobs are added at the back
-        mine.started = true;
         lock.unlock();
         std::string packed = lz77Pack(mine.data, mine.parse, mine.limit);
         { // let go of before the lock is taken again: the thread that gives the blocks waits for it

@@ -42,14 +42,14 @@ private:
     struct Job {
         std::string data, parse;
         std::size_t limit = 0;
-        bool started = false, done = false;
+        bool done = false;
     };
     void work();
 
     mutable std::mutex mutex_;
     std::condition_variable wake_, finished_;
     std::deque<Job> jobs_;
-    std::size_t unstarted_ = 0; // jobs_ from here on wait for a thread
+    std::size_t unstarted_ = 0; // jobs_ from here on wait for a thread; those before it have started
     unsigned idle_ = 0;         // threads waiting for work: only then is one woken
     std::deque<std::vector<std::string>> drops_;
     bool stopping_ = false;

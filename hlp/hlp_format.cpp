@@ -654,7 +654,7 @@ std::vector<OverfullKeyword> HelpFileWriter::overfullKeywords()
 void HelpFileWriter::orderKeywords()
 {
     for (auto& [letter, index] : keywords_)
-        if (index.keywords.size() - index.order.size() >= std::max<std::size_t>(4096, index.order.size() / 4))
+        if (worthOrdering(index.keywords.size(), index.order.size()))
             index.sorted();
 }
 
@@ -750,7 +750,7 @@ void HelpFileWriter::putHeaderFields(std::string& out, const Link& link, bool gu
 void HelpFileWriter::putLinkHead(std::string& out, const Link& link, std::uint32_t prev, std::uint32_t next)
 {
     append32(out, std::uint32_t(link.size()));
-    append32(out, std::uint32_t(link.bytes.size() - link.ld1Size));
+    append32(out, std::uint32_t(link.ld2().size()));
     append32(out, prev);
     append32(out, next);
     append32(out, std::uint32_t(21 + link.ld1Size));

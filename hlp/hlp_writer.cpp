@@ -4,6 +4,7 @@
 #include "body/rtf_document.h"
 #include "body/stored_body.h"
 #include "hlp/hlp_format.h"
+#include "hlp/hlp_records.h"
 #include "markup/header_tables.h"
 #include "output/rtf_writer.h"
 #include "platform/cores.h"
@@ -813,7 +814,7 @@ void addHashedIds(const std::vector<IndexedTopic>& topics, std::size_t from, std
     for (std::size_t t = from; t < to; ++t)
         for (const auto& context : topics[t].contexts)
             ids.push_back({contextHash(context.first), &topics[t], &context});
-    if (ids.size() - sorted < (all ? 1 : std::max<std::size_t>(4096, sorted / 4)))
+    if (all ? ids.size() == sorted : !worthOrdering(ids.size(), sorted))
         return;
     auto byHash = [](const HashedId& a, const HashedId& b) { return a.hash < b.hash; };
     std::stable_sort(ids.begin() + std::ptrdiff_t(sorted), ids.end(), byHash);
