@@ -640,8 +640,10 @@ struct Batch {
 };
 
 struct BatchResult {
-    explicit BatchResult(CheckShared& shared) : part(shared, true) {}
+    BatchResult(CheckShared& shared, bool keepTopics) : part(shared, true), keepTopics(keepTopics) {}
     CheckPart part;
+    bool keepTopics;
+    StreamTopics topics; // their lines counted in the batch
     std::size_t lines = 0;
     bool endedByNul = false;
     std::optional<LevelError> levelError; // its line counted in the batch
@@ -655,7 +657,15 @@ void checkBatch(const Batch& batch, BatchResult& result)
     try {
         TopicStream stream;
         const TopicNodes none = {};
-        const TopicStream::TopicFn take = [&](const StreamTopic& topic) { result.part.topic(topic, none); };
+        const TopicStream::TopicFn take = [&](const StreamTopic& topic) {
+            result.part.topic(topic, none);
+            if (result.keepTopics) {
+                if (topic.childCount < topicFieldCount && !result.topics.firstShort)
+                    result.topics.firstShort = topic.childCount;
+                result.topics.add(topic.line,
+                                  topic.childCount > BrowseField ? topic.fields[BrowseField].text : std::string_view());
+            }
+        };
         try {
             stream.read(batch.view(), take);
             stream.finish(take);
@@ -741,7 +751,7 @@ std::vector<Finding> checkTopics(const TopicTree& tree, const CheckOptions& opti
 }
 
 std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std::size_t)>& read,
-                                      const CheckOptions& options, const StreamCheck& how)
+                                      const CheckOptions& options, const StreamCheck& how, StreamTopics* topics)
 {
     CheckShared shared(options);
     const std::size_t threads = std::max<std::size_t>(how.threads, 1);
@@ -802,7 +812,7 @@ std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std
     auto send = [&](Batch&& batch) {
         batch.index = batches++;
         if (pool.empty()) {
-            BatchResult& result = results.emplace_back(shared);
+            BatchResult& result = results.emplace_back(shared, topics != nullptr);
             checkBatch(batch, result);
             ended(batch, result);
             batch.size = 0;
@@ -811,7 +821,7 @@ std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std
         }
         std::unique_lock<std::mutex> lock(mutex);
         taken.wait(lock, [&] { return queue.size() < pool.size(); });
-        results.emplace_back(shared);
+        results.emplace_back(shared, topics != nullptr);
         queue.push_back(std::move(batch));
         queued.notify_one();
     };
@@ -886,6 +896,16 @@ std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std
     // the first NUL in the file decide, as they would reading it whole.
     std::vector<CheckPart*> joined;
     std::size_t before = 0;
+    if (topics) {
+        std::size_t count = 0, bytes = 0;
+        for (const BatchResult& result : results) {
+            count += result.topics.count();
+            bytes += result.topics.browseTexts.size();
+        }
+        topics->lines.reserve(count);
+        topics->browseEnds.reserve(count);
+        topics->browseTexts.reserve(bytes);
+    }
     for (BatchResult& result : results) {
         if (result.failure)
             std::rethrow_exception(result.failure);
@@ -893,6 +913,13 @@ std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std
             throw LevelError(result.levelError->message(), result.levelError->line() + before);
         result.part.shiftLines(before);
         joined.push_back(&result.part);
+        if (topics) {
+            if (!topics->firstShort)
+                topics->firstShort = result.topics.firstShort;
+            for (std::size_t t = 0; t < result.topics.count(); ++t)
+                topics->add(result.topics.lines[t] + before, result.topics.browse(t));
+            result.topics = {};
+        }
         before += result.lines;
         if (result.endedByNul)
             break;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,12 +50,36 @@ struct StreamCheck {
     std::size_t readBytes = std::size_t{128} << 10; // asked of `read` at a time
 };
 
+// What a build that reads the topics again takes from the check: each topic's line and browse text, and how
+// many fields the first topic without all of them has. The texts are kept one after another: a string each
+// would take several times their size.
+struct StreamTopics {
+    std::vector<std::size_t> lines;
+    std::string browseTexts;
+    std::vector<std::size_t> browseEnds; // where each topic's text ends in browseTexts
+    std::optional<std::size_t> firstShort;
+
+    std::size_t count() const { return lines.size(); }
+    std::string_view browse(std::size_t t) const
+    {
+        const std::size_t from = t ? browseEnds[t - 1] : 0;
+        return std::string_view(browseTexts).substr(from, browseEnds[t] - from);
+    }
+    void add(std::size_t line, std::string_view browse)
+    {
+        lines.push_back(line);
+        browseTexts += browse;
+        browseEnds.push_back(browseTexts.size());
+    }
+};
+
 // The same check of a topic file read as it goes, without a tree: the same findings in the same order, none with
 // a node. `read(to, size)` puts up to `size` bytes of the file at `to` and says how many, 0 at its end. A NUL
 // byte ends the text as it ends the reading; the first line that breaks the levels throws LevelError as
-// readTopicFile does.
+// readTopicFile does. `topics`, when given, gets the topics the check read, in file order.
 std::vector<Finding> checkTopicStream(const std::function<std::size_t(char* to, std::size_t size)>& read,
-                                      const CheckOptions& options = {}, const StreamCheck& how = {});
+                                      const CheckOptions& options = {}, const StreamCheck& how = {},
+                                      StreamTopics* topics = nullptr);
 
 // "FILE:LINE: error: MESSAGE" (or "warning"), the form compilers use, without a line end. `file` is UTF-8.
 std::string formatFinding(std::string_view file, const Finding& finding);

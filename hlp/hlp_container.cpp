@@ -33,7 +33,6 @@ std::string buildContainer(std::vector<InternalFile> files)
 // Every file's place is known from the sizes, so the header and the directory are made first.
 void writeContainer(std::vector<InternalFile> files, const std::function<void(std::string_view)>& write)
 {
-    std::sort(files.begin(), files.end(), [](const InternalFile& a, const InternalFile& b) { return a.name < b.name; });
     auto sizeOf = [](const InternalFile& file) { return file.source ? file.sourceSize : file.content.size(); };
     std::vector<BtreeEntry> entries;
     std::size_t at = 16;
@@ -43,6 +42,8 @@ void writeContainer(std::vector<InternalFile> files, const std::function<void(st
         entries.push_back(std::move(entry));
         at += 9 + sizeOf(file);
     }
+    std::sort(entries.begin(), entries.end(),
+              [](const BtreeEntry& a, const BtreeEntry& b) { return a.key < b.key; });
     const std::size_t directory = at;
     const Btree tree = buildBtree(directoryTree, entries);
     std::string head;

@@ -10,6 +10,9 @@
 
 namespace kavrin::hlp {
 
+// Where the first file's bytes begin: after the container's header and that file's own.
+inline constexpr std::size_t firstFileData = 16 + 9;
+
 struct InternalFile {
     std::string name; // "|SYSTEM", "|TOPIC", ...
     std::string content;
@@ -18,8 +21,9 @@ struct InternalFile {
     std::size_t sourceSize = 0;
 };
 
-// The files go in name order (bytewise, as the viewer looks them up); their contents are taken over one by
-// one, so the big ones are not held twice.
+// The files go in the order given, the first at `firstFileData` behind its file header; the directory names
+// them in name order (bytewise, as the viewer looks them up). Their contents are taken over one by one, so the
+// big ones are not held twice.
 std::string buildContainer(std::vector<InternalFile> files);
 // The same handed to `write` in pieces, from the first byte on.
 void writeContainer(std::vector<InternalFile> files, const std::function<void(std::string_view)>& write);

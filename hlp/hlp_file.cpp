@@ -3,6 +3,7 @@
 #include "body/body.h"
 #include "check/check_files.h"
 #include "check/topic_check.h"
+#include "hlp/hlp_container.h"
 #include "hlp/hlp_writer.h"
 #include "hlp/map_file.h"
 #include "platform/error.h"
@@ -16,31 +17,30 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 namespace kavrin {
 
 namespace {
 
-// The topic blocks of a help file being built, in a temporary file that goes when the build ends. They come
-// mostly in order: a run of them is gathered and written at once.
-class TemporaryBlockStore : public hlp::BlockStore {
+// The help file being built, in the safe write's temporary file until commit(): the topic blocks go straight
+// to their places as they come, gathered into runs, and the rest in order once the build has found no error,
+// so that no byte is written twice. Nothing is created before the first block.
+class HelpFileOutput : public hlp::BlockStore {
 public:
-    explicit TemporaryBlockStore(const QString& output) : output_(output) {}
+    explicit HelpFileOutput(const QString& path) : path_(path) {}
 
     void clear() override
     {
         run_.clear();
-        runFrom_ = 0;
-        if (file_.isOpen() && !file_.resize(0))
-            fail();
+        runFrom_ = blocks_ = 0;
     }
     void put(std::size_t block, std::string_view bytes) override
     {
@@ -49,47 +49,52 @@ public:
             runFrom_ = block;
         }
         run_ += bytes;
+        blocks_ = std::max(blocks_, block + 1);
     }
-    void readBack(const std::function<void(std::string_view)>& take) override
+    // The blocks are in the file already: the bytes in order go on after them.
+    void readBack(const std::function<void(std::string_view)>&) override
     {
-        if (!file_.isOpen() && runFrom_ == 0) { // every block came in one run: it is still here
-            take(run_);
-            return;
-        }
+        if (at_ != hlp::firstFileData)
+            throw std::logic_error("the topic blocks are the help file's first file");
         flush();
-        if (!file_.seek(0))
-            fail();
-        std::string bytes(piece, '\0');
-        for (;;) {
-            const qint64 got = file_.read(bytes.data(), qint64(bytes.size()));
-            if (got < 0)
-                fail();
-            if (got == 0)
-                break;
-            take(std::string_view(bytes.data(), std::size_t(got)));
-        }
+        at_ += blocks_ * hlp::topicBlockSize;
+    }
+    void write(std::string_view bytes)
+    {
+        file().writeAt(at_, bytes);
+        at_ += bytes.size();
+    }
+    // What an earlier layout left beyond the end goes.
+    void commit()
+    {
+        file().resize(at_);
+        file().commit();
     }
 
 private:
     static constexpr std::size_t piece = std::size_t(1) << 20;
 
+    SafeFileWriter& file()
+    {
+        if (!file_)
+            file_.emplace(path_);
+        return *file_;
+    }
     void flush()
     {
         if (run_.empty())
             return;
-        if (!file_.isOpen() && !file_.open())
-            fail();
-        if (!file_.seek(qint64(runFrom_ * hlp::topicBlockSize)) ||
-            file_.write(run_.data(), qint64(run_.size())) != qint64(run_.size()))
-            fail();
+        const std::uint64_t at = hlp::firstFileData + std::uint64_t(runFrom_) * hlp::topicBlockSize;
+        file().writeAt(at, run_);
         run_.clear();
     }
-    [[noreturn]] void fail() const { throw KavrinError(msg::cannotCreate(utf8(output_))); }
 
-    QString output_;
-    QTemporaryFile file_;
-    std::string run_;          // blocks from number runFrom_ on, not yet in the file
+    QString path_;
+    std::optional<SafeFileWriter> file_;
+    std::string run_; // blocks from number runFrom_ on, not yet in the file
     std::size_t runFrom_ = 0;
+    std::size_t blocks_ = 0; // put since clear()
+    std::uint64_t at_ = 0;   // where the next bytes in order go
 };
 
 } // namespace
@@ -136,26 +141,20 @@ FileStamp stampOf(const QString& path)
 }
 
 // The topics of a topic file read straight from the file, one at a time and again from the start when the build
-// asks for the first one once more, so that the file is never held whole. The first pass learns how many there
-// are, their browse sequences and their lines; a topic without its five fields fails there, before anything is
-// built, as it fails from a tree. Each piece read is of the file as `checked` found it: a file changed since
-// (written over in place, or its lines moved) stops the build.
+// asks for the first one once more, so that the file is never held whole. How many there are, their browse
+// texts and their lines are the check's, which read the file first. Each piece read is of the file as `checked`
+// found it: a file changed since (written over in place, or its lines moved) stops the build.
 class FileTopics {
 public:
-    FileTopics(const QString& path, FileStamp checked) : path_(path), checked_(std::move(checked))
+    FileTopics(const QString& path, FileStamp checked, StreamTopics topics)
+        : path_(path), checked_(std::move(checked)), topics_(std::move(topics))
     {
-        read([&](const StreamTopic& topic) {
-            if (topic.childCount < topicFieldCount)
-                throw KavrinError(msg::listIndex(static_cast<long long>(topic.childCount)));
-            browse_.emplace_back(topic.fields[BrowseField].text);
-            lines_.push_back(topic.line);
-        });
     }
 
-    std::size_t count() const { return lines_.size(); }
-    std::string browse(std::size_t t) const { return browse_[t]; }
+    std::size_t count() const { return topics_.count(); }
+    std::string browse(std::size_t t) const { return std::string(topics_.browse(t)); }
 
-    const hlp::SourceTopic& topic(std::size_t t)
+    hlp::SourceTopic topic(std::size_t t)
     {
         if (t == 0 || !file_) { // the first pass, or the build's second layout
             file_ = std::make_unique<FileBytes>(path_);
@@ -173,26 +172,15 @@ public:
             }
         }
         // The file changed since the first pass: what was checked is not what would be built.
-        if (ready_.empty() || t != next_ || ready_.front().line != lines_[t])
+        if (ready_.empty() || t != next_ || ready_.front().line != topics_.lines[t])
             throw KavrinError(msg::topicFileChanged(utf8(path_)));
-        current_ = std::move(ready_.front());
+        hlp::SourceTopic topic = std::move(ready_.front());
         ready_.pop_front();
         ++next_;
-        return current_;
+        return topic;
     }
 
 private:
-    template <class Fn>
-    void read(Fn&& take)
-    {
-        FileBytes file(path_);
-        TopicStream stream;
-        const TopicStream::TopicFn each = take;
-        for (std::string_view piece = next(file); !piece.empty() && stream.read(piece, each); piece = next(file)) {
-        }
-        stream.finish(each);
-    }
-
     std::string_view next(FileBytes& file) const
     {
         const std::string_view piece = file.next();
@@ -214,14 +202,12 @@ private:
 
     QString path_;
     FileStamp checked_;
-    std::vector<std::string> browse_;
-    std::vector<std::size_t> lines_;
+    StreamTopics topics_;
     std::unique_ptr<FileBytes> file_;
     std::unique_ptr<TopicStream> stream_;
     std::deque<hlp::SourceTopic> ready_; // read from the file, not yet asked for
     bool ended_ = false;
     std::size_t next_ = 0; // the topic asked for next
-    hlp::SourceTopic current_;
 };
 
 // What the build takes of the topics, from a tree or from the file.
@@ -265,13 +251,13 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
     for (const TopicLines& topic : *lines)
         for (std::size_t field = 0; field < topicFieldCount; ++field)
             topic.topic->child(field);
-    auto current = std::make_shared<hlp::SourceTopic>();
     checked.topics = {lines->size(),
-                      [lines, current](std::size_t t) -> const hlp::SourceTopic& {
+                      [lines](std::size_t t) {
                           const TopicLines& at = (*lines)[t];
-                          *current = {readTopic(*at.topic), at.line, at.fields[HeadingField], at.fields[BodyField]};
-                          asCompilerReads(current->topic);
-                          return *current;
+                          hlp::SourceTopic topic{readTopic(*at.topic), at.line, at.fields[HeadingField],
+                                                 at.fields[BodyField]};
+                          asCompilerReads(topic.topic);
+                          return topic;
                       },
                       [lines](std::size_t t) { return (*lines)[t].topic->child(BrowseField).text.str(); }};
     return writeCheckedTopics(std::move(checked), request, pictures, header, walking.get());
@@ -285,15 +271,22 @@ HelpFileResult writeHelpFileFromFile(const HelpFileRequest& request)
     const PictureFolders pictures(request.topicFile, request.pictureFolders);
     CheckedTopics checked;
     const FileStamp stamp = stampOf(request.topicFile);
+    StreamTopics read;
     {
         FileBytes file(request.topicFile);
         StreamCheck how;
         how.threads = request.checkThreads;
         checked.findings = checkTopicStream([&](char* to, std::size_t size) { return file.read(to, size); },
-                                            pictures.checkOptions(), how);
+                                            pictures.checkOptions(), how, &read);
     }
-    auto file = std::make_shared<FileTopics>(request.topicFile, stamp);
-    checked.topics = {file->count(), [file](std::size_t t) -> const hlp::SourceTopic& { return file->topic(t); },
+    // A file changed while the check read it.
+    if (stampOf(request.topicFile) != stamp)
+        throw KavrinError(msg::topicFileChanged(utf8(request.topicFile)));
+    // As from a tree: a topic without its five fields fails before anything is built.
+    if (read.firstShort)
+        throw KavrinError(msg::listIndex(static_cast<long long>(*read.firstShort)));
+    auto file = std::make_shared<FileTopics>(request.topicFile, stamp, std::move(read));
+    checked.topics = {file->count(), [file](std::size_t t) { return file->topic(t); },
                       [file](std::size_t t) { return file->browse(t); }, true};
     return writeCheckedTopics(std::move(checked), request, pictures, header, request.progress);
 }
@@ -332,16 +325,9 @@ HelpFileResult writeCheckedTopics(CheckedTopics checked, const HelpFileRequest& 
             return std::nullopt;
         return readWholeFile(found);
     };
-    // The finished topic blocks wait in a temporary file; the help file is written in pieces through the safe
-    // write once the build has found no error.
-    TemporaryBlockStore store(result.output);
-    help.blockStore = &store;
-    std::optional<SafeFileWriter> output;
-    help.write = [&](std::string_view bytes) {
-        if (!output)
-            output.emplace(result.output);
-        output->write(bytes);
-    };
+    HelpFileOutput output(result.output);
+    help.blockStore = &output;
+    help.write = [&](std::string_view bytes) { output.write(bytes); };
     hlp::HelpBuild build;
     if (!checkFailed) {
         build = hlp::compileHelpTopics(topics, header, help);
@@ -380,9 +366,7 @@ HelpFileResult writeCheckedTopics(CheckedTopics checked, const HelpFileRequest& 
         result.refusal = msg::helpNotWritten;
         return result;
     }
-    if (!output)
-        output.emplace(result.output);
-    output->commit();
+    output.commit();
     result.written = true;
     return result;
 }

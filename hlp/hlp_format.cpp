@@ -24,10 +24,19 @@ constexpr std::uint8_t linkText = 0x20;
 constexpr std::size_t topicHeaderSize = 28;
 
 // A title or keyword as the file holds it: no NUL inside, at most `maxTitleLength` bytes.
+void appendStored(std::string& to, std::string_view text)
+{
+    text = text.substr(0, maxTitleLength);
+    const std::size_t from = to.size();
+    to += text;
+    if (text.find('\0') != std::string_view::npos)
+        to.erase(std::remove(to.begin() + std::ptrdiff_t(from), to.end(), '\0'), to.end());
+}
+
 std::string stored(std::string_view text)
 {
-    std::string out(text.substr(0, maxTitleLength));
-    std::erase(out, '\0');
+    std::string out;
+    appendStored(out, text);
     return out;
 }
 
@@ -231,9 +240,13 @@ TopicNumber HelpFileWriter::beginTopic(std::string_view title, std::span<const s
     ++topicCount_;
     Link head;
     head.type = linkTopicHeader;
+    std::size_t size = topicHeaderSize + std::min(title.size(), maxTitleLength);
+    for (const std::string& macro : macros)
+        size += 1 + macro.size();
+    head.bytes.reserve(size);
     head.bytes.assign(topicHeaderSize, '\0');
     head.ld1Size = topicHeaderSize;
-    head.bytes += stored(title);
+    appendStored(head.bytes, title);
     head.topic = topicCount_ - 1;
     titles_.append(head.bytes, topicHeaderSize);
     titles_ += '\0';

@@ -136,14 +136,15 @@ struct OverfullKeyword {
 class BlockPool;
 
 // Where the finished topic blocks wait while the rest of the file is made: in memory unless the caller gives
-// a store of its own (a temporary file).
+// a store of its own. |TOPIC is the help file's first internal file: a store that is the help file's own
+// output puts block n at `firstFileData` + n * `topicBlockSize` as it comes, and has nothing to give back.
 class BlockStore {
 public:
     virtual ~BlockStore() = default;
     virtual void clear() = 0;
     // Block number `block` (4096 bytes); blocks come in any order, each once.
     virtual void put(std::size_t block, std::string_view bytes) = 0;
-    // The blocks put since `clear`, in order, in pieces.
+    // The blocks put since `clear`, in order, in pieces; called when the help file's bytes have reached them.
     virtual void readBack(const std::function<void(std::string_view)>& piece) = 0;
 };
 

@@ -1451,7 +1451,7 @@ private:
 
 HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_view header, const HelpOptions& options)
 {
-    return compileHelpTopics(TopicSource{topics.size(), [&](std::size_t t) -> const SourceTopic& { return topics[t]; },
+    return compileHelpTopics(TopicSource{topics.size(), [&](std::size_t t) { return topics[t]; },
                                          [&](std::size_t t) { return topics[t].topic.browse; }},
                              header, options);
 }

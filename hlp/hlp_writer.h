@@ -109,11 +109,10 @@ struct HelpBuild {
 HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_view header, const HelpOptions& options);
 
 // The same with the topics read one at a time, so that a big tree is not copied whole: `topic` gives topic t
-// (valid until the next call; asked again in order should the file need a second layout), `browse` its
-// browse sequence field.
+// (asked again in order should the file need a second layout), `browse` its browse sequence field.
 struct TopicSource {
     std::size_t count = 0;
-    std::function<const SourceTopic&(std::size_t)> topic;
+    std::function<SourceTopic(std::size_t)> topic;
     std::function<std::string(std::size_t)> browse;
     bool anyThread = false; // `topic` may be asked on a thread of the build's own (still one at a time, in order)
 };

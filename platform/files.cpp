@@ -212,6 +212,19 @@ void SafeFileWriter::write(std::string_view bytes)
         fail();
 }
 
+void SafeFileWriter::writeAt(std::uint64_t offset, std::string_view bytes)
+{
+    if (!impl_->file.seek(static_cast<qint64>(offset)))
+        fail();
+    write(bytes);
+}
+
+void SafeFileWriter::resize(std::uint64_t size)
+{
+    if (!impl_->file.flush() || !impl_->file.resize(static_cast<qint64>(size)))
+        fail();
+}
+
 void SafeFileWriter::commit()
 {
     // QSaveFile holds up to 16 KiB in its buffer, and its commit() renames even when writing that buffer out

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and writing. Failures throw KavrinError with the message the author sees.
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -61,6 +62,10 @@ public:
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
     void write(std::string_view bytes);
+    // Writes at `offset` (past the end too, the gap left as zeros); write() goes on from the piece's end.
+    void writeAt(std::uint64_t offset, std::string_view bytes);
+    // The file ends at `size`, shorter or longer (with zeros).
+    void resize(std::uint64_t size);
     void commit();
 
 private:

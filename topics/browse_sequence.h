@@ -14,7 +14,7 @@ struct BrowseSequence {
     std::vector<std::size_t> members; // topic indexes, in browse order
 };
 
-// `browseOf(i)` is the browse text of topic i, for i below `count`.
+// `browseOf(i)` is the browse text of topic i, for i below `count`; each stays in place until the call returns.
 std::vector<BrowseSequence> browseSequences(std::size_t count, const std::function<const std::string&(std::size_t)>& browseOf);
 
 } // namespace kavrin

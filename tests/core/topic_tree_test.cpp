@@ -1,4 +1,5 @@
 #include "support/error_of.h"
+#include "topics/browse_sequence.h"
 #include "topics/topic.h"
 #include "topics/topic_tree.h"
 
@@ -138,4 +139,29 @@ TEST(TopicTree, MissingChildIsTheListIndexError)
     short3.addChild("gen");
     EXPECT_FALSE(isCompleteTopic(tree, short3));
     EXPECT_EQ(test::errorOf([&] { readTopic(short3); }), "List index out of bounds (3)");
+}
+
+// Groups by name, keys in order (equal keys in topic order), popups left out: whether the topics come in
+// their order or not, and with groups that take turns.
+TEST(BrowseSequences, ChainTheirTopicsByGroupThenKey)
+{
+    struct Case {
+        std::vector<std::string> browse;
+        std::vector<std::pair<std::string, std::vector<std::size_t>>> want;
+    };
+    const std::vector<Case> cases = {
+        {{"a:1", "a:2", "", "a:3"}, {{"a", {0, 1, 3}}}},
+        {{"a:3", "a:1", "a:2"}, {{"a", {1, 2, 0}}}},
+        {{"a:2", "a:1", "a:2", "a:1"}, {{"a", {1, 3, 0, 2}}}},
+        {{"b:1", "a:2", "b:0", "a:1", "x"}, {{"", {4}}, {"a", {3, 1}}, {"b", {2, 0}}}},
+        {{"k", ":k", "a:", "j"}, {{"", {3, 0, 1}}, {"a", {2}}}},
+        {{"", ""}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::vector<std::size_t>>> got;
+        for (const BrowseSequence& sequence :
+             browseSequences(c.browse.size(), [&](std::size_t t) -> const std::string& { return c.browse[t]; }))
+            got.push_back({sequence.group, sequence.members});
+        EXPECT_EQ(got, c.want) << ::testing::PrintToString(c.browse);
+    }
 }

@@ -34,6 +34,24 @@ TEST(Files, ReadAndWriteWholeFilesByteForByte)
     EXPECT_EQ(QFile(file).size(), 0);
 }
 
+// Pieces at their places, before and after the end, and the end set last: the file on commit, and the earlier
+// file until then.
+TEST(Files, PiecesWrittenInPlaceAndAnEndSetComeOutOnCommit)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("placed.bin");
+    writeWholeFile(file, "earlier");
+    SafeFileWriter writer(file);
+    writer.writeAt(10, "tail");
+    writer.writeAt(0, std::string("head\0", 5));
+    writer.write("+");
+    writer.writeAt(20, std::string(3 << 20, 'z'));
+    writer.resize(16);
+    EXPECT_EQ(readWholeFile(file), "earlier");
+    writer.commit();
+    EXPECT_EQ(readWholeFile(file), std::string("head\0+\0\0\0\0tail\0\0", 16));
+}
+
 TEST(Files, PiecesEndAfterALineFeedAndALongLineComesWhole)
 {
     QTemporaryDir dir;

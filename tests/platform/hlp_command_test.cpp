@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 
 using namespace kavrin;
@@ -164,6 +165,35 @@ TEST_F(KavrincHlp, ErrorsAndFailuresWriteNothing)
         EXPECT_EQ(readWholeFile(helpFile), "earlier") << row.what;
         EXPECT_EQ(readWholeFile(topicFile), row.topicText) << row.what;
     }
+}
+
+// Noise takes more blocks compressed than uncompressed: the blocks already written into the help file are
+// written again uncompressed, and the file ends where its header says, shorter than the first layout and the
+// earlier file.
+TEST_F(KavrincHlp, AFileLaidOutTwiceEndsWhereItsHeaderSays)
+{
+    put(helpFile, std::string(std::size_t(1) << 20, 'x'));
+    std::mt19937 random(7);
+    std::string text;
+    std::vector<std::string> bodies;
+    for (int t = 0; t < 60; ++t) {
+        std::string body;
+        while (body.size() < 1900) {
+            const unsigned c = random() % 120;
+            body += char(c < 62 ? "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"[c] : 0xC0 + (c - 62));
+        }
+        text += "Noise " + std::to_string(t) + "\r\n\tnoise_" + std::to_string(t) + "\r\n\t\r\n\t\r\n\t\r\n\t\\pard " +
+                body + "\r\n";
+        bodies.push_back(body);
+    }
+    put(topicFile, text);
+    const Outcome run = kavrinc({topicFile});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const test::HlpFile file = readBack(helpFile);
+    EXPECT_EQ(file.flags, 0u) << "laid out again without compression";
+    ASSERT_EQ(file.topics.size(), bodies.size());
+    for (std::size_t t = 0; t < bodies.size(); ++t)
+        EXPECT_EQ(file.topics[t].text(), bodies[t]) << t;
 }
 
 TEST_F(KavrincHlp, AWriteThatHitsTheFileSizeLimitLeavesTheEarlierFile)
