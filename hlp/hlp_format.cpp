@@ -23,6 +23,17 @@ constexpr std::uint8_t linkTopicHeader = 2;
 constexpr std::uint8_t linkText = 0x20;
 constexpr std::size_t topicHeaderSize = 28;
 
+// Asks for memory that another core wrote, or that is read out of order, before it is needed: the wait for it
+// is then paid once for many.
+void prefetch(const void* at)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
+}
+
 // A title or keyword as the file holds it: no NUL inside, at most `maxTitleLength` bytes.
 void appendStored(std::string& to, std::string_view text)
 {
@@ -524,11 +535,9 @@ void HelpFileWriter::addRecorded(Recorded& recorded, std::size_t from, std::size
                                  std::span<const FontNumber> fonts)
 {
     auto font = std::lower_bound(recorded.fonts.begin(), recorded.fonts.end(), std::pair(from, std::size_t(0)));
-#if defined(__GNUC__)
-    // The records were made on another core: asking for every place to patch at once waits for them once.
+    // The records were made on another core: every place to patch is asked for at once.
     for (auto f = font; f != recorded.fonts.end() && f->first < to; ++f)
-        __builtin_prefetch(recorded.links[f->first].bytes.data() + f->second, 1);
-#endif
+        prefetch(recorded.links[f->first].bytes.data() + f->second);
     for (std::size_t k = from; k < to; ++k) {
         Link& link = recorded.links[k];
         for (; font != recorded.fonts.end() && font->first == k; ++font)
@@ -679,7 +688,8 @@ void HelpFileWriter::addStartMacro(std::string_view macro) { startMacros_.emplac
 bool HelpFileWriter::fitsOneFile() const
 {
     std::size_t blocks = rawBlocks_;
-    if (rawOffset_ > 0 && rawOffset_ + 21 + topicHeaderSize > blockDataSize)
+    // The closing topic header, when it is still to come.
+    if (endLink_ == noLink && rawOffset_ > 0 && rawOffset_ + 21 + topicHeaderSize > blockDataSize)
         ++blocks;
     return blocks <= maxTopicBlocks;
 }
@@ -1351,8 +1361,10 @@ std::optional<std::string> HelpFileWriter::finish()
     return out;
 }
 
-HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
+void HelpFileWriter::endTopics()
 {
+    if (endLink_ != noLink)
+        return;
     if (topicCount_ == 0) // the viewer needs a topic to open
         beginTopic({});
     endTopic();
@@ -1366,6 +1378,73 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
     endLink_ = linkCount_;
     push(std::move(end));
     handOff(true);
+}
+
+// Each keyword index, in the order of the upper-cased keywords: |KWBTREE, |KWMAP and the topics of |KWDATA,
+// which takes their places once they are laid out. The uses are gathered by keyword in the order given, as a
+// counting sort.
+std::vector<HelpFileWriter::KeywordFiles> HelpFileWriter::keywordFiles()
+{
+    std::vector<KeywordFiles> out;
+    for (auto& [letter, index] : keywords_) {
+        std::vector<std::size_t> start(index.keywords.size() + 1, 0);
+        for (const auto& [k, topic] : index.uses)
+            ++start[k + 1];
+        for (std::size_t k = 0; k < index.keywords.size(); ++k)
+            start[k + 1] += start[k];
+        std::vector<std::uint32_t> topics(index.uses.size());
+        {
+            std::vector<std::size_t> at(start.begin(), start.end() - 1);
+            for (const auto& [k, topic] : index.uses)
+                topics[at[k]++] = topic;
+        }
+        std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(index.uses);
+        KeywordFiles& files = out.emplace_back();
+        files.letter = letter;
+        files.topics.reserve(topics.size()); // at most: a keyword's topics past the most are left out
+        BtreeBuilder tree(keywordTree);
+        std::string leaf;
+        // In keyword order each keyword, its text and its topics lie anywhere in memory: each is asked for
+        // some keywords ahead, once what leads to it has come.
+        const std::vector<std::size_t>& order = index.sorted();
+        constexpr std::size_t ahead = 16;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i + 2 * ahead < order.size())
+                prefetch(&index.keywords[order[i + 2 * ahead]]);
+            if (i + ahead < order.size()) {
+                const KeywordIndex::Keyword& later = index.keywords[order[i + ahead]];
+                prefetch(index.text.data() + later.spellingAt);
+                prefetch(&start[order[i + ahead]]);
+            }
+            if (i + 1 < order.size())
+                prefetch(&topics[start[order[i + 1]]]);
+            const std::size_t k = order[i];
+            const KeywordIndex::Keyword& keyword = index.keywords[k];
+            const std::size_t count = std::min(keyword.count, maxKeywordTopics);
+            leaf = index.spelling(keyword);
+            leaf += '\0';
+            put16(leaf, unsigned(count));
+            put32(leaf, std::uint32_t(4 * files.topics.size()));
+            files.topics.insert(files.topics.end(), topics.begin() + std::ptrdiff_t(start[k]),
+                                topics.begin() + std::ptrdiff_t(start[k] + count));
+            tree.add(leaf, std::string_view(leaf).substr(0, keyword.size + 1));
+        }
+        Btree built = tree.finish();
+        put16(files.map, unsigned(built.leafFirst.size()));
+        for (std::size_t page = 0; page < built.leafFirst.size(); ++page) {
+            put32(files.map, std::uint32_t(built.leafFirst[page]));
+            put16(files.map, unsigned(page));
+        }
+        files.tree = std::move(built.bytes);
+    }
+    return out;
+}
+
+HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
+{
+    endTopics();
+    // Made while the layout ends: nothing in them waits for it but the places of the topics.
+    std::vector<KeywordFiles> keywordFiles = this->keywordFiles();
     if (layoutThread_.joinable())
         layoutThread_.join();
     if (layoutError_)
@@ -1412,46 +1491,19 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
     files.push_back({"|FONT", fontFile()});
     files.push_back({"|CTXOMAP", mapFile()});
 
-    // Each keyword index, in the order of the upper-cased keywords: |KWBTREE, |KWDATA, |KWMAP for K. The uses
-    // are gathered by keyword in the order given, as a counting sort.
-    for (auto& [letter, index] : keywords_) {
-        std::vector<std::size_t> start(index.keywords.size() + 1, 0);
-        for (const auto& [k, topic] : index.uses)
-            ++start[k + 1];
-        for (std::size_t k = 0; k < index.keywords.size(); ++k)
-            start[k + 1] += start[k];
-        std::vector<std::uint32_t> topics(index.uses.size());
-        {
-            std::vector<std::size_t> at(start.begin(), start.end() - 1);
-            for (const auto& [k, topic] : index.uses)
-                topics[at[k]++] = topic;
+    // |KWDATA: each keyword's topics by their places, which the layout has set by now.
+    for (KeywordFiles& index : keywordFiles) {
+        constexpr std::size_t ahead = 16;
+        std::string data(4 * index.topics.size(), '\0');
+        for (std::size_t i = 0; i < index.topics.size(); ++i) {
+            if (i + ahead < index.topics.size())
+                prefetch(&laidTopics_[index.topics[i + ahead]]);
+            set32(data, 4 * i, topicOffset(index.topics[i]));
         }
-        std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(index.uses);
-        BtreeBuilder tree(keywordTree);
-        std::string data, leaf;
-        data.reserve(4 * topics.size()); // at most: a keyword's topics past the most are left out
-        for (const std::size_t k : index.sorted()) {
-            const KeywordIndex::Keyword& keyword = index.keywords[k];
-            const std::size_t count = std::min(keyword.count, maxKeywordTopics);
-            leaf = index.spelling(keyword);
-            leaf += '\0';
-            put16(leaf, unsigned(count));
-            put32(leaf, std::uint32_t(data.size()));
-            for (std::size_t i = 0; i < count; ++i)
-                append32(data, topicOffset(topics[start[k] + i]));
-            tree.add(leaf, std::string_view(leaf).substr(0, keyword.size + 1));
-        }
-        const Btree built = tree.finish();
-        std::string map;
-        put16(map, unsigned(built.leafFirst.size()));
-        for (std::size_t page = 0; page < built.leafFirst.size(); ++page) {
-            put32(map, std::uint32_t(built.leafFirst[page]));
-            put16(map, unsigned(page));
-        }
-        const std::string name = std::string("|") + letter + "W";
-        files.push_back({name + "BTREE", std::move(built.bytes)});
+        const std::string name = std::string("|") + index.letter + "W";
+        files.push_back({name + "BTREE", std::move(index.tree)});
         files.push_back({name + "DATA", std::move(data)});
-        files.push_back({name + "MAP", std::move(map)});
+        files.push_back({name + "MAP", std::move(index.map)});
     }
     for (std::size_t n = 0; n < pictures_.size(); ++n)
         files.push_back({"|bm" + std::to_string(n), std::move(pictures_[n].bytes)});

@@ -241,6 +241,9 @@ public:
     // Records [from, to) of `recorded` into the open region of the open topic, font number n given as fonts[n].
     void addRecorded(Recorded& recorded, std::size_t from, std::size_t to, std::span<const FontNumber> fonts);
 
+    // Every topic is given: the layout takes the last records now, while the rest of the file is made. Called
+    // by finish() when not before.
+    void endTopics();
     // The file's bytes; nothing when it does not fit. Ends the writer. The topic blocks are compressed unless
     // that would make the file larger.
     std::optional<std::string> finish();
@@ -450,6 +453,12 @@ private:
         const std::vector<std::size_t>& sorted();
     };
     std::map<char, KeywordIndex> keywords_;
+    struct KeywordFiles {
+        char letter = 'K';
+        std::string tree, map;
+        std::vector<std::uint32_t> topics; // |KWDATA's, in its order
+    };
+    std::vector<KeywordFiles> keywordFiles();
     std::string keyBuffer_, spellingBuffer_;
     std::vector<std::pair<std::uint32_t, TopicNumber>> mapNumbers_;
 };

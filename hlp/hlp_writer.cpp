@@ -1515,6 +1515,7 @@ HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, 
             if (indexed.size() % progressEvery == 0)
                 indexes.walked(indexed.size());
         }
+        build.file.endTopics(); // laid out while the indexes and the notes are finished
         indexes.walked(indexed.size());
         build.ids = indexes.finish();
         build.keywordsGiven = build.idsGiven = true;
