@@ -4,6 +4,7 @@
 #include "check/spelling_words.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "platform/prefetch.h"
 #include "platform/progress.h"
 #include "topics/context_hash.h"
 #include "topics/topic.h"
@@ -103,15 +104,6 @@ bool foldedEqual(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldedByte(x) == foldedByte(y); });
-}
-
-void prefetch(const void* at)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(at);
-#else
-    (void)at;
-#endif
 }
 
 // Up to `threads` - 1 threads running `run` besides the calling one; fewer when the system gives no more.

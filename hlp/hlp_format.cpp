@@ -7,6 +7,7 @@
 #include "hlp/hlp_records.h"
 #include "hlp/lz77.h"
 #include "platform/cores.h"
+#include "platform/prefetch.h"
 #include "topics/context_hash.h"
 
 #include <algorithm>
@@ -22,17 +23,6 @@ namespace {
 constexpr std::uint8_t linkTopicHeader = 2;
 constexpr std::uint8_t linkText = 0x20;
 constexpr std::size_t topicHeaderSize = 28;
-
-// Asks for memory that another core wrote, or that is read out of order, before it is needed: the wait for it
-// is then paid once for many.
-void prefetch(const void* at)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(at);
-#else
-    (void)at;
-#endif
-}
 
 // A title or keyword as the file holds it: no NUL inside, at most `maxTitleLength` bytes.
 void appendStored(std::string& to, std::string_view text)
