@@ -232,13 +232,17 @@ void HelpFileWriter::setBlockStore(BlockStore& store) { store_ = &store; }
 
 TopicNumber HelpFileWriter::beginTopic(std::string_view title, std::span<const std::string> macros)
 {
-    if (topicCount_ > 0)
-        endTopic();
-    TopicPlace place;
-    place.header = linkCount_;
-    place.scrolling = linkCount_ + 1;
-    pendingTopics_.push_back(place);
-    ++topicCount_;
+    return openTopic(topicHeader(title, macros));
+}
+
+TopicNumber HelpFileWriter::beginTopic(Recorded& recorded) { return openTopic(std::move(recorded.head)); }
+
+void HelpFileWriter::recordTopicHeader(std::string_view title) { recordedHead_ = topicHeader(title, {}); }
+
+// The header's fields are set by the layout; the title follows them, then the entry macros, each after a NUL
+// of its own.
+HelpFileWriter::Link HelpFileWriter::topicHeader(std::string_view title, std::span<const std::string> macros)
+{
     Link head;
     head.type = linkTopicHeader;
     std::size_t size = topicHeaderSize + std::min(title.size(), maxTitleLength);
@@ -248,16 +252,29 @@ TopicNumber HelpFileWriter::beginTopic(std::string_view title, std::span<const s
     head.bytes.assign(topicHeaderSize, '\0');
     head.ld1Size = topicHeaderSize;
     appendStored(head.bytes, title);
-    head.topic = topicCount_ - 1;
-    titles_.append(head.bytes, topicHeaderSize);
-    titles_ += '\0';
-    // The entry macros follow the title, each after a NUL of its own.
     for (const std::string& macro : macros) {
         head.bytes += '\0';
         for (char c : macro)
             if (c != '\0')
                 head.bytes += c;
     }
+    return head;
+}
+
+TopicNumber HelpFileWriter::openTopic(Link head)
+{
+    if (topicCount_ > 0)
+        endTopic();
+    TopicPlace place;
+    place.header = linkCount_;
+    place.scrolling = linkCount_ + 1;
+    pendingTopics_.push_back(place);
+    ++topicCount_;
+    head.topic = topicCount_ - 1;
+    const std::size_t titleEnd = head.bytes.find('\0', topicHeaderSize); // its macros follow
+    titles_.append(head.bytes, topicHeaderSize,
+                   titleEnd == std::string::npos ? std::string::npos : titleEnd - topicHeaderSize);
+    titles_ += '\0';
     push(std::move(head));
     if (streaming_ && outgoing_ >= handOffBytes)
         handOff(false);
@@ -501,6 +518,8 @@ HelpFileWriter::Recorded HelpFileWriter::takeRecorded()
     if (inParagraph_)
         endParagraph();
     Recorded out;
+    out.head = std::move(recordedHead_);
+    recordedHead_ = {};
     out.links = std::move(outbox_);
     out.fonts = std::move(recordedFonts_);
     const std::size_t scrolling = pendingTopics_.back().scrolling;
@@ -1433,8 +1452,6 @@ std::vector<HelpFileWriter::KeywordFiles> HelpFileWriter::keywordFiles()
 HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
 {
     endTopics();
-    // Made while the layout ends: nothing in them waits for it but the places of the topics.
-    std::vector<KeywordFiles> keywordFiles = this->keywordFiles();
     if (layoutThread_.joinable())
         layoutThread_.join();
     if (layoutError_)
@@ -1481,8 +1498,8 @@ HelpFileWriter::Finished HelpFileWriter::finish(const ByteSink& write)
     files.push_back({"|FONT", fontFile()});
     files.push_back({"|CTXOMAP", mapFile()});
 
-    // |KWDATA: each keyword's topics by their places, which the layout has set by now.
-    for (KeywordFiles& index : keywordFiles) {
+    // |KWDATA: each keyword's topics by their places.
+    for (KeywordFiles& index : keywordFiles()) {
         constexpr std::size_t ahead = 16;
         std::string data(4 * index.topics.size(), '\0');
         for (std::size_t i = 0; i < index.topics.size(); ++i) {

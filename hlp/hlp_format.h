@@ -237,6 +237,9 @@ public:
     // `file`: the writer the records are for, whose layout lets go of strings the records can reuse.
     void beginRecording(HelpFileWriter* file = nullptr);
     Recorded takeRecorded(); // the records since `beginRecording` or the last take
+    // The topic header, made where the records are: taken by `beginTopic(Recorded&)`.
+    void recordTopicHeader(std::string_view title);
+    TopicNumber beginTopic(Recorded& recorded);
     void recycle(Recorded& used); // records taken and added: their room is made the next ones' own
     // Records [from, to) of `recorded` into the open region of the open topic, font number n given as fonts[n].
     void addRecorded(Recorded& recorded, std::size_t from, std::size_t to, std::span<const FontNumber> fonts);
@@ -280,6 +283,8 @@ private:
     };
 
     void push(Link link);
+    static Link topicHeader(std::string_view title, std::span<const std::string> macros);
+    TopicNumber openTopic(Link head);
     void endTopic();
     void room(std::size_t bytes);
     void command(std::string_view bytes);
@@ -406,6 +411,7 @@ private:
     BlockStore* store_ = nullptr;
 
     bool recording_ = false;
+    Link recordedHead_;
     std::vector<std::size_t> fontAt_; // recording: where font numbers lie in the open record's commands
     std::vector<std::pair<std::size_t, std::size_t>> recordedFonts_; // record, offset in its LD1
 
@@ -464,6 +470,7 @@ private:
 };
 
 struct HelpFileWriter::Recorded {
+    Link head; // the topic's header, once recorded
     std::vector<Link> links;
     std::vector<std::pair<std::size_t, std::size_t>> fonts; // link, offset in its LD1 of a font number
     std::size_t scrolling = 0;                              // the scrolling region's first link

@@ -1149,7 +1149,7 @@ struct ReadTopic {
     HelpFileWriter::Recorded records;
     std::vector<Look> looks; // the records' font numbers: the looks they stand for
     Warnings headingWarnings, bodyWarnings;
-    std::vector<std::pair<std::string, std::size_t>> keywords; // each with its line
+    std::vector<std::pair<std::string, std::size_t>> keywords, contexts; // each with its line
 };
 
 // A worker's writer of topics into records, which the walk adds to the file's writer in topic order. Topics
@@ -1172,6 +1172,7 @@ public:
             return;
         read.headingWarnings.clear();
         file_.recycle(read.records); // the slot's last topic's, added to the file by now
+        file_.recordTopicHeader(read.source.topic.title);
         if (read.hasHeading) {
             file_.beginNonScrolling();
             read.headingWarnings = TextWriter(read.heading, fonts_, pictures_, windows_, file_, scratch_).run();
@@ -1415,6 +1416,9 @@ private:
     {
         const Topic& topic = slot.read.source.topic;
         slot.read.keywords = splitKeywords(topic.keywords, slot.read.source.line + 2);
+        slot.read.contexts.clear();
+        if (!topic.id.empty())
+            slot.read.contexts.push_back({topic.id, slot.read.source.line + 1});
         slot.read.hasHeading = !topic.browse.empty() && !topic.heading.empty();
         if (slot.read.hasHeading) {
             scratch.rtf.assign("\\f2\\fs20\\f5{\\keepn\\sb50\\sa50\\f2\\fs24\\b\\cf12 ");
@@ -1482,7 +1486,10 @@ HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, 
             ReadAhead::Read& read = reading.next();
             const SourceTopic& source = read.source;
             const Topic& topic = source.topic;
-            build.file.beginTopic(topic.title);
+            if (read.recorded)
+                build.file.beginTopic(read.records);
+            else
+                build.file.beginTopic(topic.title);
             if (topic.title.size() > maxTitleLength)
                 build.out.notes.push_back({false, source.line, msg::helpTitleTooLong(maxTitleLength)});
             if (read.recorded) {
@@ -1507,8 +1514,7 @@ HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, 
                 build.text(read.body, source.bodyLine, {});
             }
             IndexedTopic entry;
-            if (!topic.id.empty())
-                entry.contexts.push_back({topic.id, source.line + 1});
+            entry.contexts = std::move(read.contexts);
             entry.keywords = std::move(read.keywords);
             entry.line = source.line;
             indexed.push_back(std::move(entry));
