@@ -157,27 +157,16 @@ public:
     hlp::SourceTopic topic(std::size_t t)
     {
         if (t == 0 || !file_) { // the first pass, or the build's second layout
-            file_ = std::make_unique<FileBytes>(path_);
+            file_ = std::make_unique<FileBytes>(path_, piece);
             stream_ = std::make_unique<TopicStream>();
             ready_.clear();
-            rest_ = {};
             ended_ = false;
             next_ = 0;
         }
         while (ready_.empty() && !ended_) {
-            if (rest_.empty())
-                rest_ = next(*file_);
-            // A part of the piece at a time, cut after a line feed: the topics come a few at once, not a whole
-            // piece's worth while the build waits for the next.
-            std::size_t cut = rest_.size();
-            if (cut > part) {
-                const std::size_t lineFeed = rest_.find('\n', part);
-                cut = lineFeed == std::string_view::npos ? rest_.size() : lineFeed + 1;
-            }
-            const std::string_view now = rest_.substr(0, cut);
-            rest_.remove_prefix(cut);
+            const std::string_view piece = next(*file_);
             const auto keep = [&](const StreamTopic& topic) { ready_.push_back(sourceTopic(topic)); };
-            if (now.empty() || !stream_->read(now, keep)) {
+            if (piece.empty() || !stream_->read(piece, keep)) {
                 stream_->finish(keep);
                 ended_ = true;
             }
@@ -192,7 +181,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t part = 32 << 10;
+    // Small pieces: the topics come a few at once, not a big piece's worth while the build waits for the next.
+    static constexpr std::size_t piece = 32 << 10;
 
     std::string_view next(FileBytes& file) const
     {
@@ -218,7 +208,6 @@ private:
     StreamTopics topics_;
     std::unique_ptr<FileBytes> file_;
     std::unique_ptr<TopicStream> stream_;
-    std::string_view rest_;              // of the file's last piece, not yet read
     std::deque<hlp::SourceTopic> ready_; // read from the file, not yet asked for
     bool ended_ = false;
     std::size_t next_ = 0; // the topic asked for next

@@ -102,7 +102,8 @@ struct FileBytes::Source {
     QFile file;
 };
 
-FileBytes::FileBytes(const QString& path) : source_(std::make_unique<Source>()), path_(path)
+FileBytes::FileBytes(const QString& path, std::size_t pieceSize)
+    : source_(std::make_unique<Source>()), path_(path), pieceSize_(std::max<std::size_t>(pieceSize, 1))
 {
     // Reading, not mapping, so a file cut short by another program while it is read ends the read instead of
     // the program.
@@ -126,13 +127,12 @@ std::size_t FileBytes::read(char* to, std::size_t size)
 
 std::string_view FileBytes::next()
 {
-    constexpr std::size_t pieceSize = 1 << 20;
     buffer_.erase(0, taken_); // what is left is the start of a line that the last piece did not end
     taken_ = 0;
     while (!atEnd_) {
         const std::size_t searched = buffer_.size();
-        buffer_.resize(searched + pieceSize);
-        const qint64 got = source_->file.read(buffer_.data() + searched, static_cast<qint64>(pieceSize));
+        buffer_.resize(searched + pieceSize_);
+        const qint64 got = source_->file.read(buffer_.data() + searched, static_cast<qint64>(pieceSize_));
         if (got < 0)
             fail();
         buffer_.resize(searched + static_cast<std::size_t>(got));

@@ -26,7 +26,8 @@ auto whileReading(const QString& path, Work&& work) -> decltype(work());
 // are "Cannot open file %s", as readWholeFile's.
 class FileBytes {
 public:
-    explicit FileBytes(const QString& path);
+    // `pieceSize`: read at a time; a piece is longer where a line is.
+    explicit FileBytes(const QString& path, std::size_t pieceSize = std::size_t(1) << 20);
     ~FileBytes();
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<Source> source_;
     QString path_;
     std::string buffer_;
+    std::size_t pieceSize_;
     std::size_t taken_ = 0; // bytes of buffer_ handed out by the last call
     bool atEnd_ = false;
 };
