@@ -838,10 +838,17 @@ void noteSharedHashes(const std::vector<HashedId>& ids, std::vector<Note>& notes
     }
 }
 
+// Each topic's browse field, by topic number.
+using BrowseOf = std::function<std::string(std::size_t)>;
+
 // The browse sequences (each topic's browse field, in topic order) as links between their topics; true when
 // any chain was made.
-bool linkBrowseSequences(const std::vector<std::string>& browse, HelpFileWriter& file)
+bool linkBrowseSequences(std::size_t count, const BrowseOf& browseOf, HelpFileWriter& file)
 {
+    std::vector<std::string> browse; // only while the links are made: the walk has no need of them
+    browse.reserve(count);
+    for (std::size_t t = 0; t < count; ++t)
+        browse.push_back(browseOf(t));
     bool linked = false;
     for (const BrowseSequence& sequence :
          browseSequences(browse.size(), [&](std::size_t t) -> const std::string& { return browse[t]; }))
@@ -871,13 +878,13 @@ SystemHeader systemHeader(const HelpOptions& options, int charset)
 class Build {
 public:
     Build(const HeaderTables& tables, const HelpOptions& options, const SystemHeader& system,
-          const std::vector<std::string>& browse)
+          std::size_t count, const BrowseOf& browseOf)
         : file(system), fonts(tables, file), pictures(file, options), windows(options), system(system),
           options_(options)
     {
         if (options.blockStore)
             file.setBlockStore(*options.blockStore);
-        linked_ = linkBrowseSequences(browse, file);
+        linked_ = linkBrowseSequences(count, browseOf, file);
         file.browseLinksGiven();
     }
 
@@ -1024,12 +1031,12 @@ private:
 // Runs `walk` (the topics into the build, giving their index entries) until the file is made: a second time
 // when the blocks written while walking needed another layout.
 template <class Walk>
-HelpBuild buildHelpFile(const HeaderTables& tables, const HelpOptions& options, const std::vector<std::string>& browse,
+HelpBuild buildHelpFile(const HeaderTables& tables, const HelpOptions& options, std::size_t count, const BrowseOf& browseOf,
                         int charset, Walk walk)
 {
     SystemHeader system = systemHeader(options, charset);
     for (;;) {
-        Build build(tables, options, system, browse);
+        Build build(tables, options, system, count, browseOf);
         std::vector<IndexedTopic> indexed = walk(build);
         HelpBuild out = build.finish(std::move(indexed));
         if (!build.again)
@@ -1262,7 +1269,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t window = 256;            // topics read ahead at most
+    static constexpr std::size_t window = 512;            // topics read ahead at most
     static constexpr std::size_t maxBytesAhead = 8 << 20; // and the text they hold: a few huge bodies wait
     static constexpr unsigned maxWorkers = 8;
 
@@ -1465,14 +1472,10 @@ HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, 
     if (topics.count == 0)
         return {};
     const HeaderTables tables(header);
-    std::vector<std::string> browse;
-    browse.reserve(topics.count);
-    for (std::size_t t = 0; t < topics.count; ++t)
-        browse.push_back(topics.browse(t));
 
     // Topic by topic: the topic header, the non-scrolling heading, the body, each read as the RTF topic file
     // writes it, in the font that file starts its topics with.
-    return buildHelpFile(tables, options, browse, 0, [&](Build& build) {
+    return buildHelpFile(tables, options, topics.count, topics.browse, 0, [&](Build& build) {
         std::vector<IndexedTopic> indexed;
         indexed.reserve(topics.count);
         IndexFeeder indexes(build.file, indexed);
@@ -1569,7 +1572,8 @@ HelpBuild compileHelpDocuments(const std::vector<HelpDocument>& documents, const
     for (const HelpDocument& document : documents)
         for (const body::RtfTopic& topic : document.document->topics)
             browse.push_back(topic.browse.text);
-    return buildHelpFile(tables.front(), options, browse, charset, [&](Build& build) {
+    const BrowseOf browseOf = [&](std::size_t t) { return browse[t]; };
+    return buildHelpFile(tables.front(), options, browse.size(), browseOf, charset, [&](Build& build) {
         // Each topic's own window, known before any jump into it is written; an alias's topic has its target's.
         std::map<std::int32_t, int> windowOf; // by context hash
         for (const HelpDocument& document : documents)
