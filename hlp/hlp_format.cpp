@@ -1426,7 +1426,7 @@ std::vector<HelpFileWriter::KeywordFiles> HelpFileWriter::keywordFiles()
                 prefetch(&start[order[i + ahead]]);
             }
             if (i + 1 < order.size())
-                prefetch(&topics[start[order[i + 1]]]);
+                prefetch(topics.data() + start[order[i + 1]]);
             const std::size_t k = order[i];
             const KeywordIndex::Keyword& keyword = index.keywords[k];
             const std::size_t count = std::min(keyword.count, maxKeywordTopics);
