@@ -8,6 +8,8 @@ SANITIZE_BUILD ?= build-sanitize
 LSAN_OPTIONS ?= use_tls=0:print_suppressions=0:suppressions=$(CURDIR)/tests/lsan.supp
 
 PREFIX ?= /usr/local
+# Seconds a test may take before it counts as hung and fails: the slowest take under a minute on two cores.
+TEST_TIMEOUT ?= 600
 
 .PHONY: all deps build run test test-sanitize test-windows bench install deb fuzz clean
 
@@ -28,12 +30,12 @@ run:
 	./$(BUILD)/bin/kavrin
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKAVRIN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	LSAN_OPTIONS=$(LSAN_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	LSAN_OPTIONS=$(LSAN_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 # The core and its tests built for Windows (mingw-w64) and run under Wine.
 test-windows:

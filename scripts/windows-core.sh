@@ -26,9 +26,17 @@ trap cleanup EXIT
 wineboot --init >/dev/null 2>&1
 echo "kavrin_core_tests.exe under $(wine --version)"
 # A program that crashes under Wine may still end with status 0: the run counts only when the tests' own summary
-# says that they all ran.
+# says that they all ran. The run takes well under a minute, so one still going after ten has hung: the log names
+# the test it hung in.
 log="$WINEPREFIX/tests.log"
-wine "$build/bin/kavrin_core_tests.exe" --gtest_brief=1 2>&1 | tee "$log"
+status=0
+timeout 600 wine "$build/bin/kavrin_core_tests.exe" >"$log" 2>&1 || status=$?
+grep -v -e '^\[ *\(RUN\|OK\|-*\) *\]' -e '^\s*$' "$log" || true
+if [ "$status" = 124 ]; then
+  echo "kavrin_core_tests.exe hung in $(grep '^\[ RUN' "$log" | tail -n 1 | sed 's/^\[ RUN *\] //')" >&2
+  exit 1
+fi
+[ "$status" = 0 ] || exit "$status"
 if ! grep -q '^\[==========\] [0-9]* tests\? from .* ran' "$log"; then
   echo "kavrin_core_tests.exe ended before its tests had run" >&2
   exit 1

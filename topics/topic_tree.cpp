@@ -7,14 +7,17 @@
 #include <atomic>
 #include <iterator>
 #include <new>
+#include <thread>
 #include <utility>
 
 namespace kavrin {
 
 namespace {
 // Fixed-size blocks carved from big slabs, kept on a free list for reuse. A spin lock guards it: nodes are
-// made on the window's thread, and old trees may be freed on a worker thread at the same time. Sanitized
-// builds use the ordinary allocator, so use-after-free stays detectable.
+// made on the window's thread, and old trees may be freed on a worker thread at the same time. A thread that
+// finds it taken yields rather than waits on the flag: where atomic waits are emulated (the Windows runtime),
+// such a wait could miss its wake-up and hang both threads. Sanitized builds use the ordinary allocator, so
+// use-after-free stays detectable.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool pooled = false;
 #else
@@ -54,13 +57,9 @@ private:
         explicit Lock(std::atomic_flag& f) : flag(f)
         {
             while (flag.test_and_set(std::memory_order_acquire))
-                flag.wait(true, std::memory_order_relaxed);
+                std::this_thread::yield();
         }
-        ~Lock()
-        {
-            flag.clear(std::memory_order_release);
-            flag.notify_one();
-        }
+        ~Lock() { flag.clear(std::memory_order_release); }
         std::atomic_flag& flag;
     };
     std::atomic_flag busy_;
