@@ -906,10 +906,7 @@ std::vector<Finding> checkTopicStream(const std::function<std::size_t(char*, std
         result.part.shiftLines(before);
         joined.push_back(&result.part);
         if (topics) {
-            if (!topics->firstShort)
-                topics->firstShort = result.topics.firstShort;
-            for (std::size_t t = 0; t < result.topics.count(); ++t)
-                topics->add(result.topics.lines[t] + before, result.topics.browse(t));
+            topics->append(result.topics, before);
             result.topics = {};
         }
         before += result.lines;

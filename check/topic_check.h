@@ -71,6 +71,18 @@ struct StreamTopics {
         browseTexts += browse;
         browseEnds.push_back(browseTexts.size());
     }
+    // Another part's topics after these, its lines moved on by `lineShift`.
+    void append(const StreamTopics& part, std::size_t lineShift)
+    {
+        const std::size_t textShift = browseTexts.size();
+        for (const std::size_t line : part.lines)
+            lines.push_back(line + lineShift);
+        browseTexts += part.browseTexts;
+        for (const std::size_t end : part.browseEnds)
+            browseEnds.push_back(end + textShift);
+        if (!firstShort)
+            firstShort = part.firstShort;
+    }
 };
 
 // The same check of a topic file read as it goes, without a tree: the same findings in the same order, none with

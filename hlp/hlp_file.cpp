@@ -61,8 +61,12 @@ public:
     }
     void write(std::string_view bytes)
     {
-        file().writeAt(at_, bytes);
+        if (placed_ == at_)
+            file().write(bytes);
+        else
+            file().writeAt(at_, bytes);
         at_ += bytes.size();
+        placed_ = at_;
     }
     // What an earlier layout left beyond the end goes.
     void commit()
@@ -86,6 +90,7 @@ private:
             return;
         const std::uint64_t at = hlp::firstFileData + std::uint64_t(runFrom_) * hlp::topicBlockSize;
         file().writeAt(at, run_);
+        placed_ = at + run_.size();
         run_.clear();
     }
 
@@ -95,6 +100,7 @@ private:
     std::size_t runFrom_ = 0;
     std::size_t blocks_ = 0; // put since clear()
     std::uint64_t at_ = 0;   // where the next bytes in order go
+    std::uint64_t placed_ = 0; // where the file stands: bytes in order written there need no seek
 };
 
 } // namespace
@@ -152,7 +158,7 @@ public:
     }
 
     std::size_t count() const { return topics_.count(); }
-    std::string browse(std::size_t t) const { return std::string(topics_.browse(t)); }
+    std::string_view browse(std::size_t t) const { return topics_.browse(t); }
 
     hlp::SourceTopic topic(std::size_t t)
     {
@@ -262,7 +268,7 @@ HelpFileResult writeHelpFile(const TopicTree& tree, const HelpFileRequest& reque
                           asCompilerReads(topic.topic);
                           return topic;
                       },
-                      [lines](std::size_t t) { return (*lines)[t].topic->child(BrowseField).text.str(); }};
+                      [lines](std::size_t t) { return (*lines)[t].topic->child(BrowseField).text.view(); }};
     return writeCheckedTopics(std::move(checked), request, pictures, header, walking.get());
 }
 

@@ -143,7 +143,7 @@ void HelpFileWriter::push(Link link)
         pendingTopics_.back().rawAddress = std::uint32_t(block * 0x8000 + rawCharacters_);
     rawOffset_ += link.size();
     rawCharacters_ += link.length;
-    if (link.type != linkTopicHeader && topicCount_ > 0 && endLink_ == noLink)
+    if (link.type != linkTopicHeader && topicCount_ > 0 && !topicsEnded())
         pendingTopics_.back().textBytes += std::uint32_t(link.size());
     outgoing_ += link.size();
     outbox_.push_back(std::move(link));
@@ -698,7 +698,7 @@ bool HelpFileWriter::fitsOneFile() const
 {
     std::size_t blocks = rawBlocks_;
     // The closing topic header, when it is still to come.
-    if (endLink_ == noLink && rawOffset_ > 0 && rawOffset_ + 21 + topicHeaderSize > blockDataSize)
+    if (!topicsEnded() && rawOffset_ > 0 && rawOffset_ + 21 + topicHeaderSize > blockDataSize)
         ++blocks;
     return blocks <= maxTopicBlocks;
 }
@@ -1372,7 +1372,7 @@ std::optional<std::string> HelpFileWriter::finish()
 
 void HelpFileWriter::endTopics()
 {
-    if (endLink_ != noLink)
+    if (topicsEnded())
         return;
     if (topicCount_ == 0) // the viewer needs a topic to open
         beginTopic({});

@@ -358,6 +358,7 @@ private:
     std::string contextFile() const;
     std::string titleFile() const;
     std::string mapFile() const;
+    bool topicsEnded() const { return endLink_ != noLink; } // the closing topic header is written
 
     SystemHeader system_;
     TopicNumber contents_ = 0;

@@ -839,19 +839,14 @@ void noteSharedHashes(const std::vector<HashedId>& ids, std::vector<Note>& notes
 }
 
 // Each topic's browse field, by topic number.
-using BrowseOf = std::function<std::string(std::size_t)>;
+using BrowseOf = std::function<std::string_view(std::size_t)>;
 
 // The browse sequences (each topic's browse field, in topic order) as links between their topics; true when
 // any chain was made.
 bool linkBrowseSequences(std::size_t count, const BrowseOf& browseOf, HelpFileWriter& file)
 {
-    std::vector<std::string> browse; // only while the links are made: the walk has no need of them
-    browse.reserve(count);
-    for (std::size_t t = 0; t < count; ++t)
-        browse.push_back(browseOf(t));
     bool linked = false;
-    for (const BrowseSequence& sequence :
-         browseSequences(browse.size(), [&](std::size_t t) -> const std::string& { return browse[t]; }))
+    for (const BrowseSequence& sequence : browseSequences(count, browseOf))
         for (std::size_t i = 0; i + 1 < sequence.members.size(); ++i) {
             file.linkBrowse(sequence.members[i], sequence.members[i + 1]);
             linked = true;
@@ -1463,7 +1458,7 @@ private:
 HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_view header, const HelpOptions& options)
 {
     return compileHelpTopics(TopicSource{topics.size(), [&](std::size_t t) { return topics[t]; },
-                                         [&](std::size_t t) { return topics[t].topic.browse; }},
+                                         [&](std::size_t t) -> std::string_view { return topics[t].topic.browse; }},
                              header, options);
 }
 
@@ -1568,7 +1563,8 @@ HelpBuild compileHelpDocuments(const std::vector<HelpDocument>& documents, const
         return {};
     // The help file names one charset: the project's, else the first file's; a file of another is said.
     const int charset = documents.front().document->charset;
-    std::vector<std::string> browse;
+    std::vector<std::string_view> browse;
+    browse.reserve(topicCount);
     for (const HelpDocument& document : documents)
         for (const body::RtfTopic& topic : document.document->topics)
             browse.push_back(topic.browse.text);

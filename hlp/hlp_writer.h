@@ -113,7 +113,7 @@ HelpBuild compileHelpFile(const std::vector<SourceTopic>& topics, std::string_vi
 struct TopicSource {
     std::size_t count = 0;
     std::function<SourceTopic(std::size_t)> topic;
-    std::function<std::string(std::size_t)> browse;
+    std::function<std::string_view(std::size_t)> browse; // each text stays in place for the whole build
     bool anyThread = false; // `topic` may be asked on a thread of the build's own (still one at a time, in order)
 };
 HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, const HelpOptions& options);

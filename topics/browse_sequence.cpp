@@ -7,7 +7,8 @@
 
 namespace kavrin {
 
-std::vector<BrowseSequence> browseSequences(std::size_t count, const std::function<const std::string&(std::size_t)>& browseOf)
+std::vector<BrowseSequence> browseSequences(std::size_t count,
+                                            const std::function<std::string_view(std::size_t)>& browseOf)
 {
     // Views of the texts, which stay where they are for the call. Topics of a group mostly come in their
     // order, and one after another: the sort and the look-up of the group are then passed over.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavrin {
@@ -15,6 +16,7 @@ struct BrowseSequence {
 };
 
 // `browseOf(i)` is the browse text of topic i, for i below `count`; each stays in place until the call returns.
-std::vector<BrowseSequence> browseSequences(std::size_t count, const std::function<const std::string&(std::size_t)>& browseOf);
+std::vector<BrowseSequence> browseSequences(std::size_t count,
+                                            const std::function<std::string_view(std::size_t)>& browseOf);
 
 } // namespace kavrin

@@ -592,7 +592,7 @@ TEST(HlpWriter, BodiesReadAheadStayWithTheirTopics)
                                       asked.push_back(t);
                                       return source[t];
                                   },
-                                  [&](std::size_t t) { return source[t].topic.browse; }};
+                                  [&](std::size_t t) -> std::string_view { return source[t].topic.browse; }};
     TopicSource fromAnyThread = topicSource;
     fromAnyThread.anyThread = true;
     const HelpBuild built = compileHelpTopics(topicSource, header, {"Guide", 0});
@@ -756,7 +756,7 @@ TEST(HlpWriter, ATopicTheSourceCannotGiveFailsInItsTurn)
                                           throw std::runtime_error("topic 520");
                                       return source[t];
                                   },
-                                  [&](std::size_t t) { return source[t].topic.browse; }, anyThread};
+                                  [&](std::size_t t) -> std::string_view { return source[t].topic.browse; }, anyThread};
         StopAt counting;
         counting.stopAt = 100; // never stops
         HelpOptions options{"Guide", 0};
