@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -993,7 +994,16 @@ public:
                 return std::move(out);
         if (file.fontCount() == 0)
             fonts.descriptor(Look{});
-        std::vector<IndexedTopic>().swap(topics); // the file's own indexes are made next: room for them
+        // The file's own indexes are made next: room for them. Where there are cores to spare, the topics' lists
+        // are let go of on another thread meanwhile.
+        std::jthread freeing;
+        if (usableCores() > 2) {
+            try {
+                freeing = std::jthread([old = std::move(topics)] {});
+            } catch (const std::system_error&) { // no thread to be had: they were let go here
+            }
+        }
+        std::vector<IndexedTopic>().swap(topics);
         std::string bytes;
         const ByteSink whole = [&](std::string_view piece) { bytes += piece; };
         switch (file.finish(options_.write ? options_.write : whole)) {
@@ -1512,7 +1522,8 @@ HelpBuild compileHelpTopics(const TopicSource& topics, std::string_view header, 
                 build.text(read.body, source.bodyLine, {});
             }
             IndexedTopic entry;
-            entry.contexts = std::move(read.contexts);
+            // Copied: made on this thread they are let go fast at the end, and the worker keeps their room.
+            entry.contexts = read.contexts;
             entry.keywords = std::move(read.keywords);
             entry.line = source.line;
             indexed.push_back(std::move(entry));
