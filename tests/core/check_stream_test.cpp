@@ -4,6 +4,7 @@
 #include "check/topic_check.h"
 #include "platform/progress.h"
 #include "topics/topic_file.h"
+#include "topics/topic_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -37,23 +38,45 @@ std::string describe(const std::vector<Finding>& findings)
     return out;
 }
 
-// The findings, or the level error as a finding would print it.
+// The findings, or the level error as a finding would print it; and the topics read, each as its line and its
+// browse text, with the field count of the first short one.
 struct Outcome {
     std::string findings;
     std::string levelError;
+    std::string topics;
     bool operator==(const Outcome&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Outcome& o) { return out << o.levelError << "\n" << o.findings; }
+std::ostream& operator<<(std::ostream& out, const Outcome& o)
+{
+    return out << o.levelError << "\n" << o.findings << o.topics;
+}
+
+std::string describe(const std::vector<std::pair<std::size_t, std::string_view>>& topics,
+                     std::optional<std::size_t> firstShort)
+{
+    std::string out = firstShort ? "first short: " + std::to_string(*firstShort) + "\n" : "";
+    for (const auto& [line, browse] : topics)
+        out += std::to_string(line) + " [" + std::string(browse) + "]\n";
+    return out;
+}
 
 Outcome fromTree(std::string_view bytes, const CheckOptions& options, std::size_t threads = 1)
 {
     try {
         TopicTree tree;
         readTopicFile(bytes, tree);
-        return {describe(checkTopics(tree, options, nullptr, threads)), {}};
+        std::vector<std::pair<std::size_t, std::string_view>> topics;
+        std::optional<std::size_t> firstShort;
+        for (const TopicLines& topic : topicsWithLines(tree)) {
+            const std::size_t fields = topic.topic->children.size();
+            if (fields < topicFieldCount && !firstShort)
+                firstShort = fields;
+            topics.push_back({topic.line, fields > BrowseField ? topic.topic->child(BrowseField).text.view() : ""});
+        }
+        return {describe(checkTopics(tree, options, nullptr, threads)), {}, describe(topics, firstShort)};
     } catch (const LevelError& error) {
-        return {{}, std::to_string(error.line()) + " " + error.message()};
+        return {{}, std::to_string(error.line()) + " " + error.message(), {}};
     }
 }
 
@@ -61,24 +84,29 @@ Outcome fromStream(std::string_view bytes, const CheckOptions& options, const St
                    std::size_t readSize)
 {
     std::size_t at = 0;
-    const auto read = [&](char* to, std::size_t size) {
+    const auto reader = [&](char* to, std::size_t size) {
         const std::size_t n = std::min({size, readSize, bytes.size() - at});
         std::copy(bytes.begin() + at, bytes.begin() + at + n, to);
         at += n;
         return n;
     };
     try {
-        const std::vector<Finding> findings = checkTopicStream(read, options, how);
+        StreamTopics read;
+        const std::vector<Finding> findings = checkTopicStream(reader, options, how, &read);
         for (const Finding& f : findings)
             EXPECT_EQ(f.node, nullptr);
-        return {describe(findings), {}};
+        std::vector<std::pair<std::size_t, std::string_view>> topics;
+        for (std::size_t t = 0; t < read.count(); ++t)
+            topics.push_back({read.lines[t], read.browse(t)});
+        return {describe(findings), {}, describe(topics, read.firstShort)};
     } catch (const LevelError& error) {
-        return {{}, std::to_string(error.line()) + " " + error.message()};
+        return {{}, std::to_string(error.line()) + " " + error.message(), {}};
     }
 }
 
 // Every way of cutting that matters: one batch, a topic a batch, batches cut inside long topics, reads of a
-// byte, reads cut in CR LF pairs; on one thread and on several.
+// byte, reads cut in CR LF pairs; on one thread and on several. The topics the check gives the help file
+// come out as the tree has them, whatever the cut.
 void expectSameAsTree(std::string_view bytes, const CheckOptions& options)
 {
     const Outcome expected = fromTree(bytes, options);
