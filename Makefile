@@ -8,7 +8,8 @@ SANITIZE_BUILD ?= build-sanitize
 LSAN_OPTIONS ?= use_tls=0:print_suppressions=0:suppressions=$(CURDIR)/tests/lsan.supp
 
 PREFIX ?= /usr/local
-# Seconds a test may take before it counts as hung and fails: the slowest take under a minute on two cores.
+# Seconds a test (or the whole Windows run) may take before it counts as hung and fails: the slowest take under a
+# minute on two cores.
 TEST_TIMEOUT ?= 600
 
 .PHONY: all deps build run test test-sanitize test-windows bench install deb fuzz clean
@@ -39,7 +40,7 @@ test-sanitize: deps
 
 # The core and its tests built for Windows (mingw-w64) and run under Wine.
 test-windows:
-	JOBS=$(JOBS) bash scripts/windows-core.sh
+	JOBS=$(JOBS) TEST_TIMEOUT=$(TEST_TIMEOUT) bash scripts/windows-core.sh
 
 # Speed checks on big help files (see BENCHMARKS.md); never part of `make test`. Every figure of the table
 # against its anchor; with BENCH_ARGS, kavrin_bench alone with those arguments.

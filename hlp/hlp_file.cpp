@@ -61,12 +61,8 @@ public:
     }
     void write(std::string_view bytes)
     {
-        if (placed_ == at_)
-            file().write(bytes);
-        else
-            file().writeAt(at_, bytes);
+        file().writeAt(at_, bytes);
         at_ += bytes.size();
-        placed_ = at_;
     }
     // What an earlier layout left beyond the end goes.
     void commit()
@@ -90,7 +86,6 @@ private:
             return;
         const std::uint64_t at = hlp::firstFileData + std::uint64_t(runFrom_) * hlp::topicBlockSize;
         file().writeAt(at, run_);
-        placed_ = at + run_.size();
         run_.clear();
     }
 
@@ -100,7 +95,6 @@ private:
     std::size_t runFrom_ = 0;
     std::size_t blocks_ = 0; // put since clear()
     std::uint64_t at_ = 0;   // where the next bytes in order go
-    std::uint64_t placed_ = 0; // where the file stands: bytes in order written there need no seek
 };
 
 } // namespace

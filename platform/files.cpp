@@ -214,7 +214,8 @@ void SafeFileWriter::write(std::string_view bytes)
 
 void SafeFileWriter::writeAt(std::uint64_t offset, std::string_view bytes)
 {
-    if (!impl_->file.seek(static_cast<qint64>(offset)))
+    // A seek writes out the buffer even when it goes nowhere: pieces written in order need none.
+    if (impl_->file.pos() != static_cast<qint64>(offset) && !impl_->file.seek(static_cast<qint64>(offset)))
         fail();
     write(bytes);
 }

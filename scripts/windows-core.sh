@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${WINDOWS_BUILD:-build-windows}
 jobs=${JOBS:-$(nproc)}
+timeout=${TEST_TIMEOUT:-600}
 
 bash scripts/install-deps.sh --windows
 
@@ -26,11 +27,11 @@ trap cleanup EXIT
 wineboot --init >/dev/null 2>&1
 echo "kavrin_core_tests.exe under $(wine --version)"
 # A program that crashes under Wine may still end with status 0: the run counts only when the tests' own summary
-# says that they all ran. The run takes well under a minute, so one still going after ten has hung: the log names
-# the test it hung in.
+# says that they all ran. The run takes well under a minute, so one still going after `timeout` seconds has hung:
+# the log names the test it hung in.
 log="$WINEPREFIX/tests.log"
 status=0
-timeout 600 wine "$build/bin/kavrin_core_tests.exe" >"$log" 2>&1 || status=$?
+timeout "$timeout" wine "$build/bin/kavrin_core_tests.exe" >"$log" 2>&1 || status=$?
 grep -v -e '^\[ *\(RUN\|OK\|-*\) *\]' -e '^\s*$' "$log" || true
 if [ "$status" = 124 ]; then
   echo "kavrin_core_tests.exe hung in $(grep '^\[ RUN' "$log" | tail -n 1 | sed 's/^\[ RUN *\] //')" >&2
